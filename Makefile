@@ -1,0 +1,43 @@
+# The two entry points of a fresh Debian 12 machine:
+#   make run    set up, build and run the game (commands are read from the terminal)
+#   make test   set up, build and pass every test, also under the address and UB sanitizers
+JOBS ?= $(shell nproc)
+BUILD ?= build
+SAN_BUILD ?= build-sanitize
+
+.PHONY: run test setup build build-sanitize test-main test-sanitize bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@echo "rotamint: type script commands (wait 1, tap 540 960, screen, quit ...); Ctrl-D ends."
+	$(BUILD)/app/rotamint run --realtime --script -
+
+test-main: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+$(SAN_BUILD)/build.ninja:
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DROTAMINT_SANITIZE=ON \
+	    -DROTAMINT_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+
+build-sanitize: setup $(SAN_BUILD)/build.ninja
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+test-sanitize: build-sanitize
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+test: test-main test-sanitize
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct RunOptions {
+    std::string saveDir;
+    std::string dataDir;
+    std::string script;  // file, "-" for standard input, empty for none
+    std::optional<double> seconds;
+    bool realtime = false;
+    uint64_t seed = 1;
+    std::string remoteConfig;
+    std::optional<double> frameDelta;
+};
+
+// Where the game keeps its save when no folder is given: $XDG_DATA_HOME/rotamint, else
+// ~/.local/share/rotamint.
+std::string DefaultSaveDir();
+// The data folder: $ROTAMINT_DATA_DIR, else the one the build was made from.
+std::string DefaultDataDir();
+std::string StorePath(const std::string& saveDir);
+
+// Boots scene 0 and runs the script or the given seconds; returns the exit code (0, or 2 for a
+// bad script line, 1 for a failure to start).
+int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace App

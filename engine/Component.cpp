@@ -1,0 +1,43 @@
+#include "engine/Component.h"
+
+#include "engine/Registry.h"
+#include "engine/Runtime.h"
+
+namespace Engine {
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool value) {
+    if (enabled == value) return;
+    enabled = value;
+    if (owner) GetRuntime().ComponentEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled && owner && owner->ActiveInHierarchy() && !IsPendingDestroy();
+}
+
+bool Component::IsPendingDestroy() const {
+    return pendingDestroy || (owner && owner->IsPendingDestroy());
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return GetRuntime().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (handle) GetRuntime().StopRoutine(*this, handle);
+}
+
+void Component::StopAllRoutines() { GetRuntime().StopAllRoutines(*this); }
+
+std::string_view Component::TypeName() const {
+    const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(*this)));
+    return info ? std::string_view(info->name) : std::string_view();
+}
+
+Runtime& Component::GetRuntime() const { return Runtime::Get(); }
+PreferenceStore& Component::Prefs() const { return Runtime::Get().Prefs(); }
+const Time& Component::GetTime() const { return Runtime::Get().GetTime(); }
+
+}  // namespace Engine

@@ -1,0 +1,86 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+Input& Input::Of(Runtime& runtime) {
+    if (Input* input = runtime.GetModule<Input>()) return *input;
+    return runtime.AddModule<Input>();
+}
+
+void Input::Press(Vector2 position, int fingerId) { queued.push_back({Event::Down, fingerId, position}); }
+void Input::Move(Vector2 position, int fingerId) { queued.push_back({Event::MoveTo, fingerId, position}); }
+void Input::Release(Vector2 position, int fingerId) { queued.push_back({Event::Up, fingerId, position}); }
+void Input::Cancel(int fingerId) { queued.push_back({Event::CancelTouch, fingerId, {}}); }
+
+void Input::SampleInput(Runtime&) {
+    // Fingers that ended last frame are gone; the rest start the frame stationary.
+    std::erase_if(fingers, [](const Finger& f) {
+        return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled;
+    });
+    for (Finger& f : fingers) {
+        f.phase = TouchPhase::Stationary;
+        f.lastPosition = f.position;
+    }
+    // One frame shows at most one phase change per finger: a press and its release queued
+    // together come out as Began this frame and Ended the next.
+    std::vector<Event> later;
+    std::vector<int> changed;
+    for (const Event& e : queued) {
+        if (std::find(changed.begin(), changed.end(), e.fingerId) != changed.end() &&
+            e.kind != Event::MoveTo) {
+            later.push_back(e);
+            continue;
+        }
+        auto it = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == e.fingerId; });
+        switch (e.kind) {
+            case Event::Down:
+                if (it != fingers.end()) continue;
+                if (!multiTouchEnabled && !fingers.empty()) continue;
+                fingers.push_back({e.fingerId, e.position, e.position, TouchPhase::Began, false});
+                changed.push_back(e.fingerId);
+                break;
+            case Event::MoveTo:
+                if (it == fingers.end()) continue;
+                if (it->phase == TouchPhase::Began) {
+                    it->position = e.position;  // a move in the frame of the press lands on the press
+                } else if (std::find(changed.begin(), changed.end(), e.fingerId) != changed.end() &&
+                           it->phase != TouchPhase::Moved) {
+                    later.push_back(e);
+                } else {
+                    it->position = e.position;
+                    it->phase = TouchPhase::Moved;
+                    changed.push_back(e.fingerId);
+                }
+                break;
+            case Event::Up:
+                if (it == fingers.end()) continue;
+                it->position = e.position;
+                it->phase = TouchPhase::Ended;
+                changed.push_back(e.fingerId);
+                break;
+            case Event::CancelTouch:
+                if (it == fingers.end()) continue;
+                it->phase = TouchPhase::Canceled;
+                changed.push_back(e.fingerId);
+                break;
+        }
+    }
+    queued.swap(later);
+
+    touches.clear();
+    for (const Finger& f : fingers) {
+        touches.push_back({f.id, f.position, f.position - f.lastPosition, f.phase});
+    }
+    const Finger* primary = nullptr;
+    for (const Finger& f : fingers) {
+        if (f.id == 0) primary = &f;
+    }
+    pointerDown = primary && primary->phase == TouchPhase::Began;
+    pointerUp = primary && (primary->phase == TouchPhase::Ended || primary->phase == TouchPhase::Canceled);
+    pointerHeld = primary && !pointerUp;
+    if (primary) pointerPosition = primary->position;
+}
+
+}  // namespace Engine

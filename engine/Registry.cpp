@@ -1,0 +1,142 @@
+#include "engine/Registry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+
+namespace Engine {
+
+TypeRegistry& TypeRegistry::Instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+bool TypeRegistry::Add(TypeInfo info) {
+    if (byName.contains(info.name)) {
+        // Two types under one name would make data files ambiguous: a build error in spirit.
+        std::fprintf(stderr, "type '%s' registered twice\n", info.name.c_str());
+        std::abort();
+    }
+    auto owned = std::make_unique<TypeInfo>(std::move(info));
+    byName[owned->name] = owned.get();
+    byType.emplace(owned->type, owned.get());
+    types.push_back(std::move(owned));
+    return true;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = byName.find(std::string(name));
+    return it == byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto it = byType.find(type);
+    return it == byType.end() ? nullptr : it->second;
+}
+
+void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson, LoadContext& ctx) const {
+    if (!fieldsJson.is_object()) ctx.Fail("\"fields\" must be an object");
+    std::string outer = ctx.where;
+    for (auto it = fieldsJson.begin(); it != fieldsJson.end(); ++it) {
+        ctx.where = outer + "." + it.key();
+        const FieldInfo* f = Field(it.key());
+        if (!f) ctx.Fail("unknown field of " + name);
+        f->read(instance, it.value(), ctx);
+    }
+    ctx.where = outer;
+}
+
+nlohmann::json TypeInfo::WriteFields(const void* instance) const {
+    nlohmann::json o = nlohmann::json::object();
+    for (const FieldInfo& f : fields) o[f.name] = f.write(instance);
+    return o;
+}
+
+void LoadContext::Fail(std::string_view message) const {
+    std::string text = file;
+    if (!where.empty()) text += ": " + where;
+    text += ": ";
+    text += message;
+    throw DataError(text);
+}
+
+Entity* LoadContext::ResolveRef(const nlohmann::json& j) const {
+    if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
+        std::string id = j["ref"].get<std::string>();
+        Entity* e = resolveLocal ? resolveLocal(id) : nullptr;
+        if (!e) Fail("no object with id '" + id + "' in this file");
+        return e;
+    }
+    if (j.is_object() && j.contains("template") && j["template"].is_string()) {
+        std::string path = j["template"].get<std::string>();
+        Object* t = runtime.GetResources().Template(path);
+        if (!t) Fail("no template '" + path + "'");
+        return t;
+    }
+    Fail("expected {\"ref\": id}, {\"template\": path} or null");
+}
+
+const Record* LoadContext::ResolveRecord(const nlohmann::json& j) const {
+    std::string name;
+    if (j.is_string()) name = j.get<std::string>();
+    else if (j.is_object() && j.contains("record") && j["record"].is_string()) name = j["record"].get<std::string>();
+    else Fail("expected a record name");
+    const Record* r = runtime.GetResources().FindRecord(name);
+    if (!r) Fail("no record named '" + name + "'");
+    return r;
+}
+
+void Detail::ReadFloats(const nlohmann::json& j, float* out, size_t n, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != n) ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) ctx.Fail("expected a number");
+        out[i] = j[i].get<float>();
+    }
+}
+
+nlohmann::json Detail::WriteFloats(const float* in, size_t n) {
+    nlohmann::json a = nlohmann::json::array();
+    for (size_t i = 0; i < n; ++i) a.push_back(in[i]);
+    return a;
+}
+
+void FieldCodec<Quaternion>::Read(const nlohmann::json& j, Quaternion& q, LoadContext& ctx) {
+    if (j.is_array() && j.size() == 3) {
+        float e[3];
+        Detail::ReadFloats(j, e, 3, ctx);
+        q = Quaternion::Euler(e[0], e[1], e[2]);
+        return;
+    }
+    float f[4];
+    Detail::ReadFloats(j, f, 4, ctx);
+    q = Quaternion{f[0], f[1], f[2], f[3]}.Normalized();
+}
+
+void FieldCodec<Color>::Read(const nlohmann::json& j, Color& c, LoadContext& ctx) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.Fail("expected #RRGGBB or #RRGGBBAA");
+        auto byte = [&](size_t at) {
+            char* end = nullptr;
+            std::string part = s.substr(at, 2);
+            long v = std::strtol(part.c_str(), &end, 16);
+            if (*end) ctx.Fail("bad hex digit in colour");
+            return static_cast<float>(v) / 255.0f;
+        };
+        c = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+        return;
+    }
+    if (j.is_array() && j.size() == 3) {
+        float f[3];
+        Detail::ReadFloats(j, f, 3, ctx);
+        c = {f[0], f[1], f[2], 1.0f};
+        return;
+    }
+    float f[4];
+    Detail::ReadFloats(j, f, 4, ctx);
+    c = {f[0], f[1], f[2], f[3]};
+}
+
+}  // namespace Engine

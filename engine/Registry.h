@@ -1,0 +1,406 @@
+#pragma once
+// The component and record registry: each serialisable type declares its fields once, and the
+// loader, the cloner and the dumper all go through that declaration. Include this only from
+// .cpp files (it brings in the JSON library).
+//
+//   class Spinner : public Engine::Component {
+//   public:
+//       float speed = 1;
+//       Engine::Ref<Engine::Object> target;
+//       static void Describe(Engine::Fields<Spinner>& f) {
+//           f("speed", &Spinner::speed)("target", &Spinner::target);
+//       }
+//   };
+//   ENGINE_REGISTER_COMPONENT(Spinner, "Spinner");   // in Spinner.cpp
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Record.h"
+#include "engine/Ref.h"
+
+namespace Engine {
+
+class Runtime;
+
+// Malformed data: the message names the file and, where known, the object and field.
+class DataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct LoadContext {
+    Runtime& runtime;
+    std::string file;
+    std::string where;  // "object/Component.field" while a field is read
+    std::function<Entity*(std::string_view id)> resolveLocal;
+
+    [[noreturn]] void Fail(std::string_view message) const;
+    Entity* ResolveRef(const nlohmann::json& j) const;  // {"ref": id} or {"template": path}
+    const Record* ResolveRecord(const nlohmann::json& j) const;  // {"record": name} or "name"
+};
+
+struct CloneContext {
+    const std::unordered_map<uint64_t, Entity*>& map;  // original id -> clone
+    Entity* Map(Entity* e) const {
+        if (!e) return nullptr;
+        auto it = map.find(e->InstanceId());
+        return it == map.end() ? e : it->second;
+    }
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* owner, const nlohmann::json&, LoadContext&)> read;
+    std::function<void(const void* src, void* dst, const CloneContext&)> copy;
+    std::function<nlohmann::json(const void* owner)> write;
+};
+
+template <typename T, typename = void>
+struct FieldCodec;
+
+template <typename Owner>
+class Fields;
+
+template <typename T>
+concept Describable = requires(Fields<T>& f) { T::Describe(f); };
+
+template <typename Owner>
+class Fields {
+public:
+    explicit Fields(std::vector<FieldInfo>& list) : list(list) {}
+
+    template <typename V, typename Class>
+    Fields& operator()(std::string name, V Class::*member) {
+        static_assert(std::is_base_of_v<Class, Owner>);
+        list.push_back(FieldInfo{
+            std::move(name),
+            [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
+                FieldCodec<V>::Read(j, static_cast<Owner*>(o)->*member, ctx);
+            },
+            [member](const void* s, void* d, const CloneContext& ctx) {
+                FieldCodec<V>::Copy(static_cast<const Owner*>(s)->*member,
+                                    static_cast<Owner*>(d)->*member, ctx);
+            },
+            [member](const void* o) {
+                return FieldCodec<V>::Write(static_cast<const Owner*>(o)->*member);
+            }});
+        return *this;
+    }
+
+    // Declares the fields of a base class (which has its own Describe).
+    template <typename Base>
+    Fields& Inherit() {
+        static_assert(std::is_base_of_v<Base, Owner>);
+        std::vector<FieldInfo> baseFields;
+        Fields<Base> f(baseFields);
+        Base::Describe(f);
+        for (FieldInfo& b : baseFields) {
+            list.push_back(FieldInfo{
+                b.name,
+                [r = b.read](void* o, const nlohmann::json& j, LoadContext& ctx) {
+                    r(static_cast<Base*>(static_cast<Owner*>(o)), j, ctx);
+                },
+                [c = b.copy](const void* s, void* d, const CloneContext& ctx) {
+                    c(static_cast<const Base*>(static_cast<const Owner*>(s)),
+                      static_cast<Base*>(static_cast<Owner*>(d)), ctx);
+                },
+                [w = b.write](const void* o) {
+                    return w(static_cast<const Base*>(static_cast<const Owner*>(o)));
+                }});
+        }
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo>& list;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type;
+    std::function<std::unique_ptr<Component>()> createComponent;  // components
+    std::function<std::unique_ptr<Record>()> createRecord;        // records
+    std::vector<FieldInfo> fields;
+    // The address of the registered type's object, which the field accessors work on (a base
+    // pointer need not share it when the type has several bases).
+    void* (*fromComponent)(Component*) = nullptr;
+    void* (*fromRecord)(Record*) = nullptr;
+
+    void* Instance(Component* c) const { return fromComponent(c); }
+    const void* Instance(const Component* c) const { return fromComponent(const_cast<Component*>(c)); }
+    void* Instance(Record* r) const { return fromRecord(r); }
+
+    const FieldInfo* Field(std::string_view n) const {
+        for (const FieldInfo& f : fields) {
+            if (f.name == n) return &f;
+        }
+        return nullptr;
+    }
+    // Reads every member of `fields` into the instance; unknown names fail.
+    void ReadFields(void* instance, const nlohmann::json& fieldsJson, LoadContext& ctx) const;
+    nlohmann::json WriteFields(const void* instance) const;
+    void CopyFields(const void* src, void* dst, const CloneContext& ctx) const {
+        for (const FieldInfo& f : fields) f.copy(src, dst, ctx);
+    }
+};
+
+// Process-wide and filled during static initialisation; read-only afterwards.
+class TypeRegistry final {
+public:
+    static TypeRegistry& Instance();
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+
+    template <typename T>
+    bool RegisterComponent(std::string name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        TypeInfo info{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, {}, {}};
+        info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+        static_assert(Describable<T> || !requires { &T::Describe; },
+                      "a type derived from a described type declares its own Describe "
+                      "(f.Inherit<Base>() adds the base's fields)");
+        if constexpr (Describable<T>) {
+            Fields<T> f(info.fields);
+            T::Describe(f);
+        }
+        return Add(std::move(info));
+    }
+    template <typename T>
+    bool RegisterRecord(std::string name) {
+        static_assert(std::is_base_of_v<Record, T>);
+        TypeInfo info{std::move(name), std::type_index(typeid(T)), {}, [] { return std::make_unique<T>(); }, {}};
+        info.fromRecord = [](Record* r) -> void* { return static_cast<T*>(r); };
+        static_assert(Describable<T> || !requires { &T::Describe; },
+                      "a type derived from a described type declares its own Describe "
+                      "(f.Inherit<Base>() adds the base's fields)");
+        if constexpr (Describable<T>) {
+            Fields<T> f(info.fields);
+            T::Describe(f);
+        }
+        return Add(std::move(info));
+    }
+
+private:
+    bool Add(TypeInfo info);
+    std::vector<std::unique_ptr<TypeInfo>> types;
+    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+};
+
+#define ENGINE_REGISTER_CAT2(a, b) a##b
+#define ENGINE_REGISTER_CAT(a, b) ENGINE_REGISTER_CAT2(a, b)
+#define ENGINE_REGISTER_COMPONENT(Type, Name)                                                  \
+    static const bool ENGINE_REGISTER_CAT(engineRegistered_, __LINE__) [[maybe_unused]] =      \
+        ::Engine::TypeRegistry::Instance().RegisterComponent<Type>(Name)
+#define ENGINE_REGISTER_RECORD(Type, Name)                                                     \
+    static const bool ENGINE_REGISTER_CAT(engineRegistered_, __LINE__) [[maybe_unused]] =      \
+        ::Engine::TypeRegistry::Instance().RegisterRecord<Type>(Name)
+
+// ---- Codecs ---------------------------------------------------------------------------------
+
+template <typename T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expected a number");
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer() && !j.is_number_unsigned()) {
+                double d = j.get<double>();
+                if (d != static_cast<double>(static_cast<long long>(d))) ctx.Fail("expected a whole number");
+            }
+        }
+        out = j.get<T>();
+    }
+    static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const T& v) { return v; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
+        if (j.is_boolean()) out = j.get<bool>();
+        else if (j.is_number_integer()) out = j.get<int>() != 0;
+        else ctx.Fail("expected true or false");
+    }
+    static void Copy(const bool& s, bool& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const bool& v) { return v; }
+};
+
+template <typename T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected the enumeration's number");
+        out = static_cast<T>(j.get<int>());
+    }
+    static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const T& v) { return static_cast<int>(v); }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a text");
+        out = j.get<std::string>();
+    }
+    static void Copy(const std::string& s, std::string& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const std::string& v) { return v; }
+};
+
+namespace Detail {
+void ReadFloats(const nlohmann::json& j, float* out, size_t n, LoadContext& ctx);
+nlohmann::json WriteFloats(const float* in, size_t n);
+}  // namespace Detail
+
+template <>
+struct FieldCodec<Vector2> {
+    static void Read(const nlohmann::json& j, Vector2& v, LoadContext& ctx) {
+        float f[2];
+        Detail::ReadFloats(j, f, 2, ctx);
+        v = {f[0], f[1]};
+    }
+    static void Copy(const Vector2& s, Vector2& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const Vector2& v) { return Detail::WriteFloats(&v.x, 2); }
+};
+template <>
+struct FieldCodec<Vector3> {
+    static void Read(const nlohmann::json& j, Vector3& v, LoadContext& ctx) {
+        float f[3];
+        Detail::ReadFloats(j, f, 3, ctx);
+        v = {f[0], f[1], f[2]};
+    }
+    static void Copy(const Vector3& s, Vector3& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const Vector3& v) { return Detail::WriteFloats(&v.x, 3); }
+};
+// Quaternions are written as Euler angles in degrees, [x, y, z], or as [x, y, z, w].
+template <>
+struct FieldCodec<Quaternion> {
+    static void Read(const nlohmann::json& j, Quaternion& q, LoadContext& ctx);
+    static void Copy(const Quaternion& s, Quaternion& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const Quaternion& q) { return Detail::WriteFloats(&q.x, 4); }
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+    static void Read(const nlohmann::json& j, Color& c, LoadContext& ctx);
+    static void Copy(const Color& s, Color& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(const Color& c) { return Detail::WriteFloats(&c.r, 4); }
+};
+
+template <typename T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected a list");
+        out.clear();
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], out[i], ctx);
+    }
+    static void Copy(const std::vector<T>& s, std::vector<T>& d, const CloneContext& ctx) {
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(s[i], d[i], ctx);
+    }
+    static nlohmann::json Write(const std::vector<T>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const T& e : v) a.push_back(FieldCodec<T>::Write(e));
+        return a;
+    }
+};
+
+// Handles to objects and components: {"ref": "id"} inside the same file (an object id; for a
+// component type, the first such component on that object), {"template": "FOLDER/name"} for a
+// template's root, or null.
+template <typename T>
+struct FieldCodec<Ref<T>> {
+    static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
+        if (j.is_null()) {
+            out.Reset();
+            return;
+        }
+        Entity* e = ctx.ResolveRef(j);
+        T* t = nullptr;
+        if constexpr (std::is_same_v<T, Object>) {
+            if (auto* c = dynamic_cast<Component*>(e)) t = &c->GetObject();
+            else t = dynamic_cast<Object*>(e);
+        } else {
+            if (auto* o = dynamic_cast<Object*>(e)) t = o->GetComponent<T>();
+            else t = dynamic_cast<T*>(e);
+        }
+        if (!t) ctx.Fail("the reference does not name an entity of the field's type");
+        out = t;
+    }
+    static void Copy(const Ref<T>& s, Ref<T>& d, const CloneContext& ctx) {
+        T* original = s.Get();
+        d = original ? static_cast<T*>(ctx.Map(original)) : nullptr;
+    }
+    static nlohmann::json Write(const Ref<T>& v) {
+        T* t = v.Get();
+        return t ? nlohmann::json{{"id", t->InstanceId()}} : nlohmann::json(nullptr);
+    }
+};
+
+// Configuration records by name: {"record": "Name"} or "Name"; null for none.
+template <typename T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Record, T>>> {
+    static void Read(const nlohmann::json& j, T*& out, LoadContext& ctx) {
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        const Record* r = ctx.ResolveRecord(j);
+        out = const_cast<T*>(dynamic_cast<const T*>(r));
+        if (!out) ctx.Fail("the record is not of the field's type");
+    }
+    static void Copy(T* const& s, T*& d, const CloneContext&) { d = s; }
+    static nlohmann::json Write(T* const& v) {
+        return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
+    }
+};
+
+// Plain structs with their own Describe: a JSON object of their fields.
+template <typename T>
+struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Component, T> &&
+                                      !std::is_base_of_v<Record, T>>> {
+    static const std::vector<FieldInfo>& Info() {
+        static const std::vector<FieldInfo> fields = [] {
+            std::vector<FieldInfo> v;
+            Fields<T> f(v);
+            T::Describe(f);
+            return v;
+        }();
+        return fields;
+    }
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected an object");
+        std::string outer = ctx.where;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* field = nullptr;
+            for (const FieldInfo& f : Info()) {
+                if (f.name == it.key()) field = &f;
+            }
+            ctx.where = outer + "." + it.key();
+            if (!field) ctx.Fail("unknown field");
+            field->read(&out, it.value(), ctx);
+        }
+        ctx.where = outer;
+    }
+    static void Copy(const T& s, T& d, const CloneContext& ctx) {
+        for (const FieldInfo& f : Info()) f.copy(&s, &d, ctx);
+    }
+    static nlohmann::json Write(const T& v) {
+        nlohmann::json o = nlohmann::json::object();
+        for (const FieldInfo& f : Info()) o[f.name] = f.write(&v);
+        return o;
+    }
+};
+
+}  // namespace Engine

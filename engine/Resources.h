@@ -1,0 +1,64 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Record.h"
+
+namespace Engine {
+
+class Object;
+class Runtime;
+
+// What the application carries as resources, read from the data folder:
+//   templates/<FOLDER>/<name>.json  object templates, by resource path "FOLDER/name"
+//   records/*.json                  configuration records, by name
+//   text/<path>                     text resources
+// A folder's templates are loaded together, once, on first use; templates are mutable and
+// later instantiations copy their current state. Records load when the run context starts.
+class Resources final {
+public:
+    Resources(Runtime& runtime, std::string dataDir);
+    ~Resources();
+
+    // Every template of the folder, sorted by file name; empty when the folder does not exist.
+    const std::vector<Object*>& LoadAll(std::string_view folder);
+    // One template by resource path ("LEVELS/Level01"); null when there is none.
+    Object* Template(std::string_view path);
+    // How many times a folder was read from disk (once, by contract).
+    int FolderLoads(std::string_view folder) const;
+
+    const Record* FindRecord(std::string_view name) const;
+    template <typename T>
+    T* GetRecord(std::string_view name) const {
+        return const_cast<T*>(dynamic_cast<const T*>(FindRecord(name)));
+    }
+    template <typename T>
+    std::vector<T*> RecordsOfType() const {
+        std::vector<T*> out;
+        for (const auto& [name, r] : records) {
+            if (auto* t = dynamic_cast<T*>(r.get())) out.push_back(t);
+        }
+        return out;
+    }
+    // Adds a record made in code (tests, generated data); replaces one of the same name.
+    void AddRecord(std::unique_ptr<Record> record);
+    void LoadRecords();
+
+    // A text resource's content; false when it does not exist.
+    bool ReadText(std::string_view path, std::string& out) const;
+
+private:
+    Object* LoadTemplateFile(const std::string& path, const std::string& resourcePath);
+
+    Runtime& runtime;
+    std::string dataDir;
+    std::map<std::string, Object*, std::less<>> templates;
+    std::map<std::string, std::vector<Object*>, std::less<>> folders;
+    std::map<std::string, int, std::less<>> folderLoads;
+    std::map<std::string, std::unique_ptr<Record>, std::less<>> records;
+};
+
+}  // namespace Engine

@@ -1,0 +1,335 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/WallClock.h"
+
+namespace Engine {
+
+class PreferenceStore;
+class Resources;
+
+// Global switches the game sets at start-up.
+struct EngineSettings {
+    Vector3 gravity{0, -9.81f, 0};
+    int targetFrameRate = -1;
+    bool multiTouchEnabled = true;
+};
+
+// A part of the engine that takes part in the frame (physics, input, tweens). Modules are owned
+// by the run context and called in the order they were added.
+class FrameModule {
+public:
+    virtual ~FrameModule() = default;
+    virtual void SampleInput(Runtime&) {}      // phase 1
+    virtual void PhysicsStep(Runtime&) {}      // phase 3, after the physics-step callbacks
+    virtual void AdvanceTweens(Runtime&) {}    // phase 6
+    virtual void EndFrame(Runtime&) {}         // after the end-of-frame waits
+    virtual void ObjectRemoved(Object&) {}     // an object is about to be freed
+    virtual void ComponentRemoved(Component&) {}
+    virtual void SceneUnloaded(Runtime&) {}
+};
+
+// The run context: everything that lives for one launch of the game. It owns the scenes and
+// their objects, the clocks, the random sources, the routine scheduler, the frame modules and
+// the per-launch "static" state of game classes. Creating one makes it current; a test can
+// destroy it and make another (a relaunch) while the preference store, which it only borrows,
+// stays. Main thread only.
+class Runtime final {
+public:
+    struct Options {
+        std::string dataDir;                  // scenes, templates, records; empty = none
+        PreferenceStore* prefs = nullptr;     // borrowed; null = an in-memory store of its own
+        uint64_t seed = 1;
+        Ticks frameDelta = DefaultFrameDelta;
+        std::optional<DateTicks> wallClockStart;  // default: the system clock
+        // Launch settings for the layers above (a remote-configuration file, backend hosts);
+        // the engine only carries them.
+        std::unordered_map<std::string, std::string> settings;
+    };
+
+    explicit Runtime(Options options);
+    Runtime() : Runtime(Options{}) {}
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current();
+    static Runtime& Get();  // asserts one is current
+
+    // ---- Frames -------------------------------------------------------------------------
+    void Frame();
+    void RunFrames(int count);
+    // Runs frames until at least `seconds` of unscaled time passed.
+    void RunSeconds(double seconds);
+
+    Time& GetTime() { return time; }
+    WallClock& Clock() { return wallClock; }
+    Random& Rand() { return random; }
+    // A fresh generator seeded from the run's seed, for code that owns its own.
+    uint64_t NextSeed() { return random.NextU64(); }
+    PreferenceStore& Prefs() { return *prefs; }
+    EngineSettings& Settings() { return settings; }
+    const std::string& DataDir() const { return dataDir; }
+    // A launch setting, or the fallback when it was not given.
+    std::string Setting(std::string_view key, std::string_view fallback = {}) const {
+        auto it = launchSettings.find(std::string(key));
+        return it == launchSettings.end() ? std::string(fallback) : it->second;
+    }
+    void SetSetting(std::string key, std::string value) { launchSettings[std::move(key)] = std::move(value); }
+    Resources& GetResources() { return *resources; }
+
+    // ---- Scenes -------------------------------------------------------------------------
+    // Requests are carried out at the end of the frame; the last request of a frame wins.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    void ReloadActiveScene();
+    // Loads at once (between frames: boot and tests). False when no such scene exists.
+    bool LoadSceneNow(std::string_view name);
+    bool LoadSceneNow(int buildIndex);
+    Scene* ActiveScene() const { return activeScene.get(); }
+    const std::vector<std::string>& BuildScenes() const { return buildScenes; }
+    int BuildIndexOf(std::string_view name) const;  // -1 when absent
+    // Moves a root object (or the root of the given object) into the kept scene.
+    void KeepAcrossLoads(Object& object);
+    Scene& KeptScene() { return *keptScene; }
+    Scene& TemplateScene() { return *templateScene; }
+    // A scene built in code (tests): becomes the active scene, replacing the current one now.
+    Scene& NewScene(std::string name);
+
+    // ---- Objects ------------------------------------------------------------------------
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    // Clones the template's current state; references inside the template are remapped to
+    // the clone, references to outside objects are kept. The clone wakes and enables now
+    // (root first) when it lands active in a live scene; it starts in the next start pass.
+    Object& Instantiate(const Object& original, Object* parent = nullptr);
+    Object& Instantiate(const Object& original, Vector3 position, Quaternion rotation,
+                        Object* parent = nullptr);
+    // Deferred to the end of the frame; the calling callback runs on.
+    void Destroy(Object& object);
+    void Destroy(Component& component);
+    // By "/"-separated name path from a root of the active or kept scene.
+    Object* Find(std::string_view path) const;
+    template <typename T>
+    T* FindFirst(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindAll(bool includeInactive = false) const;
+    size_t LiveObjectCount() const;
+
+    // ---- Application events -------------------------------------------------------------
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    void Quit();  // quit callbacks, then a final commit of the preference store
+    bool HasQuit() const { return quit; }
+
+    // ---- Modules and per-launch state ---------------------------------------------------
+    template <typename M, typename... Args>
+    M& AddModule(Args&&... args) {
+        auto module = std::make_unique<M>(std::forward<Args>(args)...);
+        M& ref = *module;
+        modules.push_back(std::move(module));
+        return ref;
+    }
+    template <typename M>
+    M* GetModule() const {
+        for (const auto& m : modules) {
+            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+        }
+        return nullptr;
+    }
+    // One default-constructed T per run context, made on first use: where game classes keep
+    // what would otherwise be process-wide statics.
+    template <typename T>
+    T& Statics() {
+        auto it = statics.find(std::type_index(typeid(T)));
+        if (it == statics.end()) {
+            auto holder = std::make_unique<StaticHolder<T>>();
+            T& value = holder->value;
+            statics.emplace(std::type_index(typeid(T)), std::move(holder));
+            return value;
+        }
+        return static_cast<StaticHolder<T>*>(it->second.get())->value;
+    }
+
+    // Named layers (0..31) from the engine settings; -1 for an unknown name.
+    int LayerFromName(std::string_view name) const;
+    std::string_view LayerName(int layer) const;
+
+    // Execution priority of a registered type name (lower runs first; default 0).
+    int PriorityOf(std::string_view typeName) const;
+    void SetPriority(std::string typeName, int priority);
+
+    // ---- Used by the engine's own parts -------------------------------------------------
+    static void SendContact(Component& c, const Contact& contact, int phase);  // 0 begin 1 stay 2 exit
+    void ForEachLiveComponent(const std::function<void(Component&)>& fn);
+    void Park(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, Ticks duration,
+              std::function<bool()> predicate);
+    RoutineHandle StartRoutine(Component& host, Routine routine);
+    void StopRoutine(Component& host, RoutineHandle handle);
+    void StopAllRoutines(Component& host);
+    size_t RunningRoutineCount() const { return tasks.size(); }
+    void RegisterEntity(Entity& e);
+    Entity* Resolve(uint32_t slot, uint64_t id) const {
+        return slot < entities.size() && entities[slot].id == id ? entities[slot].entity : nullptr;
+    }
+    void UnregisterEntity(Entity& e);
+    void OnComponentAttached(Component& c);
+    void ActivateHierarchyChanged(Object& object, bool nowActive);
+    void ComponentEnabledChanged(Component& c);
+
+private:
+    friend class SceneBuilder;
+    friend class Object;
+
+    struct EntitySlot {
+        uint64_t id = 0;
+        Entity* entity = nullptr;
+    };
+    struct StaticBase {
+        virtual ~StaticBase() = default;
+    };
+    template <typename T>
+    struct StaticHolder : StaticBase {
+        T value{};
+    };
+    struct WaitEntry {
+        uint64_t task;
+        uint64_t seq;
+    };
+    struct TimedEntry {
+        Ticks wakeAt;
+        uint64_t seq;
+        uint64_t task;
+        bool operator>(const TimedEntry& o) const {
+            return wakeAt != o.wakeAt ? wakeAt > o.wakeAt : seq > o.seq;
+        }
+    };
+    using TimedQueue =
+        std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>>;
+
+    void StartPass();
+    void PhysicsPhase();
+    void UpdatePhase(uint8_t bit);
+    void RoutinePhase();
+    void EndOfFramePhase();
+    void RemovePending();
+    void ApplySceneRequest();
+    void UnloadScene(Scene& scene);
+    bool LoadSceneFile(std::string_view name, int buildIndex);
+    void WakeBatch(std::vector<Component*>& batch);
+    void WakeAndEnable(Component& c);
+    void CollectSubtree(Object& root, std::vector<Component*>& out, bool includeInactive);
+    void RefreshActive(Object& object, bool parentActive, std::vector<Component*>& woke,
+                       std::vector<Component*>& disabled);
+    void QueueStart(Component& c);
+    void CallDisabled(Component& c);
+    void MarkDestroy(Object& object);
+    void FreeObject(std::unique_ptr<Object> object);
+    void DetachFromParent(Object& object, std::unique_ptr<Object>& out);
+    void ResumeTask(uint64_t id, uint64_t seq);
+    void KillTasksOf(Component& host);
+    void EndTask(uint64_t id);
+    void AddBehaviour(Component& c);
+    void LoadEngineSettings();
+    Object& CloneTree(const Object& original, Object* parent, Scene& scene);
+
+    static void Call(Component& c, void (Component::*fn)(), const char* what);
+
+    std::string dataDir;
+    std::unordered_map<std::string, std::string> launchSettings;
+    PreferenceStore* prefs = nullptr;
+    std::unique_ptr<PreferenceStore> ownPrefs;
+    Time time;
+    WallClock wallClock;
+    Random random;
+    EngineSettings settings;
+    std::unique_ptr<Resources> resources;
+
+    std::vector<EntitySlot> entities;
+    std::vector<uint32_t> freeSlots;
+    uint64_t nextSequence = 1;
+
+    std::unique_ptr<Scene> activeScene;
+    std::unique_ptr<Scene> keptScene;
+    std::unique_ptr<Scene> templateScene;
+    std::vector<std::string> buildScenes;
+    std::unordered_map<std::string, int> priorities;
+    std::vector<std::string> layerNames = std::vector<std::string>(32);
+    std::optional<std::pair<std::string, int>> sceneRequest;
+
+    // Components in (priority, sequence) order for each per-frame callback; entries are
+    // nulled when removed and compacted after the phase.
+    std::vector<Component*> updateList, lateList, physicsList;
+    std::vector<Component*> pendingBehaviours;
+    std::vector<Component*> pendingStarts;
+    std::vector<Component*> pendingDestroyComponents;
+    std::vector<Object*> pendingDestroyObjects;
+    bool listsDirty = false;
+
+    std::unordered_map<uint64_t, std::unique_ptr<RoutineTask>> tasks;
+    uint64_t nextTaskId = 1;
+    uint64_t nextWaitSeq = 1;
+    std::vector<WaitEntry> nextFrameWaits, endOfFrameWaits, physicsWaits, untilWaits;
+    TimedQueue scaledWaits, realWaits;
+
+    std::vector<std::unique_ptr<FrameModule>> modules;
+    std::unordered_map<std::type_index, std::unique_ptr<StaticBase>> statics;
+    std::vector<WaitEntry> scratchWaits;
+    int building = 0;  // > 0 while a scene or a clone is being built: hooks wait for the end
+    DateTicks wallRemainder = 0;
+    bool quit = false;
+    bool paused = false;
+};
+
+// The per-launch slot of a singleton's instance, so that a relaunch never sees a stale one.
+template <typename T>
+struct InstanceSlot {
+    Ref<T> ref;
+};
+template <typename T>
+Ref<T>& InstanceOf() {
+    return Runtime::Get().Statics<InstanceSlot<T>>().ref;
+}
+
+// Shortcuts for game code: the current run context's operations.
+inline Object& Instantiate(const Object& original, Object* parent = nullptr) {
+    return Runtime::Get().Instantiate(original, parent);
+}
+inline void Destroy(Object& object) { Runtime::Get().Destroy(object); }
+inline void Destroy(Component& component) { Runtime::Get().Destroy(component); }
+
+template <typename T>
+T* Runtime::FindFirst(bool includeInactive) const {
+    for (Scene* scene : {activeScene.get(), keptScene.get()}) {
+        if (!scene) continue;
+        for (const auto& root : scene->roots) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Runtime::FindAll(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Scene* scene : {activeScene.get(), keptScene.get()}) {
+        if (!scene) continue;
+        for (const auto& root : scene->roots) root->GetComponentsInChildren(out, includeInactive);
+    }
+    return out;
+}
+
+}  // namespace Engine
