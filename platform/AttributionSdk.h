@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Adapter.h"
+
+namespace Platform {
+
+// The attribution SDK as the publisher SDK reaches it: milestone events by token and paid
+// impressions with their placement data. Main thread only.
+class AttributionSdk : public Adapter {
+public:
+    using ExtraParameters = std::vector<std::pair<std::string, std::string>>;  // in order
+
+    struct AdRevenue {
+        std::string source;
+        double revenue = 0;
+        std::string currency;
+        std::string network;
+        std::string unit;
+        std::string placement;
+        std::string format;
+        std::string adUnitId;
+        ExtraParameters extraParameters;
+    };
+
+    virtual void TrackAttributionEvent(std::string_view token) = 0;
+    virtual void TrackAdRevenue(const AdRevenue& revenue) = 0;
+    // The SDK's name for revenue that comes from the ad mediation SDK.
+    virtual std::string MediationRevenueSource() const = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,152 @@
+#include "sdk/services/BaseData.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/WallClock.h"
+#include "sdk/services/KestruneCore.h"
+#include "sdk/services/InvariantNumber.h"
+#include "sdk/services/KestruneRequest.h"
+#include "sdk/services/RemoteConfig.h"
+#include "sdk/services/SdkJson.h"
+#include "sdk/services/Utils.h"
+
+namespace KestruneSDK {
+
+BaseData::BaseData()
+    : platform("android"),
+      timezone_offset(""),
+      consent_status(""),
+      adid(""),
+      network_name(""),
+      campaign_name(""),
+      adgroup_name(""),
+      creative_name("") {}
+
+std::string BaseData::FormatOffset(int64_t offsetTicks) {
+    bool negative = offsetTicks < 0;
+    int64_t seconds = (negative ? -offsetTicks : offsetTicks) / Engine::DateTicksPerSecond;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%02lld:%02lld:%02lld", negative ? "-" : "",
+                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60));
+    return buffer;
+}
+
+void BaseData::FillBaseData(int64_t sessionId) {
+    // Without a core (a social request made before the SDK started) the core's members keep
+    // their empty values instead of failing the request.
+    KestruneCore* core = KestruneCore::Instance();
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (core) {
+        idfa = core->idfa;
+        idfv = core->idfv;
+        bundle = core->bundle;
+        lang = core->device.lang;
+        app_version = core->appVersion;
+        build_number = core->buildNumber;
+        device_cpu_arch = core->device.cpuArch;
+        os_version = core->device.osVersion;
+    }
+    sdk_version = std::string(SdkVersion);
+    quorvex_version = std::string(SdkVersion);
+    if (core) device_model = core->device.model;
+    if (runtime) user_tag = RemoteConfig::GetInstance().GetTag();
+    create_date = Utils::Timestamp();
+    session_id = sessionId;
+    if (core) real_session_id = core->realSessionId;
+    if (runtime) {
+        real_time_since_start_up = static_cast<float>(runtime->GetTime().RealtimeSinceStartup());
+    }
+    if (core) {
+        first_install_time = core->firstInstallTime;
+        install_time = core->installTime;
+        user_id = core->userId;
+        kestrune_id = core->userId;
+        consent_status = core->consentStatus;
+        order = core->eventOrder++;
+        mirror_data = core->mirrorData;
+        adid = core->attribution.adid;
+        network_name = core->attribution.network_name;
+        campaign_name = core->attribution.campaign_name;
+        adgroup_name = core->attribution.adgroup_name;
+        creative_name = core->attribution.creative_name;
+        ua_cost = core->attribution.ua_cost;
+        locale = core->device.locale;
+    } else {
+        mirror_data.clear();
+    }
+    if (!runtime) return;
+    try {
+        Engine::WallClock& clock = runtime->Clock();
+        timezone_offset = FormatOffset(clock.LocalNow() - clock.UtcNow());
+    } catch (const std::exception& e) {
+        Engine::Log::Error("BaseData", std::string("Time zone offset could not be computed: ") + e.what());
+        timezone_offset = "";
+    }
+}
+
+std::string BaseData::ToJson() const {
+    Json::Object out = Json::Object::object();
+    Json::WriteBaseData(out, *this);
+    return Json::Dump(out);
+}
+
+KestruneRequest::KestruneRequest(std::string url, const BaseData& record)
+    : url(std::move(url)), data(record.ToJson()) {}
+
+namespace Json {
+
+Object Text(const std::optional<std::string>& value) {
+    return value ? Object(*value) : Object(nullptr);
+}
+
+Object Float(float value) { return Object(InvariantNumber::ShortestAsDouble(value)); }
+
+std::string Dump(const Object& object) {
+    return object.dump(-1, ' ', false, Object::error_handler_t::replace);
+}
+
+void WriteBaseData(Object& out, const BaseData& d) {
+    out["platform"] = Text(d.platform);
+    out["idfa"] = Text(d.idfa);
+    out["idfv"] = Text(d.idfv);
+    out["bundle"] = Text(d.bundle);
+    out["lang"] = Text(d.lang);
+    out["app_version"] = Text(d.app_version);
+    out["build_number"] = Text(d.build_number);
+    out["device_cpu_arch"] = Text(d.device_cpu_arch);
+    out["os_version"] = Text(d.os_version);
+    out["sdk_version"] = Text(d.sdk_version);
+    out["quorvex_version"] = Text(d.quorvex_version);
+    out["device_model"] = Text(d.device_model);
+    out["user_tag"] = Text(d.user_tag);
+    out["create_date"] = d.create_date;
+    out["session_id"] = d.session_id;
+    out["real_session_id"] = d.real_session_id;
+    out["real_time_since_start_up"] = Float(d.real_time_since_start_up);
+    out["first_install_time"] = d.first_install_time;
+    out["install_time"] = d.install_time;
+    out["timezone_offset"] = Text(d.timezone_offset);
+    out["user_id"] = Text(d.user_id);
+    out["kestrune_id"] = Text(d.kestrune_id);
+    out["consent_status"] = Text(d.consent_status);
+    out["order"] = d.order;
+    Object mirror = Object::array();
+    for (const MirrorData& m : d.mirror_data) {
+        mirror.push_back(Object{{"key", m.key}, {"value", m.value}});
+    }
+    out["mirror_data"] = std::move(mirror);
+    out["adid"] = Text(d.adid);
+    out["network_name"] = Text(d.network_name);
+    out["campaign_name"] = Text(d.campaign_name);
+    out["adgroup_name"] = Text(d.adgroup_name);
+    out["creative_name"] = Text(d.creative_name);
+    out["ua_cost"] = d.ua_cost;
+    out["locale"] = Text(d.locale);
+}
+
+}  // namespace Json
+}  // namespace KestruneSDK

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace Engine {
+class Runtime;
+}
+
+namespace KestruneSDK {
+
+// The application's credentials and backend address, never written in code. Each value comes
+// from the first source that has it: the run's launch settings ("kestruneGameId",
+// "kestruneGameSecret", "kestruneBackendHost"), the environment ("KESTRUNE_GAME_ID",
+// "KESTRUNE_GAME_SECRET", "KESTRUNE_BACKEND_HOST"), then a JSON settings file
+// {"gameId", "gameSecret", "backendHost"} named by the launch setting "kestruneSettingsFile" or
+// the variable "KESTRUNE_SETTINGS_FILE", else "kestrune_settings.json" in the save folder.
+// Read by the SDK core when it wakes. Main thread only.
+struct KestruneThirdPartyIds {
+    std::string gameID;
+    std::string gameSecret;   // 64 lower-case hexadecimal characters
+    std::string backendHost;  // scheme and host, no trailing "/"
+
+    static KestruneThirdPartyIds Load(const Engine::Runtime& runtime);
+};
+
+}  // namespace KestruneSDK

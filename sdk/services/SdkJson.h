@@ -1,0 +1,30 @@
+#pragma once
+// The SDK records' JSON writers, for .cpp files that build records of their own on top of
+// them (the social request envelope). Brings in the JSON library: include only from .cpp files.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace KestruneSDK {
+
+class BaseData;
+class EventData;
+class Ilrd;
+
+namespace Json {
+
+using Object = nlohmann::ordered_json;
+
+// A text member: the text, or JSON null.
+Object Text(const std::optional<std::string>& value);
+// A 32-bit float written in its own shortest form (0.1f as 0.1, not 0.100000001).
+Object Float(float value);
+// The members of the envelope, in declared order.
+void WriteBaseData(Object& out, const BaseData& data);
+void WriteEventData(Object& out, const EventData& data);
+void WriteIlrd(Object& out, const Ilrd& record);
+// Compact text; invalid UTF-8 is replaced rather than failing the whole record.
+std::string Dump(const Object& object);
+
+}  // namespace Json
+}  // namespace KestruneSDK
