@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/Runtime.h"
+#include "sdk/services/Crypto.h"
 #include "sdk/services/InvariantNumber.h"
 #include "sdk/services/KestruneLog.h"
 
@@ -22,6 +23,10 @@ bool Refuse(std::string_view tag, std::string_view filename) {
 }
 
 }  // namespace
+
+std::string Utils::SignString(std::string_view data, std::string_view secretKey) {
+    return Crypto::HmacSha256Hex(data, secretKey);
+}
 
 int64_t Utils::Timestamp() {
     if (Engine::Runtime* runtime = Engine::Runtime::Current()) {

@@ -14,6 +14,9 @@ class Utils final {
 public:
     // Whole milliseconds from 1970-01-01 00:00 UTC to the run's wall clock, toward zero.
     static int64_t Timestamp();
+    // The request signature: HMAC-SHA256 of the data's bytes keyed with the key text's bytes,
+    // as 64 lower-case hex digits.
+    static std::string SignString(std::string_view data, std::string_view secretKey);
 
     static std::string PersistentDataPath();
     static std::string GetFullPath(std::string_view filename);
