@@ -10,11 +10,11 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "platform/Adapter.h"
 #include "sdk/services/KestruneRequest.h"
 #include "sdk/services/OpenResponse.h"
 
 namespace Platform {
-class Adapter;
 class CrashReporter;
 class AttributionSdk;
 class AnalyticsSdk;
