@@ -78,8 +78,11 @@ void PreferenceStore::OpenFile() {
                                        "it was left untouched");
         }
     }
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // The store is used from the main thread only, so the connection needs no lock of its own:
+    // without it every step and column read of the load skips a mutex round trip.
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         std::string message = "preference store '" + path + "' cannot be opened: " +
                               (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
@@ -102,6 +105,17 @@ void PreferenceStore::OpenFile() {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
         Exec(Schema);
+        {
+            // Sized once up front: the count walks the table's pages without decoding rows, far
+            // cheaper than rehashing the map as it grows.
+            Statement count;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count.stmt, nullptr) !=
+                    SQLITE_OK ||
+                sqlite3_step(count.stmt) != SQLITE_ROW) {
+                Fail("cannot read");
+            }
+            values.reserve(static_cast<size_t>(sqlite3_column_int64(count.stmt, 0)));
+        }
         Statement select;
         if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select.stmt,
                                nullptr) != SQLITE_OK) {
@@ -109,23 +123,24 @@ void PreferenceStore::OpenFile() {
         }
         int rc;
         while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 0)),
-                            static_cast<size_t>(sqlite3_column_bytes(select.stmt, 0)));
+            // Text pointers before the byte counts, as SQLite asks.
+            const auto* keyText =
+                reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 0));
+            std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select.stmt, 0)));
+            Value value;
             switch (sqlite3_column_int(select.stmt, 1)) {
-                case 0:
-                    values[key] = static_cast<int32_t>(sqlite3_column_int64(select.stmt, 2));
-                    break;
-                case 1:
-                    values[key] = static_cast<float>(sqlite3_column_double(select.stmt, 2));
-                    break;
+                case 0: value = static_cast<int32_t>(sqlite3_column_int64(select.stmt, 2)); break;
+                case 1: value = static_cast<float>(sqlite3_column_double(select.stmt, 2)); break;
                 case 2: {
-                    const unsigned char* text = sqlite3_column_text(select.stmt, 2);
-                    values[key] = std::string(reinterpret_cast<const char*>(text),
-                                              static_cast<size_t>(sqlite3_column_bytes(select.stmt, 2)));
+                    const auto* text =
+                        reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 2));
+                    value = std::string(text,
+                                        static_cast<size_t>(sqlite3_column_bytes(select.stmt, 2)));
                     break;
                 }
                 default: Fail("holds a value of unknown type under key '" + key + "'");
             }
+            values.try_emplace(std::move(key), std::move(value));
         }
         if (rc != SQLITE_DONE) Fail("cannot read");
     } catch (...) {

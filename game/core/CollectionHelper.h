@@ -4,6 +4,7 @@
 #include <optional>
 #include <ranges>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/core/ArgumentError.h"
@@ -21,10 +22,9 @@ class CollectionHelper final {
 public:
     // One item chosen uniformly among those the predicate accepts (all of them without one);
     // nothing when none is left.
-    template <std::ranges::input_range R,
-              typename Predicate = std::nullptr_t>
-    static std::optional<std::ranges::range_value_t<R>> GetRandomItem(const R& collection,
-                                                                      Predicate predicate = nullptr) {
+    template <std::ranges::input_range R, typename Predicate = std::nullptr_t>
+    static std::optional<std::ranges::range_value_t<R>> GetRandomItem(
+        const R& collection, Predicate predicate = nullptr) {
         using Item = std::ranges::range_value_t<R>;
         std::vector<Item> items;
         for (const auto& item : collection) {
@@ -39,8 +39,8 @@ public:
     }
     // As above; throws ArgumentError("this") when the collection is null.
     template <std::ranges::input_range R, typename Predicate = std::nullptr_t>
-    static std::optional<std::ranges::range_value_t<R>> GetRandomItem(const R* collection,
-                                                                      Predicate predicate = nullptr) {
+    static std::optional<std::ranges::range_value_t<R>> GetRandomItem(
+        const R* collection, Predicate predicate = nullptr) {
         if (!collection) throw ArgumentError("this");
         return GetRandomItem(*collection, std::move(predicate));
     }
