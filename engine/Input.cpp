@@ -14,7 +14,49 @@ void Input::Move(Vector2 position, int fingerId) { queued.push_back({Event::Move
 void Input::Release(Vector2 position, int fingerId) { queued.push_back({Event::Up, fingerId, position}); }
 void Input::Cancel(int fingerId) { queued.push_back({Event::CancelTouch, fingerId, {}}); }
 
-void Input::SampleInput(Runtime&) {
+void Input::PressKey(std::string key) { queuedKeys.push_back({std::move(key), true}); }
+void Input::ReleaseKey(std::string key) { queuedKeys.push_back({std::move(key), false}); }
+
+bool Input::Contains(const std::vector<std::string>& keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool Input::IsPointerOverUI(int fingerId) const {
+    if (!uiHitTest) return false;
+    if (fingerId < 0) return pointerHeld && uiHitTest(pointerPosition);
+    for (const Touch& t : touches) {
+        if (t.fingerId == fingerId) return uiHitTest(t.position);
+    }
+    return false;
+}
+
+void Input::SampleKeys() {
+    keysDown.clear();
+    keysUp.clear();
+    std::vector<KeyEvent> later;
+    std::vector<std::string> changed;
+    for (KeyEvent& e : queuedKeys) {
+        if (Contains(changed, e.key)) {
+            later.push_back(std::move(e));
+            continue;
+        }
+        bool held = Contains(keysHeld, e.key);
+        if (e.down == held) continue;  // a press of a held key, a release of a free one
+        changed.push_back(e.key);
+        if (e.down) {
+            keysDown.push_back(e.key);
+            keysHeld.push_back(e.key);
+        } else {
+            std::erase(keysHeld, e.key);
+            keysUp.push_back(e.key);
+        }
+    }
+    queuedKeys.swap(later);
+}
+
+void Input::SampleInput(Runtime& runtime) {
+    SampleKeys();
+    const bool multiTouch = runtime.Settings().multiTouchEnabled;
     // Fingers that ended last frame are gone; the rest start the frame stationary.
     std::erase_if(fingers, [](const Finger& f) {
         return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled;
@@ -37,7 +79,7 @@ void Input::SampleInput(Runtime&) {
         switch (e.kind) {
             case Event::Down:
                 if (it != fingers.end()) continue;
-                if (!multiTouchEnabled && !fingers.empty()) continue;
+                if (!multiTouch && !fingers.empty()) continue;
                 fingers.push_back({e.fingerId, e.position, e.position, TouchPhase::Began, false});
                 changed.push_back(e.fingerId);
                 break;

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -15,10 +18,12 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// Touch and pointer input, fed by a script (or a test) and sampled at the start of each frame.
-// A finger put down shows as Began for one frame, then Stationary until it moves (Moved) or is
-// lifted (Ended, for one frame). The primary pointer follows finger 0, as a mouse would.
-// Screen coordinates are pixels from the bottom-left corner.
+// Touch, pointer and key input, fed by a script (or a test) and sampled at the start of each
+// frame. A finger put down shows as Began for one frame, then Stationary until it moves (Moved)
+// or is lifted (Ended, for one frame). The primary pointer follows finger 0, as a mouse would.
+// With the engine's multi-touch setting off (the game's single touch), a finger put down while
+// another is down is not seen at all. Screen coordinates are pixels from the bottom-left corner.
+// Main thread only.
 class Input final : public FrameModule {
 public:
     // ---- Feeding (harness side): events take effect at the next frame's sampling ----------
@@ -26,6 +31,9 @@ public:
     void Move(Vector2 position, int fingerId = 0);
     void Release(Vector2 position, int fingerId = 0);
     void Cancel(int fingerId = 0);
+    // Keys by name ("a", "space"); same one-change-per-frame rule as fingers.
+    void PressKey(std::string key);
+    void ReleaseKey(std::string key);
     void SetScreenSize(int width, int height) {
         screenWidth = width;
         screenHeight = height;
@@ -40,8 +48,16 @@ public:
     Vector2 MousePosition() const { return pointerPosition; }
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
-    // When off (the game's single-touch setting), only the first finger down is seen.
-    bool multiTouchEnabled = true;
+    bool GetKeyDown(std::string_view key) const { return Contains(keysDown, key); }
+    bool GetKeyUp(std::string_view key) const { return Contains(keysUp, key); }
+    bool GetKey(std::string_view key) const { return Contains(keysHeld, key); }
+
+    // Whether the finger (or, for -1, the primary pointer) is over an active user-interface
+    // control that takes touches; false for a finger that is not down and when no interface
+    // layer answers. Asked at call time, so it sees controls shown or hidden this frame.
+    bool IsPointerOverUI(int fingerId = -1) const;
+    // Installed by the interface layer: whether a screen point hits one of its controls.
+    void SetUiHitTest(std::function<bool(Vector2)> test) { uiHitTest = std::move(test); }
 
     void SampleInput(Runtime&) override;
 
@@ -54,6 +70,12 @@ private:
         int fingerId;
         Vector2 position;
     };
+    struct KeyEvent {
+        std::string key;
+        bool down;
+    };
+    static bool Contains(const std::vector<std::string>& keys, std::string_view key);
+    void SampleKeys();
     struct Finger {
         int id;
         Vector2 position;
@@ -67,6 +89,9 @@ private:
     bool pointerDown = false, pointerUp = false, pointerHeld = false;
     Vector2 pointerPosition;
     int screenWidth = 1080, screenHeight = 1920;
+    std::vector<KeyEvent> queuedKeys;
+    std::vector<std::string> keysDown, keysUp, keysHeld;
+    std::function<bool(Vector2)> uiHitTest;
 };
 
 }  // namespace Engine

@@ -294,15 +294,15 @@ void Runtime::Frame() {
     wallClock.Advance(wallRemainder / TicksPerSecond);
     wallRemainder %= TicksPerSecond;
 
-    for (auto& m : modules) m->SampleInput(*this);
+    for (size_t i = 0; i < modules.size(); ++i) modules[i]->SampleInput(*this);
     StartPass();
     PhysicsPhase();
     UpdatePhase(Component::UpdateBit);
     RoutinePhase();
-    for (auto& m : modules) m->AdvanceTweens(*this);
+    for (size_t i = 0; i < modules.size(); ++i) modules[i]->AdvanceTweens(*this);
     UpdatePhase(Component::LateUpdateBit);
     EndOfFramePhase();
-    for (auto& m : modules) m->EndFrame(*this);
+    for (size_t i = 0; i < modules.size(); ++i) modules[i]->EndFrame(*this);
     RemovePending();
     ApplySceneRequest();
     try {
@@ -346,7 +346,7 @@ void Runtime::PhysicsPhase() {
         time.fixedNow += FixedStep;
         time.inPhysicsStep = true;
         UpdatePhase(Component::PhysicsBit);
-        for (auto& m : modules) m->PhysicsStep(*this);
+        for (size_t i = 0; i < modules.size(); ++i) modules[i]->PhysicsStep(*this);
         scratchWaits.swap(physicsWaits);
         for (const WaitEntry& e : scratchWaits) ResumeTask(e.task, e.seq);
         scratchWaits.clear();
@@ -663,10 +663,10 @@ void Runtime::RemovePending() {
                     Log::Error(Tag, std::string("unregistering a component failed: ") + e.what());
                 }
             }
-            for (auto& m : modules) m->ComponentRemoved(*c);
+            for (size_t i = 0; i < modules.size(); ++i) modules[i]->ComponentRemoved(*c);
         }
         for (Object* o : all) {
-            for (auto& m : modules) m->ObjectRemoved(*o);
+            for (size_t i = 0; i < modules.size(); ++i) modules[i]->ObjectRemoved(*o);
         }
         auto gone = [](const Component* c) { return c->pendingDestroy; };
         // Components are only ever pending in this pass, so every pending one is being freed.
@@ -871,7 +871,7 @@ bool Runtime::LoadSceneNow(int buildIndex) {
 void Runtime::UnloadScene(Scene& scene) {
     for (auto& root : scene.roots) Destroy(*root);
     RemovePending();
-    for (auto& m : modules) m->SceneUnloaded(*this);
+    for (size_t i = 0; i < modules.size(); ++i) modules[i]->SceneUnloaded(*this);
 }
 
 Scene& Runtime::NewScene(std::string name) {

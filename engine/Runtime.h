@@ -285,6 +285,7 @@ private:
     std::vector<WaitEntry> nextFrameWaits, endOfFrameWaits, physicsWaits, untilWaits;
     TimedQueue scaledWaits, realWaits;
 
+    // Walked by index: a module may be added from inside a phase (a handler's first tween).
     std::vector<std::unique_ptr<FrameModule>> modules;
     std::unordered_map<std::type_index, std::unique_ptr<StaticBase>> statics;
     std::vector<WaitEntry> scratchWaits;
