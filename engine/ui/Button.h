@@ -1,19 +1,22 @@
 #pragma once
-#include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/Operations.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/Selectable.h"
 
 namespace Engine::UI {
 
-// A pressable control. Click listeners run in the order they were added; a press is refused
-// while the button is not interactable or not active and enabled.
-class Button : public Component {
+// A pressable control. Click listeners run in the order they were added, after the calls bound
+// in data; a press is refused while the button is not interactable (itself or through a canvas
+// group above it) or not active and enabled. A touch lifted over the button presses it.
+class Button : public Selectable, public PointerClickHandler {
 public:
-    bool interactable = true;
-    Event<> onClick;
+    BoundEvent onClick;
 
     // Presses the button; false (and no listener runs) when it refuses.
     bool Click();
-    bool CanClick() const { return interactable && IsActiveAndEnabled(); }
+    bool CanClick() const { return CanOperate(); }
+
+    void OnPointerClick(const PointerEvent&) override { Click(); }
 
     static void Describe(Fields<Button>& f);
 };

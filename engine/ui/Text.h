@@ -1,17 +1,24 @@
 #pragma once
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/ui/Graphic.h"
 
 namespace Engine::UI {
 
-// A text label: what the screen dump prints for an active object.
-class Text : public Component {
+// Where a text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+// A text label, on the interface or in the world: what the screen dump prints for an active
+// object. Main thread only.
+class Text : public Graphic {
 public:
     std::string text;
-    Color color = Color::White();
     float fontSize = 36;
+    TextAnchor alignment = TextAnchor::UpperLeft;
 
     static void Describe(Fields<Text>& f);
 };
