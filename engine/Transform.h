@@ -46,6 +46,7 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return Rotation().Inverse() * world; }
 
     // Hierarchy shortcuts (forwarded to the owner).
     void SetParent(Transform* parent, bool keepWorld = true);

@@ -1,0 +1,171 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/Physics.h"
+
+namespace Engine::Physics {
+
+class Collider;
+class RigidBody;
+
+// The 3D physics of one run context, a frame module made on first use. At each physics step it
+// moves the dynamic bodies, reads where every body-borne collider now stands and raises contacts
+// from real overlap: a pair begins once when it starts to touch, stays while it touches and
+// exits when it separates or one side is disabled or deactivated (a destroyed collider's pairs
+// end silently). A collider that moves far within one step is tested at intermediate poses, so
+// a turning gear's teeth touch what they sweep past at the rate the turn implies. Pairs need a
+// body on at least one side; colliders of the same body never pair. Contacts go out after the
+// step, in the order the pairs were registered, each to both sides. Main thread only.
+class World final : public FrameModule {
+public:
+    static World& Of(Runtime& runtime);
+
+    // ---- Queries (see Physics.h) ----------------------------------------------------------
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
+                 LayerMask mask = LayerMask::DefaultRaycast(),
+                 QueryTriggers triggers = QueryTriggers::Collide);
+    int OverlapSphere(Vector3 center, float radius, std::span<Collider*> results,
+                      LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Collide);
+    void SyncTransforms();
+    // Queries first re-read the poses of body-borne colliders, so they see transforms as they
+    // are now; off, they see them as of the last physics step.
+    bool autoSyncTransforms = true;
+
+    // ---- Contacts -------------------------------------------------------------------------
+    bool AreTouching(const Collider& a, const Collider& b) const;
+    size_t TouchingPairCount() const { return touching.size(); }
+    // Test hook: delivers a contact between two colliders (or two objects, each side naming its
+    // first collider if it has one) at once, outside the pair bookkeeping.
+    void InjectContact(Collider& a, Collider& b, ContactPhase phase = ContactPhase::Begin);
+    static void InjectContact(Object& a, Object& b, ContactPhase phase = ContactPhase::Begin,
+                              bool isTrigger = false);
+
+    void PhysicsStep(Runtime& runtime) override;
+
+    // ---- Registration (colliders and bodies call these) -----------------------------------
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void ShapeChanged(Collider& collider);
+    void Enabled(Collider& collider);
+    void Add(RigidBody& body);
+    void Remove(RigidBody& body);
+    RigidBody* BodyOf(const Collider& collider) const;
+    const Geometry::Shape* ShapeOf(const Collider& collider) const;
+
+private:
+    static constexpr uint32_t None = UINT32_MAX;
+
+    struct ColliderSlot {
+        Collider* collider = nullptr;  // null: a free slot
+        uint64_t stamp = 0;            // registration order, the tie-break of every ordering
+        uint32_t body = None;
+        Geometry::Shape shape;
+        Geometry::Aabb box;
+        Geometry::Pose relative;      // the collider's object relative to its body's object
+        Geometry::Pose stepRelative;  // as of the end of the last step
+        Geometry::Aabb sweptBox;      // this step: everything the shape passed through
+        bool stale = true;            // static: its pose is to be read again
+        bool changed = true;          // to be paired afresh at the next step
+        bool attachStale = true;      // its body is to be looked up again
+        bool stepLive = false;
+        bool stepTrigger = false;
+        bool moved = false;  // this step
+        bool sweep = false;  // this step: tested at intermediate poses
+        uint8_t substeps = 1;
+    };
+    struct BodySlot {
+        RigidBody* body = nullptr;
+        uint64_t stamp = 0;
+        std::vector<uint32_t> colliders;
+        Geometry::Pose pose;
+        Geometry::Pose parentPose;
+        Geometry::Pose fromPose;  // this step: where the sweep starts
+        Geometry::Pose stepPose;
+        Vector3 writtenLocal;     // dynamic: what the last step wrote
+        Quaternion writtenRotation;
+        Object* writtenParent = nullptr;
+        Geometry::Pose writtenParentPose;
+        bool hasWritten = false;
+        bool live = false;
+        bool stepLive = false;
+    };
+    struct StaticEntry {
+        Geometry::Aabb box;
+        uint32_t slot;
+    };
+    struct Pair {
+        uint64_t lo, hi;  // stamps, lo < hi
+        uint32_t a, b;    // slots: a has stamp lo
+        bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    };
+    struct Event {
+        Pair pair{};
+        uint32_t order = 0;
+        ContactPhase phase = ContactPhase::Begin;
+        bool trigger = false;
+        Vector3 point, normal;  // normal pushes a out of b
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        Object* bodyA = nullptr;  // the objects of the sides' bodies, or null
+        Object* bodyB = nullptr;
+    };
+    struct Hit {
+        uint64_t stamp;
+        Collider* collider;
+    };
+
+    static bool Live(const Collider& c);
+    uint32_t NewSlot();
+    void Refresh(bool forStep);
+    void ResolveAttachments();
+    void Attach(uint32_t slot, uint32_t body);
+    void ReadBody(BodySlot& body);
+    void BuildColliderShapes(BodySlot& body);
+    void RebuildStatics();
+    template <typename F>
+    void ForStatics(const Geometry::Aabb& box, F&& visit) const;
+    void Integrate(uint32_t bodyIndex, float dt, Vector3 gravity);
+    bool Resolve(BodySlot& body, Vector3& position, Vector3& velocity, float friction);
+    void PrepareMovers();
+    void FindCandidates();
+    void Evaluate(const Pair& pair, bool was);
+    Geometry::Shape ShapeAt(uint32_t slot, float t) const;
+    void Emit(const Pair& pair, ContactPhase phase, const Geometry::Shape* a, const Geometry::Shape* b);
+    void Deliver(const Event& e);
+    bool WasTouching(const Pair& p) const;
+    Pair MakePair(uint32_t x, uint32_t y) const;
+
+    std::vector<ColliderSlot> slots;
+    std::vector<uint32_t> freeSlots;
+    std::vector<BodySlot> bodies;
+    std::vector<uint32_t> freeBodies;
+    uint64_t nextStamp = 1;
+    bool anyStale = false;
+    bool anyAttachStale = false;
+
+    std::vector<StaticEntry> statics;  // finite static colliders sorted by their low side on sortAxis
+    std::vector<uint32_t> unboundedStatics;
+    int sortAxis = 0;
+    float maxSpan = 0;
+    Geometry::Aabb staticBounds{};
+    bool staticsDirty = true;
+
+    std::vector<Pair> touching;  // sorted
+    std::vector<Pair> nextTouching, candidates;
+    std::vector<Event> events;
+    std::vector<uint32_t> movingStatics;
+    struct Swept {
+        float lo, hi;
+        uint32_t slot;
+    };
+    std::vector<Swept> bodyColliders;
+    std::vector<Hit> hits;
+    uint32_t eventOrder = 0;
+};
+
+}  // namespace Engine::Physics

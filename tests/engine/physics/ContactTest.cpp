@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "engine/Runtime.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/World.h"
+#include "tests/engine/physics/PhysicsFixtures.h"
+
+using Engine::Object;
+using Engine::Runtime;
+using Engine::Vector3;
+using Engine::Physics::BoxCollider;
+using Engine::Physics::RigidBody;
+using Engine::Physics::SphereCollider;
+using Engine::Physics::World;
+using namespace PhysicsTests;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+// One physics step per frame.
+Runtime::Options OneStepPerFrame() {
+    Runtime::Options o;
+    o.frameDelta = Engine::FixedStep;
+    return o;
+}
+
+SphereCollider& Sphere(Object& o, float radius) {
+    auto& s = o.AddComponent<SphereCollider>();
+    s.SetRadius(radius);
+    return s;
+}
+
+RigidBody& Kinematic(Object& o) {
+    auto& rb = o.AddComponent<RigidBody>();
+    rb.isKinematic = true;
+    return rb;
+}
+
+Object& Mover(Runtime& rt, std::string name, Vector3 at, float radius) {
+    Object& o = Place(rt, std::move(name), at);
+    Kinematic(o);
+    Sphere(o, radius);
+    return o;
+}
+
+Object& Fixed(Runtime& rt, std::string name, Vector3 at, float radius) {
+    Object& o = Place(rt, std::move(name), at);
+    Sphere(o, radius);
+    return o;
+}
+
+struct ContactFixture : testing::Test {
+    Runtime rt{OneStepPerFrame()};
+    void SetUp() override { ContactListener::Take(); }
+};
+
+}  // namespace
+
+using ContactPairs = ContactFixture;
+
+TEST_F(ContactPairs, BeginOnceStayWhileTouchingExitOnSeparation) {
+    Object& gear = Fixed(rt, "gear", {0, 0, 0}, 0.5f);
+    Object& tooth = Mover(rt, "tooth", {3, 0, 0}, 0.5f);
+    Listen(gear, "gear", true);
+    Listen(tooth, "tooth", true);
+    rt.RunFrames(2);
+    EXPECT_TRUE(ContactListener::Take().empty());
+
+    tooth.GetTransform().localPosition = {0.8f, 0, 0};
+    rt.Frame();
+    // The pair's first-registered side hears it first.
+    EXPECT_EQ(ContactListener::Take(), (Journal{"gear:begin:tooth", "tooth:begin:gear"}));
+    tooth.GetTransform().localPosition = {0.9f, 0, 0};
+    rt.RunFrames(2);
+    EXPECT_EQ(ContactListener::Take(),
+              (Journal{"gear:stay:tooth", "tooth:stay:gear", "gear:stay:tooth", "tooth:stay:gear"}));
+    EXPECT_TRUE(World::Of(rt).AreTouching(*gear.GetComponent<SphereCollider>(), *tooth.GetComponent<SphereCollider>()));
+
+    tooth.GetTransform().localPosition = {3, 0, 0};
+    rt.RunFrames(2);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"gear:exit:tooth", "tooth:exit:gear"}));
+    EXPECT_EQ(World::Of(rt).TouchingPairCount(), 0u);
+}
+
+TEST_F(ContactPairs, ReachEveryEnabledComponentOfBothSidesAndTheBodyObject) {
+    // A gear body whose collider sits on a child, against a static slot.
+    Object& root = Place(rt, "root", {5, 0, 0});
+    Kinematic(root);
+    Object& tooth = Place(rt, "tooth", {1, 0, 0}, &root);
+    Sphere(tooth, 0.25f);
+    Object& slot = Fixed(rt, "slot", {0, 0, 0}, 0.25f);
+    auto& onRoot = Listen(root, "root");
+    auto& onTooth = Listen(tooth, "tooth");
+    auto& onSlot = Listen(slot, "slot");
+    auto& muted = Listen(slot, "muted");
+    muted.SetEnabled(false);
+    rt.Frame();
+
+    root.GetTransform().localPosition = {-0.9f, 0, 0};
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"tooth:begin:slot", "root:begin:slot", "slot:begin:tooth"}));
+    ASSERT_EQ(onRoot.begins.size(), 1u);
+    EXPECT_EQ(onRoot.begins[0].collider, tooth.GetComponent<SphereCollider>());
+    EXPECT_EQ(onRoot.begins[0].otherBody, &slot);  // a static side is its own body object
+    ASSERT_EQ(onSlot.begins.size(), 1u);
+    EXPECT_EQ(onSlot.begins[0].other, &tooth);
+    EXPECT_EQ(onSlot.begins[0].otherBody, &root);
+    EXPECT_EQ(onSlot.begins[0].otherCollider, tooth.GetComponent<SphereCollider>());
+    EXPECT_EQ(onTooth.begins.size(), 1u);
+}
+
+TEST_F(ContactPairs, SolidContactsCarryPointAndNormalTriggersDoNot) {
+    Object& floor = Place(rt, "floor", {0, 0, 0});
+    auto& box = floor.AddComponent<BoxCollider>();
+    box.SetSize({10, 1, 10});
+    Object& ball = Mover(rt, "ball", {0, 0.9f, 0}, 0.5f);
+    auto& onFloor = Listen(floor, "floor");
+    auto& onBall = Listen(ball, "ball");
+    rt.Frame();
+    ASSERT_EQ(onBall.begins.size(), 1u);
+    const Engine::Contact& c = onBall.begins[0];
+    EXPECT_FALSE(c.isTrigger);
+    EXPECT_NEAR(c.normal.y, 1, 1e-5f);  // pushes the ball up, out of the floor
+    EXPECT_NEAR(c.point.y, 0.5f, 1e-5f);
+    ASSERT_EQ(onFloor.begins.size(), 1u);
+    EXPECT_NEAR(onFloor.begins[0].normal.y, -1, 1e-5f);
+
+    box.SetTrigger(true);  // a changed flag pairs again but the pair stays touching: no begin
+    rt.Frame();
+    EXPECT_EQ(onBall.begins.size(), 1u);
+    ball.GetTransform().localPosition = {0, 5, 0};
+    rt.Frame();
+    ball.GetTransform().localPosition = {0, 0.9f, 0};
+    rt.Frame();
+    ASSERT_EQ(onBall.begins.size(), 2u);
+    EXPECT_TRUE(onBall.begins[1].isTrigger);
+    EXPECT_EQ(onBall.begins[1].normal, Vector3{});
+}
+
+TEST_F(ContactPairs, DisableOrDeactivateEndsThePairDestroyEndsItSilently) {
+    Object& slot = Fixed(rt, "slot", {0, 0, 0}, 0.5f);
+    Object& gear = Mover(rt, "gear", {0.5f, 0, 0}, 0.5f);
+    Listen(slot, "slot");
+    Listen(gear, "gear");
+    rt.Frame();
+    ContactListener::Take();
+
+    slot.GetComponent<SphereCollider>()->SetEnabled(false);
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"slot:exit:gear", "gear:exit:slot"}));
+    slot.GetComponent<SphereCollider>()->SetEnabled(true);
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"slot:begin:gear", "gear:begin:slot"}));
+
+    // The inactive side hears nothing; the other side hears the end.
+    gear.SetActive(false);
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"slot:exit:gear"}));
+    gear.SetActive(true);
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"slot:begin:gear", "gear:begin:slot"}));
+
+    Engine::Destroy(gear);
+    rt.RunFrames(2);
+    EXPECT_TRUE(ContactListener::Take().empty());
+    EXPECT_EQ(World::Of(rt).TouchingPairCount(), 0u);
+}
+
+TEST_F(ContactPairs, NeedABodyOnOneSideAndNeverJoinOneBodysColliders) {
+    Object& a = Fixed(rt, "a", {0, 0, 0}, 1);
+    Object& b = Fixed(rt, "b", {0.5f, 0, 0}, 1);  // two statics overlap: no pair
+    Object& body = Mover(rt, "body", {10, 0, 0}, 1);
+    Object& part = Place(rt, "part", {0.5f, 0, 0}, &body);
+    Sphere(part, 1);  // overlaps its own body's collider: no pair
+    Object& other = Mover(rt, "other", {11, 0, 0}, 1);  // two bodies: a pair
+    for (Object* o : {&a, &b, &body, &part, &other}) Listen(*o, o->Name());
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"body:begin:other", "other:begin:body", "part:begin:other",
+                                                "body:begin:other", "other:begin:part"}));
+}
+
+// Two teeth on a wheel of radius 1 pass a small static gear at 90 degrees; over two and a half
+// turns the teeth go by five times at any speed, even when a tooth crosses the gear's whole
+// width in less than one step.
+TEST_F(ContactPairs, TurningTeethBeginAtTheRateOfTheTurn) {
+    struct Case {
+        float degreesPerSecond;
+    };
+    for (Case c : {Case{90}, Case{700}, Case{1000}}) {
+        SCOPED_TRACE(c.degreesPerSecond);
+        Runtime local(OneStepPerFrame());
+        ContactListener::Take();
+        Object& wheel = Place(local, "wheel", {0, 0, 0});
+        Kinematic(wheel);
+        auto& spin = wheel.AddComponent<Spinner>();
+        spin.speed = c.degreesPerSecond;
+        for (float x : {1.f, -1.f}) Sphere(Place(local, "tooth", {x, 0, 0}, &wheel), 0.05f);
+        Object& gear = Fixed(local, "gear", {0, 1, 0}, 0.05f);
+        Listen(gear, "gear");
+        local.RunSeconds(900.0 / c.degreesPerSecond);
+        Journal j = ContactListener::Take();
+        EXPECT_EQ(std::count(j.begin(), j.end(), "gear:begin:tooth"), 5);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "gear:exit:tooth"), 5);
+    }
+}
+
+TEST_F(ContactPairs, AFastMoveTouchesWhatItPassesAJumpDoesNot) {
+    Object& post = Fixed(rt, "post", {0, 0, 0}, 0.05f);
+    Object& runner = Mover(rt, "runner", {-0.3f, 0, 0}, 0.1f);
+    Listen(post, "post");
+    rt.Frame();
+    runner.GetTransform().localPosition = {0.3f, 0, 0};  // through the post within one step
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"post:begin:runner", "post:exit:runner"}));
+
+    runner.GetTransform().localPosition = {-50, 0, 0};  // far: a teleport, tested where it lands
+    rt.Frame();
+    runner.GetTransform().localPosition = {50, 0, 0};
+    rt.Frame();
+    EXPECT_TRUE(ContactListener::Take().empty());
+}
+
+TEST_F(ContactPairs, CollidersAddedOrReenabledElsewherePairWhereTheyAreNow) {
+    Object& area = Fixed(rt, "area", {0, 0, 0}, 1);
+    Listen(area, "area");
+    Object& coin = Mover(rt, "coin", {0.5f, 0, 0}, 0.25f);
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"area:begin:coin"}));
+
+    // A pooled static piece comes back somewhere else: it is read again when enabled.
+    Object& piece = Fixed(rt, "piece", {20, 0, 0}, 0.25f);
+    Listen(piece, "piece");
+    rt.Frame();
+    piece.SetActive(false);
+    piece.GetTransform().localPosition = {0.5f, 0.2f, 0};
+    piece.SetActive(true);
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"piece:begin:coin"}));
+}
+
+TEST_F(ContactPairs, InjectedContactsReachBothSidesAtOnce) {
+    Object& mainGear = Place(rt, "mainGear", {0, 0, 0});
+    Object& gear = Place(rt, "gear", {9, 9, 9});
+    Listen(mainGear, "mainGear");
+    Listen(gear, "gear");
+    World::InjectContact(mainGear, gear);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"mainGear:begin:gear", "gear:begin:mainGear"}));
+    World::InjectContact(mainGear, gear, Engine::ContactPhase::Exit, true);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"mainGear:exit:gear", "gear:exit:mainGear"}));
+    rt.Frame();
+    EXPECT_TRUE(ContactListener::Take().empty());
+}
