@@ -19,6 +19,7 @@
 #include "sdk/services/MetaDataUtils.h"
 #include "sdk/services/RemoteConfig.h"
 #include "sdk/services/Utils.h"
+#include "sdk/services/VantorEventUtils.h"
 
 namespace KestruneSDK {
 namespace {
@@ -116,6 +117,8 @@ void KestruneCore::OnWake() {
     ReadInstallState();
     device = DeviceInfo::FromHost();
     StartNewSession();
+    focusedSince = GetTime().UnscaledNow();
+    VantorEventUtils::GetInstance();
     initialized = true;
     OnInitialized.Invoke();
 }
@@ -212,7 +215,27 @@ bool KestruneCore::HandleOpenResponse(std::string_view json) {
     }
     KestruneLog::UpdateLogLevel(LevelFor(config.GetBool(LogsEnabledKey, false)));
     OnOpenResult.Invoke(openResponse->gdpr_required);
+    if (!dynamicEventsFetched && openResponse->internal_config &&
+        openResponse->internal_config->dynamic_events_enabled) {
+        dynamicEventsFetched = true;  // once per run
+        StartRoutine(VantorEventUtils::GetInstance().FetchTokenLogicsFromEndpoint());
+    }
     return true;
+}
+
+void KestruneCore::OnAppFocus(bool focused) {
+    const int64_t now = GetTime().UnscaledNow();
+    if (focused || !hasFocus) {
+        hasFocus = focused;
+        if (focused) focusedSince = now;
+        return;
+    }
+    hasFocus = false;
+    const int64_t playedMs = (now - focusedSince) * 1000 / Engine::TicksPerSecond;
+    const std::string_view file = VantorEventUtils::TimeSpendFile;
+    const int64_t total = (Utils::IsFileExists(file) ? Utils::ReadLongFromFile(file, 0) : 0) + playedMs;
+    Utils::SaveToFile(file, std::to_string(total));
+    VantorEventUtils::GetInstance().SendTimeSpendEvents(total / 60'000);
 }
 
 bool KestruneCore::SetUserState(std::string_view key, int32_t value) {

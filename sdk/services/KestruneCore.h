@@ -141,12 +141,18 @@ public:
 
 protected:
     void OnWake() override;
+    // Losing focus adds the stretch of play to the file "Time_Spend" (milliseconds) and sends
+    // the play-time milestones.
+    void OnAppFocus(bool focused) override;
 
 private:
     void ReadCredentials();
     void ReadInstallState();
 
     bool initialized = false;
+    bool dynamicEventsFetched = false;
+    bool hasFocus = true;
+    int64_t focusedSince = 0;  // unscaled engine ticks
     std::optional<SessionData> currentSession;
     std::deque<KestruneRequest> queue;
     std::optional<OpenResponse> openResponse;
