@@ -110,42 +110,42 @@ std::string Dump(const Object& object) {
 }
 
 void WriteBaseData(Object& out, const BaseData& d) {
-    out["platform"] = Text(d.platform);
-    out["idfa"] = Text(d.idfa);
-    out["idfv"] = Text(d.idfv);
-    out["bundle"] = Text(d.bundle);
-    out["lang"] = Text(d.lang);
-    out["app_version"] = Text(d.app_version);
-    out["build_number"] = Text(d.build_number);
-    out["device_cpu_arch"] = Text(d.device_cpu_arch);
-    out["os_version"] = Text(d.os_version);
-    out["sdk_version"] = Text(d.sdk_version);
-    out["quorvex_version"] = Text(d.quorvex_version);
-    out["device_model"] = Text(d.device_model);
-    out["user_tag"] = Text(d.user_tag);
-    out["create_date"] = d.create_date;
-    out["session_id"] = d.session_id;
-    out["real_session_id"] = d.real_session_id;
-    out["real_time_since_start_up"] = Float(d.real_time_since_start_up);
-    out["first_install_time"] = d.first_install_time;
-    out["install_time"] = d.install_time;
-    out["timezone_offset"] = Text(d.timezone_offset);
-    out["user_id"] = Text(d.user_id);
-    out["kestrune_id"] = Text(d.kestrune_id);
-    out["consent_status"] = Text(d.consent_status);
-    out["order"] = d.order;
+    Put(out, "platform", Text(d.platform));
+    Put(out, "idfa", Text(d.idfa));
+    Put(out, "idfv", Text(d.idfv));
+    Put(out, "bundle", Text(d.bundle));
+    Put(out, "lang", Text(d.lang));
+    Put(out, "app_version", Text(d.app_version));
+    Put(out, "build_number", Text(d.build_number));
+    Put(out, "device_cpu_arch", Text(d.device_cpu_arch));
+    Put(out, "os_version", Text(d.os_version));
+    Put(out, "sdk_version", Text(d.sdk_version));
+    Put(out, "quorvex_version", Text(d.quorvex_version));
+    Put(out, "device_model", Text(d.device_model));
+    Put(out, "user_tag", Text(d.user_tag));
+    Put(out, "create_date", d.create_date);
+    Put(out, "session_id", d.session_id);
+    Put(out, "real_session_id", d.real_session_id);
+    Put(out, "real_time_since_start_up", Float(d.real_time_since_start_up));
+    Put(out, "first_install_time", d.first_install_time);
+    Put(out, "install_time", d.install_time);
+    Put(out, "timezone_offset", Text(d.timezone_offset));
+    Put(out, "user_id", Text(d.user_id));
+    Put(out, "kestrune_id", Text(d.kestrune_id));
+    Put(out, "consent_status", Text(d.consent_status));
+    Put(out, "order", d.order);
     Object mirror = Object::array();
     for (const MirrorData& m : d.mirror_data) {
         mirror.push_back(Object{{"key", m.key}, {"value", m.value}});
     }
-    out["mirror_data"] = std::move(mirror);
-    out["adid"] = Text(d.adid);
-    out["network_name"] = Text(d.network_name);
-    out["campaign_name"] = Text(d.campaign_name);
-    out["adgroup_name"] = Text(d.adgroup_name);
-    out["creative_name"] = Text(d.creative_name);
-    out["ua_cost"] = d.ua_cost;
-    out["locale"] = Text(d.locale);
+    Put(out, "mirror_data", std::move(mirror));
+    Put(out, "adid", Text(d.adid));
+    Put(out, "network_name", Text(d.network_name));
+    Put(out, "campaign_name", Text(d.campaign_name));
+    Put(out, "adgroup_name", Text(d.adgroup_name));
+    Put(out, "creative_name", Text(d.creative_name));
+    Put(out, "ua_cost", d.ua_cost);
+    Put(out, "locale", Text(d.locale));
 }
 
 }  // namespace Json

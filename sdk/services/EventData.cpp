@@ -31,28 +31,28 @@ namespace Json {
 
 void WriteEventData(Object& out, const EventData& d) {
     WriteBaseData(out, d);
-    out["type"] = Text(d.type);
-    out["level"] = d.level;
-    out["level_id"] = Text(d.level_id);
-    out["level_time"] = d.level_time;
-    out["ltv"] = Float(d.ltv);
+    Put(out, "type", Text(d.type));
+    Put(out, "level", d.level);
+    Put(out, "level_id", Text(d.level_id));
+    Put(out, "level_time", d.level_time);
+    Put(out, "ltv", Float(d.ltv));
     for (int i = 0; i < EventData::Slots; ++i) {
         std::string n = std::to_string(i + 1);
-        out["key_string" + n] = Text(d.key_string[i]);
-        out["value_string" + n] = Text(d.value_string[i]);
+        Put(out, "key_string" + n, Text(d.key_string[i]));
+        Put(out, "value_string" + n, Text(d.value_string[i]));
     }
     for (int i = 0; i < EventData::Slots; ++i) {
         std::string n = std::to_string(i + 1);
-        out["key_int" + n] = Text(d.key_int[i]);
-        out["value_int" + n] = d.value_int[i];
+        Put(out, "key_int" + n, Text(d.key_int[i]));
+        Put(out, "value_int" + n, d.value_int[i]);
     }
     for (int i = 0; i < EventData::Slots; ++i) {
         std::string n = std::to_string(i + 1);
-        out["key_double" + n] = Text(d.key_double[i]);
-        out["value_double" + n] = d.value_double[i];
+        Put(out, "key_double" + n, Text(d.key_double[i]));
+        Put(out, "value_double" + n, d.value_double[i]);
     }
-    out["custom_data"] = Text(d.custom_data);
-    out["user_state"] = Text(d.user_state);
+    Put(out, "custom_data", Text(d.custom_data));
+    Put(out, "user_state", Text(d.user_state));
 }
 
 }  // namespace Json

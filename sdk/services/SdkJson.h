@@ -15,6 +15,12 @@ namespace Json {
 
 using Object = nlohmann::ordered_json;
 
+// Appends a member that the object does not hold yet, without searching for it first (the
+// records' member names are distinct by construction).
+template <typename V>
+void Put(Object& out, std::string key, V&& value) {
+    out.get_ref<Object::object_t&>().emplace_back(std::move(key), Object(std::forward<V>(value)));
+}
 // A text member: the text, or JSON null.
 Object Text(const std::optional<std::string>& value);
 // A 32-bit float written in its own shortest form (0.1f as 0.1, not 0.100000001).
