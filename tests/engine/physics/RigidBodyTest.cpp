@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "engine/Runtime.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/World.h"
+#include "tests/engine/physics/PhysicsFixtures.h"
+
+using Engine::Object;
+using Engine::Runtime;
+using Engine::Vector3;
+using namespace Engine::Physics;
+using namespace PhysicsTests;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+// The board stands upright facing the camera, so coins fall along +z onto a ground whose
+// face is at z = 4.5.
+struct Board : testing::Test {
+    Runtime rt{[] {
+        Runtime::Options o;
+        o.frameDelta = Engine::FixedStep;
+        return o;
+    }()};
+    Object* ground = nullptr;
+
+    void SetUp() override {
+        ContactListener::Take();
+        rt.Settings().gravity = {0, 0, 19.62f};
+        ground = &Place(rt, "ground", {0, 0, 5});
+        ground->SetTag("Ground");
+        ground->AddComponent<BoxCollider>().SetSize({40, 40, 1});
+    }
+
+    Object& Coin(Vector3 at, float radius = 0.25f) {
+        Object& c = Place(rt, "coin", at);
+        c.AddComponent<RigidBody>();
+        c.AddComponent<SphereCollider>().SetRadius(radius);
+        Listen(c, "coin");
+        return c;
+    }
+};
+
+}  // namespace
+
+using Coins = Board;
+
+TEST_F(Coins, FallOntoTheGroundTouchItOnceAndFallAsleep) {
+    Object& coin = Coin({0, 0, 0});
+    auto& rb = *coin.GetComponent<RigidBody>();
+    rt.Frame();
+    EXPECT_FLOAT_EQ(rb.Velocity().z, 19.62f * 0.02f);
+    EXPECT_FLOAT_EQ(coin.GetTransform().Position().z, 19.62f * 0.02f * 0.02f);
+
+    rt.RunSeconds(3);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"coin:begin:ground"}));
+    EXPECT_NEAR(coin.GetTransform().Position().z, 4.25f, 0.01f);
+    EXPECT_TRUE(rb.IsSleeping());
+    EXPECT_EQ(rb.Velocity(), Vector3{});
+    EXPECT_EQ(World::Of(rt).TouchingPairCount(), 1u);
+}
+
+TEST_F(Coins, ForcesChangeTheVelocityByTheirMode) {
+    struct Case {
+        ForceMode mode;
+        float expected;  // velocity after one step for 10 units along x on a mass of 2
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 10.0f / 2 * 0.02f},
+        {ForceMode::Acceleration, 10.0f * 0.02f},
+        {ForceMode::Impulse, 10.0f / 2},
+        {ForceMode::VelocityChange, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Object& coin = Coin({100, 0, 0});
+        auto& rb = *coin.GetComponent<RigidBody>();
+        rb.mass = 2;
+        rb.useGravity = false;
+        rb.AddForce({10, 0, 0}, c.mode);
+        rt.Frame();
+        EXPECT_FLOAT_EQ(rb.Velocity().x, c.expected);
+        rt.Frame();  // a force acts for one step only
+        EXPECT_FLOAT_EQ(rb.Velocity().x, c.expected);
+        EXPECT_FLOAT_EQ(coin.GetTransform().Position().x, 100 + 2 * c.expected * 0.02f);
+        Engine::Destroy(coin);
+        rt.Frame();
+    }
+}
+
+TEST_F(Coins, AsTriggersFallThroughEverythingButStillTouch) {
+    Object& coin = Coin({0, 0, 3});
+    coin.GetComponent<SphereCollider>()->SetTrigger(true);
+    rt.RunSeconds(1);
+    EXPECT_GT(coin.GetTransform().Position().z, 6);
+    Journal j = ContactListener::Take();
+    EXPECT_EQ(j, (Journal{"coin:begin:ground", "coin:exit:ground"}));
+}
+
+TEST_F(Coins, AtRestWakeWhenTheirSupportGoesOrSomethingPushesThem) {
+    Object& coin = Coin({0, 0, 4});
+    auto& rb = *coin.GetComponent<RigidBody>();
+    rt.RunSeconds(2);
+    ASSERT_TRUE(rb.IsSleeping());
+
+    ground->GetComponent<BoxCollider>()->SetEnabled(false);
+    rt.RunSeconds(0.5);
+    EXPECT_FALSE(rb.IsSleeping());
+    EXPECT_GT(coin.GetTransform().Position().z, 5);
+
+    // Put to sleep in mid-air it hangs there until a force wakes it.
+    rb.Sleep();
+    float z = coin.GetTransform().Position().z;
+    rt.RunFrames(10);
+    EXPECT_EQ(coin.GetTransform().Position().z, z);
+    rb.AddForce({0, 100, 0}, ForceMode::Impulse);
+    rt.Frame();
+    EXPECT_GT(coin.GetTransform().Position().y, 0);
+}
+
+TEST_F(Coins, SlideToAStopOnTheGroundAndRideAMovingParent) {
+    Object& coin = Coin({0, 0, 4.2f});
+    auto& rb = *coin.GetComponent<RigidBody>();
+    rb.SetVelocity({3, 0, 0});
+    rt.RunSeconds(2);
+    EXPECT_NEAR(rb.Velocity().x, 0, 1e-4f);
+    float stoppedAt = coin.GetTransform().Position().x;
+    // Friction 0.6 under 19.62 stops 3 units per second in about 0.4 units (frictionless
+    // it would have slid 6).
+    EXPECT_GT(stoppedAt, 0.3f);
+    EXPECT_LT(stoppedAt, 0.8f);
+
+    // A conveyor's moving object carries the coin that hangs under it.
+    Object& belt = Place(rt, "belt", {0, 0, 0});
+    coin.SetParent(&belt, true);
+    for (int i = 0; i < 10; ++i) {
+        belt.GetTransform().localPosition.y += 0.1f;
+        rt.Frame();
+    }
+    EXPECT_NEAR(coin.GetTransform().Position().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(coin.GetTransform().Position().x, stoppedAt, 1e-4f);
+}
+
+TEST_F(Coins, KinematicBodiesFollowTheirTransformOnly) {
+    Object& lift = Place(rt, "lift", {0, 0, 0});
+    auto& rb = lift.AddComponent<RigidBody>();
+    rb.isKinematic = true;
+    lift.AddComponent<SphereCollider>();
+    rb.AddForce({0, 0, 100});
+    rt.RunFrames(10);
+    EXPECT_EQ(lift.GetTransform().Position(), Vector3{});
+}
