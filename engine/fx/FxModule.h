@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Runtime.h"
+
+namespace Engine {
+
+class Animator;
+class SplineFollower;
+
+// The feedback layer's part of the frame (phase 6, before the tweens): due delayed calls fire,
+// then animators advance (running their events), then spline followers move. Made on first use.
+// Main thread only.
+class FxModule final : public FrameModule {
+public:
+    static FxModule& Of(Runtime& runtime);
+
+    void AdvanceTweens(Runtime& runtime) override;
+
+    void Add(Animator& a) { animators.push_back(&a); }
+    void Remove(Animator& a);
+    void Add(SplineFollower& f) { followers.push_back(&f); }
+    void Remove(SplineFollower& f);
+
+    struct Call {
+        uint64_t hostId;
+        Ref<Component> host;
+        std::string operation;
+        Ticks due;
+        uint64_t order;
+    };
+    std::vector<Call> calls;  // in the order they were asked for
+    uint64_t nextCallOrder = 1;
+
+private:
+    void FireDueCalls(Runtime& runtime);
+    std::vector<Animator*> animators;
+    std::vector<SplineFollower*> followers;
+};
+
+}  // namespace Engine

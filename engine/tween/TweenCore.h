@@ -1,0 +1,74 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Time.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+
+// The running state of one tween, owned by the tween module or by a sequence. Goto moves it to
+// a time since it was made (or since its place in its sequence); derived classes capture their
+// start value and write their value. Engine side only: game code holds Tween handles.
+class TweenCore {
+public:
+    virtual ~TweenCore() = default;
+
+    uint64_t id = 0;
+    Ref<Entity> target;
+    uint64_t targetObjectId = 0;  // a component target's object, so killing the object reaches it
+    Ref<Entity> link;
+    bool hasTarget = false;
+    bool hasLink = false;
+
+    Ticks delay = 0;
+    Ticks duration = 0;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = DefaultEase;
+    float overshoot = DefaultOvershoot;
+    bool relative = false;
+    bool unscaled = false;
+    std::function<void()> onUpdate;
+    std::function<void()> onComplete;
+
+    bool started = false;
+    bool finished = false;
+    bool killed = false;
+    bool nested = false;
+    Ticks createdScaled = 0;
+    Ticks createdUnscaled = 0;
+    int lastLoop = 0;
+
+    bool Done() const { return finished || killed; }
+    bool Alive() const {
+        return (!hasTarget || target.Get()) && (!hasLink || link.Get());
+    }
+    void SetTarget(Entity* entity);
+    // Length of the whole tween; -1 when it loops forever.
+    Ticks TotalLength() const;
+    // The time at which Complete leaves it.
+    Ticks CompletionTime() const;
+
+    // True once the tween is done (completed or dead).
+    virtual bool Goto(Ticks elapsed);
+    // Makes a nested tween play again from its start (a sequence loop).
+    virtual void Rewind() {
+        finished = false;
+        lastLoop = 0;
+    }
+    virtual void CollectIds(std::vector<uint64_t>& out) const { out.push_back(id); }
+
+protected:
+    // Captures the start value; false when the target is gone.
+    virtual bool Startup() = 0;
+    // Writes the value at the eased position of a loop (0..1, past it for overshooting eases);
+    // `loop` counts finished loops of an incremental tween, 0 otherwise.
+    virtual void Apply(float eased, int loop) = 0;
+
+    static void Run(const std::function<void()>& listener, const char* what);
+};
+
+}  // namespace Engine

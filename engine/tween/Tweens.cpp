@@ -1,0 +1,429 @@
+#include "engine/tween/Tweens.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Object.h"
+#include "engine/Runtime.h"
+#include "engine/fx/Renderer.h"
+#include "engine/fx/ShapeRenderer.h"
+#include "engine/tween/TweenCore.h"
+#include "engine/tween/TweenModule.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+namespace Engine {
+namespace {
+
+float LerpU(float a, float b, float t) { return a + (b - a) * t; }
+Vector2 LerpU(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+Vector3 LerpU(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+Color LerpU(Color a, Color b, float t) {
+    return {LerpU(a.r, b.r, t), LerpU(a.g, b.g, t), LerpU(a.b, b.b, t), LerpU(a.a, b.a, t)};
+}
+
+float Add(float a, float b) { return a + b; }
+Vector2 Add(Vector2 a, Vector2 b) { return a + b; }
+Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
+Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+
+// One value of an entity, read and written through plain functions.
+template <typename E, typename V>
+class FieldTween final : public TweenCore {
+public:
+    using Getter = V (*)(E&);
+    using Setter = void (*)(E&, const V&);
+
+    FieldTween(E& entity, V to, Getter get, Setter set) : entity(&entity), end(to), get(get), set(set) {
+        SetTarget(&entity);
+    }
+
+protected:
+    bool Startup() override {
+        E* e = entity.Get();
+        if (!e) return false;
+        start = get(*e);
+        if (relative) end = Add(start, end);
+        return true;
+    }
+    void Apply(float eased, int loop) override {
+        if (E* e = entity.Get()) set(*e, LerpU(start, end, eased + static_cast<float>(loop)));
+    }
+
+private:
+    Ref<E> entity;
+    V start{};
+    V end;
+    Getter get;
+    Setter set;
+};
+
+// A value reached through callables; from a fixed start when one is given.
+template <typename V>
+class FunctionTween final : public TweenCore {
+public:
+    FunctionTween(std::function<V()> get, std::function<void(const V&)> set, V to)
+        : get(std::move(get)), set(std::move(set)), end(to) {}
+    FunctionTween(V from, std::function<void(const V&)> set, V to)
+        : set(std::move(set)), start(from), end(to), fixedStart(true) {}
+
+protected:
+    bool Startup() override {
+        if (!fixedStart) start = get ? get() : V{};
+        if (relative) end = Add(start, end);
+        return true;
+    }
+    void Apply(float eased, int loop) override { set(LerpU(start, end, eased + static_cast<float>(loop))); }
+
+private:
+    std::function<V()> get;
+    std::function<void(const V&)> set;
+    V start{};
+    V end;
+    bool fixedStart = false;
+};
+
+class RotationTween final : public TweenCore {
+public:
+    RotationTween(Object& object, Vector3 to, RotateMode mode, bool local)
+        : object(&object), to(to), mode(mode), local(local) {
+        SetTarget(&object);
+    }
+
+protected:
+    bool Startup() override {
+        Object* o = object.Get();
+        if (!o) return false;
+        const Transform& t = o->GetTransform();
+        Quaternion current = local ? t.localRotation : t.Rotation();
+        qStart = current;
+        switch (mode) {
+            case RotateMode::Fast:
+                qEnd = relative ? current * Quaternion::Euler(to) : Quaternion::Euler(to);
+                break;
+            case RotateMode::FastBeyond360:
+                eStart = current.EulerAngles();
+                eEnd = relative ? eStart + to : to;
+                break;
+            case RotateMode::LocalAxisAdd:
+                break;
+        }
+        return true;
+    }
+    void Apply(float eased, int loop) override {
+        Object* o = object.Get();
+        if (!o) return;
+        float k = eased + static_cast<float>(loop);
+        Quaternion q;
+        switch (mode) {
+            case RotateMode::Fast: q = Quaternion::SlerpUnclamped(qStart, qEnd, eased); break;
+            case RotateMode::FastBeyond360: q = Quaternion::Euler(LerpU(eStart, eEnd, k)); break;
+            case RotateMode::LocalAxisAdd: q = (qStart * Quaternion::Euler(to * k)).Normalized(); break;
+        }
+        Transform& t = o->GetTransform();
+        if (local) t.localRotation = q;
+        else t.SetRotation(q);
+    }
+
+private:
+    Ref<Object> object;
+    Vector3 to;
+    RotateMode mode;
+    bool local;
+    Quaternion qStart, qEnd;
+    Vector3 eStart, eEnd;
+};
+
+// Runs through offsets from the start value at even steps (shakes and punches).
+class WaypointTween final : public TweenCore {
+public:
+    enum class Channel { LocalPosition, Scale };
+
+    WaypointTween(Object& object, Channel channel, std::vector<Vector3> offsets)
+        : object(&object), channel(channel), offsets(std::move(offsets)) {
+        SetTarget(&object);
+        ease = Ease::Linear;
+    }
+
+protected:
+    bool Startup() override {
+        Object* o = object.Get();
+        if (!o) return false;
+        start = Read(*o);
+        return true;
+    }
+    void Apply(float eased, int) override {
+        Object* o = object.Get();
+        if (!o || offsets.size() < 2) return;
+        const size_t segments = offsets.size() - 1;
+        float at = std::clamp(eased, 0.0f, 1.0f) * static_cast<float>(segments);
+        size_t i = std::min(static_cast<size_t>(at), segments - 1);
+        Vector3 offset = LerpU(offsets[i], offsets[i + 1], at - static_cast<float>(i));
+        Write(*o, start + offset);
+    }
+
+private:
+    Vector3 Read(Object& o) const {
+        const Transform& t = o.GetTransform();
+        return channel == Channel::LocalPosition ? t.localPosition : t.localScale;
+    }
+    void Write(Object& o, Vector3 v) const {
+        Transform& t = o.GetTransform();
+        if (channel == Channel::LocalPosition) t.localPosition = v;
+        else t.localScale = v;
+    }
+
+    Ref<Object> object;
+    Channel channel;
+    std::vector<Vector3> offsets;
+    Vector3 start;
+};
+
+Tween Start(std::unique_ptr<TweenCore> core, float duration) {
+    core->duration = SecondsToTicks(std::max(duration, 0.0f));
+    return Tween(TweenModule::Of(Runtime::Get()).Add(std::move(core)));
+}
+
+template <typename E, typename V>
+Tween Field(E& entity, V to, float duration, typename FieldTween<E, V>::Getter get,
+            typename FieldTween<E, V>::Setter set) {
+    return Start(std::make_unique<FieldTween<E, V>>(entity, to, get, set), duration);
+}
+
+Transform& T(Object& o) { return o.GetTransform(); }
+
+}  // namespace
+
+namespace Tweens {
+
+Tween Move(Object& object, Vector3 to, float duration) {
+    return Field<Object, Vector3>(
+        object, to, duration, [](Object& o) { return T(o).Position(); },
+        [](Object& o, const Vector3& v) { T(o).SetPosition(v); });
+}
+
+Tween MoveX(Object& object, float to, float duration) {
+    return Field<Object, float>(
+        object, to, duration, [](Object& o) { return T(o).Position().x; },
+        [](Object& o, const float& v) {
+            Vector3 p = T(o).Position();
+            p.x = v;
+            T(o).SetPosition(p);
+        });
+}
+
+Tween MoveY(Object& object, float to, float duration) {
+    return Field<Object, float>(
+        object, to, duration, [](Object& o) { return T(o).Position().y; },
+        [](Object& o, const float& v) {
+            Vector3 p = T(o).Position();
+            p.y = v;
+            T(o).SetPosition(p);
+        });
+}
+
+Tween MoveZ(Object& object, float to, float duration) {
+    return Field<Object, float>(
+        object, to, duration, [](Object& o) { return T(o).Position().z; },
+        [](Object& o, const float& v) {
+            Vector3 p = T(o).Position();
+            p.z = v;
+            T(o).SetPosition(p);
+        });
+}
+
+Tween LocalMove(Object& object, Vector3 to, float duration) {
+    return Field<Object, Vector3>(
+        object, to, duration, [](Object& o) { return T(o).localPosition; },
+        [](Object& o, const Vector3& v) { T(o).localPosition = v; });
+}
+
+Tween LocalMoveX(Object& object, float to, float duration) {
+    return Field<Object, float>(
+        object, to, duration, [](Object& o) { return T(o).localPosition.x; },
+        [](Object& o, const float& v) { T(o).localPosition.x = v; });
+}
+
+Tween LocalMoveY(Object& object, float to, float duration) {
+    return Field<Object, float>(
+        object, to, duration, [](Object& o) { return T(o).localPosition.y; },
+        [](Object& o, const float& v) { T(o).localPosition.y = v; });
+}
+
+Tween LocalMoveZ(Object& object, float to, float duration) {
+    return Field<Object, float>(
+        object, to, duration, [](Object& o) { return T(o).localPosition.z; },
+        [](Object& o, const float& v) { T(o).localPosition.z = v; });
+}
+
+Tween Rotate(Object& object, Vector3 to, float duration, RotateMode mode) {
+    return Start(std::make_unique<RotationTween>(object, to, mode, false), duration);
+}
+
+Tween LocalRotate(Object& object, Vector3 to, float duration, RotateMode mode) {
+    return Start(std::make_unique<RotationTween>(object, to, mode, true), duration);
+}
+
+Tween Scale(Object& object, Vector3 to, float duration) {
+    return Field<Object, Vector3>(
+        object, to, duration, [](Object& o) { return T(o).localScale; },
+        [](Object& o, const Vector3& v) { T(o).localScale = v; });
+}
+
+Tween Scale(Object& object, float uniform, float duration) {
+    return Scale(object, Vector3{uniform, uniform, uniform}, duration);
+}
+
+Tween ShakePosition(Object& object, float duration, float strength, int vibrato, float randomness,
+                    bool snapping, bool fadeOut) {
+    Random& random = TweenModule::Of(Runtime::Get()).Rand();
+    const int swings = std::max(2, static_cast<int>(std::lround(vibrato * duration)));
+    std::vector<Vector3> offsets{Vector3{}};
+    float angle = random.Range(0.0f, 360.0f);
+    for (int i = 1; i < swings; ++i) {
+        // Each swing heads back roughly the way the last came from.
+        if (i > 1) angle += 180 + random.Range(-randomness, randomness);
+        float reach = strength * (fadeOut ? static_cast<float>(swings - i) / static_cast<float>(swings) : 1.0f);
+        float radians = angle * Mathf::Deg2Rad;
+        Vector3 offset{std::cos(radians) * reach, std::sin(radians) * reach, 0};
+        if (snapping) offset = {std::round(offset.x), std::round(offset.y), 0};
+        offsets.push_back(offset);
+    }
+    offsets.push_back(Vector3{});
+    return Start(std::make_unique<WaypointTween>(object, WaypointTween::Channel::LocalPosition, std::move(offsets)),
+                 duration);
+}
+
+Tween PunchScale(Object& object, Vector3 punch, float duration, int vibrato, float elasticity) {
+    const int swings = std::max(1, vibrato);
+    std::vector<Vector3> offsets{Vector3{}};
+    for (int i = 0; i < swings; ++i) {
+        float reach = static_cast<float>(swings - i) / static_cast<float>(swings);
+        offsets.push_back(i % 2 == 0 ? punch * reach : punch * (-reach * elasticity));
+    }
+    offsets.push_back(Vector3{});
+    return Start(std::make_unique<WaypointTween>(object, WaypointTween::Channel::Scale, std::move(offsets)), duration);
+}
+
+Tween Color(UI::Graphic& graphic, Engine::Color to, float duration) {
+    return Field<UI::Graphic, Engine::Color>(
+        graphic, to, duration, [](UI::Graphic& g) { return g.color; },
+        [](UI::Graphic& g, const Engine::Color& c) { g.color = c; });
+}
+
+Tween Fade(UI::Graphic& graphic, float alpha, float duration) {
+    return Field<UI::Graphic, float>(
+        graphic, alpha, duration, [](UI::Graphic& g) { return g.color.a; },
+        [](UI::Graphic& g, const float& a) { g.color.a = a; });
+}
+
+Tween Fade(UI::CanvasGroup& group, float alpha, float duration) {
+    return Field<UI::CanvasGroup, float>(
+        group, alpha, duration, [](UI::CanvasGroup& g) { return g.Alpha(); },
+        [](UI::CanvasGroup& g, const float& a) { g.SetAlpha(a); });
+}
+
+Tween FillAmount(UI::Image& image, float to, float duration) {
+    return Field<UI::Image, float>(
+        image, to, duration, [](UI::Image& i) { return i.fillAmount; },
+        [](UI::Image& i, const float& v) { i.SetFillAmount(v); });
+}
+
+Tween AnchorPos(UI::RectTransform& rect, Vector2 to, float duration) {
+    return Field<UI::RectTransform, Vector2>(
+        rect, to, duration, [](UI::RectTransform& r) { return r.AnchoredPosition(); },
+        [](UI::RectTransform& r, const Vector2& v) { r.SetAnchoredPosition(v); });
+}
+
+Tween SizeDelta(UI::RectTransform& rect, Vector2 to, float duration) {
+    return Field<UI::RectTransform, Vector2>(
+        rect, to, duration, [](UI::RectTransform& r) { return r.sizeDelta; },
+        [](UI::RectTransform& r, const Vector2& v) { r.sizeDelta = v; });
+}
+
+Tween Value(UI::Slider& slider, float to, float duration) {
+    return Field<UI::Slider, float>(
+        slider, to, duration, [](UI::Slider& s) { return s.Value(); },
+        [](UI::Slider& s, const float& v) { s.SetValue(v); });
+}
+
+Tween Color(SpriteRenderer& renderer, Engine::Color to, float duration) {
+    return Field<SpriteRenderer, Engine::Color>(
+        renderer, to, duration, [](SpriteRenderer& r) { return r.color; },
+        [](SpriteRenderer& r, const Engine::Color& c) { r.color = c; });
+}
+
+Tween Fade(SpriteRenderer& renderer, float alpha, float duration) {
+    return Field<SpriteRenderer, float>(
+        renderer, alpha, duration, [](SpriteRenderer& r) { return r.color.a; },
+        [](SpriteRenderer& r, const float& a) { r.color.a = a; });
+}
+
+Tween Color(ShapeRenderer& renderer, Engine::Color to, float duration) {
+    return Field<ShapeRenderer, Engine::Color>(
+        renderer, to, duration, [](ShapeRenderer& r) { return r.color; },
+        [](ShapeRenderer& r, const Engine::Color& c) { r.color = c; });
+}
+
+Tween Color(Renderer& renderer, Engine::Color to, float duration, size_t materialIndex) {
+    Ref<Renderer> ref(&renderer);
+    auto core = std::make_unique<FunctionTween<Engine::Color>>(
+        [ref, materialIndex] {
+            Renderer* r = ref.Get();
+            Material* m = r ? r->GetMaterial(materialIndex) : nullptr;
+            return m ? m->color : Engine::Color::White();
+        },
+        [ref, materialIndex](const Engine::Color& c) {
+            Renderer* r = ref.Get();
+            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr) m->color = c;
+        },
+        to);
+    core->SetTarget(&renderer);
+    return Start(std::move(core), duration);
+}
+
+Tween Float(Renderer& renderer, std::string property, float to, float duration, size_t materialIndex) {
+    Ref<Renderer> ref(&renderer);
+    auto core = std::make_unique<FunctionTween<float>>(
+        [ref, materialIndex, property] {
+            Renderer* r = ref.Get();
+            Material* m = r ? r->GetMaterial(materialIndex) : nullptr;
+            return m ? m->GetFloat(property) : 0.0f;
+        },
+        [ref, materialIndex, property](const float& v) {
+            Renderer* r = ref.Get();
+            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr) m->SetFloat(property, v);
+        },
+        to);
+    core->SetTarget(&renderer);
+    return Start(std::move(core), duration);
+}
+
+Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
+         const Entity* target) {
+    auto core = std::make_unique<FunctionTween<float>>(
+        std::move(getter), [set = std::move(setter)](const float& v) { set(v); }, to);
+    if (target) core->SetTarget(const_cast<Entity*>(target));
+    return Start(std::move(core), duration);
+}
+
+Tween Value(float from, float to, float duration, std::function<void(float)> onValue, const Entity* target) {
+    auto core = std::make_unique<FunctionTween<float>>(
+        from, [set = std::move(onValue)](const float& v) { set(v); }, to);
+    if (target) core->SetTarget(const_cast<Entity*>(target));
+    return Start(std::move(core), duration);
+}
+
+Tween ValueInt(int from, int to, float duration, std::function<void(int)> onValue, const Entity* target) {
+    auto core = std::make_unique<FunctionTween<float>>(
+        static_cast<float>(from), [set = std::move(onValue)](const float& v) { set(Mathf::RoundToInt(v)); },
+        static_cast<float>(to));
+    if (target) core->SetTarget(const_cast<Entity*>(target));
+    return Start(std::move(core), duration);
+}
+
+}  // namespace Tweens
+}  // namespace Engine
