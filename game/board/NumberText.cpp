@@ -1,0 +1,200 @@
+#include "game/board/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace Rotamint {
+namespace {
+
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits of an integer part into a magnitude, refusing anything beyond `limit`.
+std::optional<uint64_t> Magnitude(std::string_view digits, uint64_t limit) {
+    uint64_t value = 0;
+    for (char c : digits) {
+        uint64_t d = static_cast<uint64_t>(c - '0');
+        if (value > (limit - d) / 10) return std::nullopt;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+std::optional<int64_t> Signed(uint64_t magnitude, bool negative) {
+    constexpr uint64_t maxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (negative) {
+        if (magnitude > maxPositive + 1) return std::nullopt;
+        return magnitude == maxPositive + 1 ? std::numeric_limits<int64_t>::min()
+                                            : -static_cast<int64_t>(magnitude);
+    }
+    if (magnitude > maxPositive) return std::nullopt;
+    return static_cast<int64_t>(magnitude);
+}
+
+struct DecimalParts {
+    bool negative = false;
+    std::string_view integer;
+    std::string_view fraction;
+};
+
+// Number style: [ws][sign]digits[.digits][sign][ws], with at least one digit.
+std::optional<DecimalParts> SplitDecimal(std::string_view text) {
+    std::string_view s = NumberText::Trim(text);
+    DecimalParts parts;
+    bool signed_ = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        parts.negative = s.front() == '-';
+        signed_ = true;
+        s.remove_prefix(1);
+    }
+    if (!s.empty() && (s.back() == '+' || s.back() == '-')) {
+        if (signed_) return std::nullopt;
+        parts.negative = s.back() == '-';
+        s.remove_suffix(1);
+    }
+    size_t i = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    parts.integer = s.substr(0, i);
+    if (i < s.size() && s[i] == '.') {
+        size_t start = ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i;
+        parts.fraction = s.substr(start, i - start);
+    }
+    if (i != s.size() || (parts.integer.empty() && parts.fraction.empty())) return std::nullopt;
+    return parts;
+}
+
+}  // namespace
+
+std::string_view NumberText::Trim(std::string_view text) {
+    while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string NumberText::FormatDouble(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string NumberText::FormatInt64(int64_t value) { return std::to_string(value); }
+
+std::optional<int64_t> NumberText::ParseInt64(std::string_view text) {
+    std::string_view s = Trim(text);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return std::nullopt;
+    for (char c : s) {
+        if (!IsDigit(c)) return std::nullopt;
+    }
+    auto magnitude = Magnitude(s, std::numeric_limits<uint64_t>::max());
+    if (!magnitude) return std::nullopt;
+    return Signed(*magnitude, negative);
+}
+
+std::optional<int32_t> NumberText::ParseInt32(std::string_view text) {
+    auto v = ParseInt64(text);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(*v);
+}
+
+std::optional<int16_t> NumberText::ParseInt16(std::string_view text) {
+    auto v = ParseInt64(text);
+    if (!v || *v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(*v);
+}
+
+std::optional<int64_t> NumberText::ParseDecimalTruncated(std::string_view text) {
+    auto parts = SplitDecimal(text);
+    if (!parts) return std::nullopt;
+    auto magnitude = Magnitude(parts->integer, std::numeric_limits<uint64_t>::max());
+    if (!magnitude) return std::nullopt;
+    if (*magnitude == 0) return 0;  // -0.5 truncates to 0, not to a negative zero
+    return Signed(*magnitude, parts->negative);
+}
+
+std::optional<int32_t> NumberText::ParseDecimalTruncated32(std::string_view text) {
+    auto v = ParseDecimalTruncated(text);
+    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(*v);
+}
+
+std::optional<float> NumberText::ParseDecimalFloat(std::string_view text) {
+    auto parts = SplitDecimal(text);
+    if (!parts) return std::nullopt;
+    std::string plain;
+    plain.reserve(parts->integer.size() + parts->fraction.size() + 3);
+    if (parts->negative) plain += '-';
+    plain += parts->integer.empty() ? std::string_view("0") : parts->integer;
+    if (!parts->fraction.empty()) {
+        plain += '.';
+        plain += parts->fraction;
+    }
+    double value = 0;
+    auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (r.ec != std::errc() || r.ptr != plain.data() + plain.size()) return std::nullopt;
+    float f = static_cast<float>(value);
+    if (!std::isfinite(f)) return std::nullopt;
+    return f;
+}
+
+std::optional<double> NumberText::ParseDouble(std::string_view text) {
+    std::string_view s = Trim(text);
+    std::string plain;
+    plain.reserve(s.size());
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') plain += '-';
+        ++i;
+    }
+    bool digits = false;
+    // Group separators are only allowed among the digits of the integer part.
+    while (i < s.size() && (IsDigit(s[i]) || (s[i] == ',' && digits))) {
+        if (s[i] != ',') {
+            plain += s[i];
+            digits = true;
+        }
+        ++i;
+    }
+    if (i < s.size() && s[i] == '.') {
+        plain += '.';
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) {
+            plain += s[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) plain += s[i++];
+        size_t start = i;
+        while (i < s.size() && IsDigit(s[i])) plain += s[i++];
+        if (i == start) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    if (plain.front() == '.' || (plain.front() == '-' && plain.size() > 1 && plain[1] == '.')) {
+        plain.insert(plain.front() == '-' ? 1 : 0, "0");
+    }
+    double value = 0;
+    auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (r.ec != std::errc() || r.ptr != plain.data() + plain.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace Rotamint

@@ -1,0 +1,236 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/WallClock.h"
+
+namespace Rotamint {
+class LoadingReward;
+class LockedArea;
+class OutsideGear;
+class UpgradeObjectCosts;
+}  // namespace Rotamint
+
+namespace Rotamint::Managers {
+
+class AchievementManager;
+
+// The scene singleton of the economy: the four currencies, the upgrade levels, gear buying,
+// the board's flat per-slot and per-map arrays and the progress counters. Everything is read
+// from the preference store when the object wakes (and, for the map arrays, when the board
+// starts), and every operation writes its key in the same call, so a scene reload (every map
+// switch) rebuilds the same state. Main thread only.
+class ScoreManager final : public Engine::Component {
+public:
+    // ---- Saved keys ---------------------------------------------------------------------
+    struct Keys {
+        static constexpr std::string_view Money = "money";
+        static constexpr std::string_view Wealth = "wealth";
+        static constexpr std::string_view BlueDiamond = "blueDiamond";
+        static constexpr std::string_view BlueDiamondWealth = "blueDiamondWealth";
+        static constexpr std::string_view Ticket = "ticket";
+        static constexpr std::string_view Token = "token";
+        static constexpr std::string_view TokenGainStreak = "tokenGainStreak";
+        static constexpr std::string_view TotalMerge = "totalMerge";
+        static constexpr std::string_view TotalMergeLiveEvent = "totalMergeLiveEvent";
+        static constexpr std::string_view TotalTapCounter = "totalTapCounter";
+        static constexpr std::string_view TotalTapCounterOnLiveEvent = "totalTapCounterOnLiveEvent";
+        static constexpr std::string_view TotalGainedAutoClicker = "totalGainedAutoClicker";
+        static constexpr std::string_view TotalGainedAutoClickerOnLiveEvent = "totalGainedAutoClickerOnLiveEvent";
+        static constexpr std::string_view TotalGainedx2Income = "totalGainedx2Income";
+        static constexpr std::string_view TotalGainedx2IncomeOnLiveEvent = "totalGainedx2IncomeOnLiveEvent";
+        static constexpr std::string_view TotalGainedGearByWatchingAd = "totalGainedGearByWatchingAd";
+        static constexpr std::string_view TotalGainedGearByWatchingAdLiveEvent =
+            "totalGainedGearByWatchingAdLiveEvent";
+        static constexpr std::string_view PlayerPos = "playerPos";
+        static constexpr std::string_view PlayerPosLiveEvent = "playerPosLiveEvent";
+        static constexpr std::string_view LastTargetWealth = "lastTargetWealth";
+        static constexpr std::string_view KestruneLevel = "kestruneLevel";
+        static constexpr std::string_view IncomeLevel2 = "incomeLevel2";
+        static constexpr std::string_view IncomeLevel = "incomeLevel";
+        static constexpr std::string_view GearSpeedLevel = "gearSpeedLevel";
+        static constexpr std::string_view OfflineEarningLevel = "offlineEarningLevel";
+        static constexpr std::string_view NewOfflineEarningSystem = "newOfflineEarningSystem";
+        static constexpr std::string_view LuckLevelV2 = "luckLevelV2";
+        static constexpr std::string_view AutoClickerUpgradeLevelV2 = "autoClickerUpgradeLevelV2";
+        static constexpr std::string_view X2IncomeLevelV2 = "x2IncomeLevelV2";
+        static constexpr std::string_view LastIncomeCost = "lastIncomeCost";
+        static constexpr std::string_view LastGearSpeedCost = "lastGearSpeedCost";
+        static constexpr std::string_view LastOfflineEarningCost = "lastOfflineEarningCost";
+        static constexpr std::string_view LastLuckCostV2 = "lastLuckCostV2";
+        static constexpr std::string_view LastAutoClickerCostV2 = "lastAutoClickerCostV2";
+        static constexpr std::string_view Lastx2IncomeCostV2 = "lastx2IncomeCostV2";
+        static constexpr std::string_view AutoClickerLevel = "autoClickerLevel";
+        static constexpr std::string_view IncomeTimer = "incomeTimer";
+        static constexpr std::string_view AutoClickerTimer = "autoClickerTimer";
+        static constexpr std::string_view GearLevel = "gearLevel";
+        static constexpr std::string_view BoughtGearLevelV2 = "boughtGearLevelV2";
+        static constexpr std::string_view BoughtGearLevel = "boughtGearLevel";
+        static constexpr std::string_view BoughtGearLevelLiveEvent = "boughtGearLevelLiveEvent";
+        static constexpr std::string_view CurrentCostDifferenceV2 = "currentCostDifferenceV2";
+        static constexpr std::string_view CurrentCostDifference = "currentCostDifference";
+        static constexpr std::string_view CurrentCostDifferenceLiveEvent = "currentCostDifferenceLiveEvent";
+        static constexpr std::string_view LastBoughtGearCost = "lastBoughtGearCost";
+        static constexpr std::string_view LastBoughtGearCostLiveEvent = "lastBoughtGearCostLiveEvent";
+        static constexpr std::string_view BoughtGearsOnStore = "boughtGearsOnStore";
+        static constexpr std::string_view BoughtGearIndex = "boughtGearIndex";
+        static constexpr std::string_view GearLevelsPerParent = "gearLevelsPerParent";
+        static constexpr std::string_view GearLevelsPerParentLiveEvent = "gearLevelsPerParentLiveEvent";
+        static constexpr std::string_view GearLevelsPerPlace = "gearLevelsPerPlace";
+        static constexpr std::string_view GearLevelsPerPlaceLiveEvent = "gearLevelsPerPlaceLiveEvent";
+        static constexpr std::string_view GearsPerLevelCount = "gearsPerLevel_count";
+        static constexpr std::string_view GearsPerLevelLiveEventCount = "gearsPerLevelLiveEvent_count";
+        static constexpr std::string_view MaxGearLevel = "maxGearLevel";
+        static constexpr std::string_view MaxGearLevelLv2 = "maxGearLevelLv2";
+        static constexpr std::string_view MaxGearLevelLiveEvent = "maxGearLevelLiveEvent";
+        static constexpr std::string_view MaxGearLevelAmongAllLevels = "maxGearLevelAmongAllLevels";
+        static constexpr std::string_view IsLockedAreaUnlocked = "isLockedAreaUnlocked";
+        static constexpr std::string_view IsLockedAreaUnlockedLiveEvent = "isLockedAreaUnlockedLiveEvent";
+        static constexpr std::string_view IsMultiplierAreaUnlocked = "isMultiplierAreaUnlocked";
+        static constexpr std::string_view IsMultiplierAreaUnlockedLiveEvent = "isMultiplierAreaUnlockedLiveEvent";
+        static constexpr std::string_view IsTriggerBoxUnlocked = "isTriggerBoxUnlocked";
+        static constexpr std::string_view IsTriggerBoxUnlockedLiveEvent = "isTriggerBoxUnlockedLiveEvent";
+        static constexpr std::string_view IsIndexedLevelUnlocked = "isIndexedLevelUnlocked";
+        static constexpr std::string_view IsNextLevelUnlocked = "isNextLevelUnlocked";
+        static constexpr std::string_view IncomeLastSec = "incomeLastSec";
+        static constexpr std::string_view IncomeLastSecLiveEventLv = "incomeLastSecLiveEventLv";
+        static constexpr std::string_view OpenLevel = "openLevel";
+        static constexpr std::string_view IsExpandAB = "isExpandAB";
+        static constexpr std::string_view IsExpandCompletelyRemoved = "isExpandCompletelyRemoved";
+        static constexpr std::string_view IsSceneUpdate = "isSceneUpdate";
+        static constexpr std::string_view IsLevel4NewMultipliers = "isLevel4NewMultipliers";
+        static constexpr std::string_view KestruneLevelLiveEvent = "kestruneLevelLiveEvent";
+        static constexpr std::string_view LastTargetBlueDiamondWealth = "lastTargetBlueDiamondWealth";
+        // Keys of earlier versions, read once by the migrations.
+        static constexpr std::string_view OldMaxGearLevels = "maxGearLevels";
+        static constexpr std::string_view OldGearLevelsPerPlaceLv = "gearLevelsPerPlaceLv";
+    };
+
+    // "level" + map + name + index, the per-map key form.
+    static std::string PerMapKey(int map, std::string_view name, int index);
+    static std::string IndexedKey(std::string_view name, int64_t index);
+
+    static ScoreManager* Instance();
+
+    // ---- Scene data ---------------------------------------------------------------------
+    UpgradeObjectCosts* incomeUpgradeObjectCosts = nullptr;
+    UpgradeObjectCosts* gearSpeedUpgradeObjectCosts = nullptr;
+    UpgradeObjectCosts* offlineEarningUpgradeObjectCosts = nullptr;
+    UpgradeObjectCosts* luckUpgradeObjectCosts = nullptr;
+    UpgradeObjectCosts* autoClickerUpgradeObjectCosts = nullptr;
+    UpgradeObjectCosts* x2IncomeUpgradeObjectCosts = nullptr;
+    float incomeMultiplierPerLevel = 0;
+    float gearSpeedIncreasePerLevel = 0;
+    float offlineEarningIncreasePerLevel = 0;
+    float luckMultiplierPerLevel = 0;
+    float autoClickerMultiplierPerLevel = 0;
+    float x2IncomeMultiplierPerLevel = 0;
+    int32_t maxGearLevelLimit = 0;
+    float updateUIWaitTime = 0.15f;
+    float giveCurrencyWaitTime = 1.0f;
+    float checkUpgradeHapticTime = 0.1f;
+
+    // ---- Currencies ---------------------------------------------------------------------
+    double money = 0, wealth = 0;
+    double blueDiamond = 0, blueDiamondWealth = 0;
+    int32_t ticket = 0;
+    int32_t token = 0, tokenGainStreak = 0;
+    bool isPlayingMiniGame = false;
+    int32_t lastMiniGameCost = 0;
+
+    // ---- Upgrades -----------------------------------------------------------------------
+    int64_t incomeLevel = 0, luckLevel = 0, autoClickerUpgradeLevel = 0, x2IncomeLevel = 0;
+    int32_t gearSpeedLevel = 0, offlineEarningLevel = 0;
+    double lastIncomeCost = 0, lastGearSpeedCost = 0, lastOfflineEarningCost = 0, lastLuckCost = 0,
+           lastAutoClickerCost = 0, lastx2IncomeCost = 0;
+    std::vector<int64_t> incomeCosts, gearSpeedCosts, offlineEarningCosts, luckCosts,
+        autoClickerCosts, x2IncomeCosts;
+    float skewnessFactor = 1;
+
+    // ---- Boosts -------------------------------------------------------------------------
+    bool isAutoClicker = false, isx2Income = false;
+    int32_t autoClickerLevel = 0;
+    float x2IncomeStartTime = 0, x2IncomeTotalTime = 0, x2Remained = 0;
+    bool x2IncomeStartCounting = false;
+
+    // ---- Gear buying --------------------------------------------------------------------
+    int32_t gearLevel = 1;
+    int64_t boughtGearLevel = 1, boughtGearLevelLiveEvent = 1;
+    double currentCostDifference = 0, currentCostDifferenceLiveEvent = 0;
+    double lastBoughtGearCost = 0, lastBoughtGearCostLiveEvent = 0;
+    int32_t boughtGearsOnStore = 0;
+
+    // ---- Board bookkeeping --------------------------------------------------------------
+    std::vector<int32_t> gearLevelsPerParent;
+    std::vector<int32_t> gearLevelsPerPlace;  // length from scene data; 6 once extra places are bought
+    std::vector<int32_t> gearsPerLevel, gearsPerLevelLiveEvent;  // lengths from scene data
+    std::vector<int32_t> isLockedAreaUnlocked, isMultiplierAreaUnlocked, isTriggerBoxUnlocked;
+    std::vector<int32_t> isIndexedLevelUnlocked;
+    int32_t unlockedLastLevel = 1;
+    int32_t maxGearLevel = 1, maxGearLevelAmongAllLevels = 1;
+    std::vector<Engine::Ref<OutsideGear>> gears, rotatingGears;
+    std::vector<Engine::Ref<LoadingReward>> loadingRewards;
+    double incomeLastSec = 0, incomeForOtherLevels = 0;
+
+    // ---- Progress counters --------------------------------------------------------------
+    int32_t totalMerge = 0, totalTapCounter = 0, totalGainedAutoClicker = 0, totalGainedx2Income = 0,
+            totalGainedGearByWatchingAd = 0;
+    int32_t totalMergeLiveEvent = 0, totalTapCounterOnLiveEvent = 0,
+            totalGainedAutoClickerOnLiveEvent = 0, totalGainedx2IncomeOnLiveEvent = 0,
+            totalGainedGearByWatchingAdLiveEvent = 0;
+    int32_t playerPos = 0, playerPosLiveEvent = 98;
+
+    // ---- Map and run state --------------------------------------------------------------
+    int32_t currentLevel = 1;
+    bool isInEvent = false;
+    bool isExpandAB = false, isExpandCompletelyRemoved = false, isSceneUpdate = false;
+    Engine::Ref<AchievementManager> achievementManager;
+    bool isPlayedUpgradeHapticRecently = false;
+
+    // ---- Currencies and the leaderboard row ----------------------------------------------
+    // Adds a signed amount; a change that would leave a negative (or non-finite) balance is
+    // refused silently. Refused or not, the HUD refresh is (re)scheduled.
+    void ChangeMoneyValue(double amount);
+    void ChangeBlueDiamondValue(double amount);
+    void AddTicket(int32_t amount);
+    void TicketUsed();
+    void AddToken(int32_t amount);
+    void SetToken(int32_t amount);
+    void DailyTokenGained();
+    void ResetTokenStreak();
+    int32_t GetCurrentDailyTokenAmount() const;
+    bool IncreasePlayerPos(bool isLiveEvent);
+    // `difference`: the span the player was away, in date ticks.
+    void DowngradePlayer(Engine::DateTicks difference);
+    void UpdateSkewnessFactor();
+    bool IsHudRefreshPending() const { return static_cast<bool>(pendingHudRefresh); }
+
+    // ---- Map arrays (called by the board when it starts, in this order) ------------------
+    void GetGearsPerLevelAwake(int32_t levelIndex);
+    void GetLevelLockedAreas();
+    void GetLevelSavedValues();
+    void SetPlacedGearLockedAreaLevel();
+    void ExpandABGearReplacements();
+    void ResetNewEventValues();
+
+    static void Describe(Engine::Fields<ScoreManager>& f);
+
+protected:
+    void OnWake() override;
+    void OnStart() override;
+
+private:
+    Engine::Routine RefreshHudAfterMoneyChange();
+    void LoadSavedState();
+    void ReadBoughtMaps();
+    int32_t ClassicMapCount() const;
+
+    Engine::RoutineHandle pendingHudRefresh;
+};
+
+}  // namespace Rotamint::Managers
