@@ -23,7 +23,7 @@ bool Input::Contains(const std::vector<std::string>& keys, std::string_view key)
 
 bool Input::IsPointerOverUI(int fingerId) const {
     if (!uiHitTest) return false;
-    if (fingerId < 0) return pointerHeld && uiHitTest(pointerPosition);
+    if (fingerId < 0) fingerId = 0;  // the primary pointer, also in the frame it is lifted
     for (const Touch& t : touches) {
         if (t.fingerId == fingerId) return uiHitTest(t.position);
     }

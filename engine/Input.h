@@ -53,8 +53,9 @@ public:
     bool GetKey(std::string_view key) const { return Contains(keysHeld, key); }
 
     // Whether the finger (or, for -1, the primary pointer) is over an active user-interface
-    // control that takes touches; false for a finger that is not down and when no interface
-    // layer answers. Asked at call time, so it sees controls shown or hidden this frame.
+    // control that takes touches; false for a finger that is not touching (the frame it is
+    // lifted still counts) and when no interface layer answers. Asked at call time, so it sees
+    // controls shown or hidden this frame.
     bool IsPointerOverUI(int fingerId = -1) const;
     // Installed by the interface layer: whether a screen point hits one of its controls.
     void SetUiHitTest(std::function<bool(Vector2)> test) { uiHitTest = std::move(test); }

@@ -154,8 +154,9 @@ TEST(Input, PointerOverUiNeedsAnInterfaceLayerAndATouch) {
     EXPECT_TRUE(input.IsPointerOverUI());
     EXPECT_TRUE(input.IsPointerOverUI(0));
     EXPECT_FALSE(input.IsPointerOverUI(3));  // no such finger
-    input.Release({50, 5});
+    input.Release({8, 5});
     rt.Frame();
+    EXPECT_TRUE(input.IsPointerOverUI());  // where it was lifted
     rt.Frame();
-    EXPECT_FALSE(input.IsPointerOverUI());  // the pointer is up
+    EXPECT_FALSE(input.IsPointerOverUI());  // nothing touches
 }
