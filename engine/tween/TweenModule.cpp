@@ -42,6 +42,10 @@ public:
 
     bool Goto(Ticks elapsed) override {
         if (Done()) return true;
+        if (!Alive()) {
+            killed = true;
+            return true;
+        }
         if (elapsed < delay) return false;
         started = true;
         Ticks t = elapsed - delay;
@@ -59,10 +63,6 @@ public:
             lastLoop = loop;
         }
         if (!RunTo(local)) return true;
-        if (!Alive()) {
-            killed = true;
-            return true;
-        }
         Run(onUpdate, "update");
         if (done && !killed) {
             finished = true;
@@ -142,6 +142,11 @@ Ticks TweenCore::CompletionTime() const {
 
 bool TweenCore::Goto(Ticks elapsed) {
     if (Done()) return true;
+    // Entities are freed only between frames, so one look per step is enough.
+    if (!Alive()) {
+        killed = true;
+        return true;
+    }
     if (elapsed < delay) return false;
     if (!started) {
         started = true;
@@ -167,11 +172,6 @@ bool TweenCore::Goto(Ticks elapsed) {
     lastLoop = loop;
     if (loopType == LoopType::Yoyo && loop % 2 == 1) fraction = 1 - fraction;
     Apply(Evaluate(ease, static_cast<float>(fraction), overshoot), loopType == LoopType::Incremental ? loop : 0);
-    // The target may have gone while the value was written (a setter that destroys).
-    if (!Alive()) {
-        killed = true;
-        return true;
-    }
     Run(onUpdate, "update");
     if (done && !killed) {
         finished = true;
@@ -289,11 +289,7 @@ void TweenModule::AdvanceTweens(Runtime& runtime) {
     for (size_t i = 0; i < running.size(); ++i) {
         TweenCore* t = running[i].get();
         if (!t || t->Done()) continue;
-        if (!t->Alive()) {
-            t->killed = true;
-        } else {
-            t->Goto(t->unscaled ? unscaled - t->createdUnscaled : scaled - t->createdScaled);
-        }
+        t->Goto(t->unscaled ? unscaled - t->createdUnscaled : scaled - t->createdScaled);
         if (t->Done()) dirty = true;
     }
     advancing = false;
