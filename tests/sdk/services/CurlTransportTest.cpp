@@ -93,3 +93,15 @@ TEST(CurlTransport, RefusesAServerItDoesNotTrust) {
     EXPECT_EQ(request.DownloadText(), std::optional<std::string>(""));
     EXPECT_TRUE(server.Requests().empty());
 }
+
+TEST(CurlTransport, SpeaksOnlyHttpAndHttps) {
+    Engine::Runtime runtime;
+    HttpModule::Install(runtime, TrustingOnly(ServerCertificate().certPem));
+    WebRequest request("file:///etc/hostname", "GET");
+    request.SetDownloadBuffer(true);
+    request.SendWebRequest();
+    RunUntilDone(runtime, request);
+    ASSERT_TRUE(request.IsDone());
+    EXPECT_EQ(request.Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request.DownloadText(), std::optional<std::string>(""));
+}

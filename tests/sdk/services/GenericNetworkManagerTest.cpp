@@ -307,6 +307,7 @@ TEST(GenericNetworkManager, NoResponseFormReportsStatusAndText) {
     using R = WebRequestResult;
     const std::vector<Row> rows = {
         {"200", "/gear", {}, "success 200"},
+        {"200 with an empty body", "/empty", {}, "success 200"},
         {"201 is not a success here", "/created", {}, "failure 201 0 {\"name\":\"spur\",\"count\":1}"},
         {"404", "/missing", {}, "failure 404 0 HTTP/1.1 404 Not Found"},
         {"connection error", nullptr, Fail(R::ConnectionError, "refused"), "failure 0 1 refused"},
@@ -348,17 +349,28 @@ TEST(GenericNetworkManager, ARoutineStoppedWithItsHostReleasesItsRequest) {
     EXPECT_EQ(HttpModule::Of(launch.runtime).InFlightCount(), 0u);
 }
 
-TEST(GenericNetworkManager, WithoutAGameSecretNothingIsSent) {
-    for (const char* secret : {"", "  \t"}) {
-        SCOPED_TRACE(std::string("secret '") + secret + "'");
+TEST(GenericNetworkManager, RequestsThatMustNotGoOutFailBeforeSending) {
+    struct Case {
+        const char* name;
+        SignedRequests::Credentials credentials;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no secret", {"game-42", ""}, SignedRequests::MissingSecret.data()},
+        {"a blank secret", {"game-42", "  \t"}, SignedRequests::MissingSecret.data()},
+        // A line break in a setting would otherwise write headers of its own.
+        {"a game id with a line break", {"game-42\r\nX-Admin: 1", Secret}, "Invalid header 'GameID'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Launch launch(true);
-        GenericNetworkManager<Gear> client(SignedRequests::Credentials{"game-42", secret});
+        GenericNetworkManager<Gear> client(c.credentials);
         launch.host->StartRoutine(client.PostWithResponseSocial(
             "https://backend.invalid/x", std::string("{}"), launch.OnResponse(), launch.OnError(),
             0));
+        EXPECT_TRUE(launch.calls.empty()) << "never inside the call that started it";
         launch.RunToEnd();
-        EXPECT_EQ(launch.calls,
-                  std::vector<std::string>{"error " + std::string(SignedRequests::MissingSecret)});
+        EXPECT_EQ(launch.calls, std::vector<std::string>{"error " + std::string(c.error)});
         EXPECT_TRUE(launch.fake->SentRequests().empty());
     }
 }
