@@ -77,6 +77,29 @@ TEST(CurlTransport, ClassifiesAnswersFromATrustedServer) {
     }
 }
 
+TEST(CurlTransport, CarriesSeveralRequestsAtOnce) {
+    TestHttpsServer server(ServerCertificate(), "key", Public);
+    Engine::Runtime runtime;
+    HttpModule::Install(runtime, TrustingOnly(ServerCertificate().certPem));
+    const char* targets[] = {"/public/ok", "/public/missing", "/public/ok", "/public/large"};
+    std::vector<std::unique_ptr<WebRequest>> requests;
+    for (const char* target : targets) {
+        requests.push_back(std::make_unique<WebRequest>(server.Url(target), "GET"));
+        requests.back()->SetDownloadBuffer(true);
+        requests.back()->SendWebRequest();
+    }
+    EXPECT_EQ(HttpModule::Of(runtime).InFlightCount(), 4u);
+    for (auto& request : requests) RunUntilDone(runtime, *request);
+    const int64_t codes[] = {200, 404, 200, 200};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(targets[i]);
+        ASSERT_TRUE(requests[i]->IsDone());
+        EXPECT_EQ(requests[i]->ResponseCode(), codes[i]);
+    }
+    EXPECT_EQ(*requests[3]->DownloadText(), std::string(4096, 'x'));
+    EXPECT_EQ(HttpModule::Of(runtime).InFlightCount(), 0u);
+}
+
 TEST(CurlTransport, RefusesAServerItDoesNotTrust) {
     TestHttpsServer server(ServerCertificate(), "key", Public);
     Engine::Runtime runtime;
