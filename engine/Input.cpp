@@ -90,6 +90,8 @@ void Input::SampleInput(Runtime& runtime) {
                 } else if (std::find(changed.begin(), changed.end(), e.fingerId) != changed.end() &&
                            it->phase != TouchPhase::Moved) {
                     later.push_back(e);
+                } else if (e.position == it->position) {
+                    // A finger that stays where it is has not moved.
                 } else {
                     it->position = e.position;
                     it->phase = TouchPhase::Moved;

@@ -67,7 +67,7 @@ void DelayedCalls::Invoke(Component& host, std::string operation, float seconds)
     const Ticks now = runtime.GetTime().ScaledNow();
     // Not before the next frame, whatever the delay.
     Ticks due = now + std::max<Ticks>(SecondsToTicks(seconds), 1);
-    fx.calls.push_back({host.InstanceId(), Ref<Component>(&host), std::move(operation), due, fx.nextCallOrder++});
+    fx.calls.push_back({host.InstanceId(), Ref<Component>(&host), std::move(operation), due});
 }
 
 void DelayedCalls::Cancel(Component& host, std::string_view operation) {

@@ -24,18 +24,17 @@ public:
     void Add(SplineFollower& f) { followers.push_back(&f); }
     void Remove(SplineFollower& f);
 
+private:
+    friend class DelayedCalls;
     struct Call {
         uint64_t hostId;
         Ref<Component> host;
         std::string operation;
         Ticks due;
-        uint64_t order;
     };
-    std::vector<Call> calls;  // in the order they were asked for
-    uint64_t nextCallOrder = 1;
 
-private:
     void FireDueCalls(Runtime& runtime);
+    std::vector<Call> calls;  // in the order they were asked for
     std::vector<Animator*> animators;
     std::vector<SplineFollower*> followers;
 };

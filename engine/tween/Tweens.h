@@ -40,7 +40,8 @@ Tween LocalMove(Object& object, Vector3 to, float duration);
 Tween LocalMoveX(Object& object, float to, float duration);
 Tween LocalMoveY(Object& object, float to, float duration);
 Tween LocalMoveZ(Object& object, float to, float duration);
-// Euler angles in degrees.
+// Euler angles in degrees. Made relative, the end is the start turned by the angles: through
+// the Euler angles for FastBeyond360, about the object's own axes otherwise.
 Tween Rotate(Object& object, Vector3 to, float duration, RotateMode mode = RotateMode::Fast);
 Tween LocalRotate(Object& object, Vector3 to, float duration, RotateMode mode = RotateMode::Fast);
 Tween Scale(Object& object, Vector3 to, float duration);
