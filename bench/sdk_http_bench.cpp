@@ -8,7 +8,8 @@
 static void SignOneKibibyteBody(benchmark::State& state) {
     const std::string secret(64, 'a');
     std::string body = "{\"events\":[";
-    while (body.size() < 1024 - 2) body += "{\"n\":1},";
+    while (body.size() < 1024 - 2)
+        body += "{\"n\":1},";
     body.resize(1024 - 2);
     body += "]}";
     for (auto _ : state) {

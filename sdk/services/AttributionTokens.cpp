@@ -23,7 +23,8 @@ const AttributionTokens& AttributionTokens::Current() {
 
 void AttributionTokens::Describe(Engine::Fields<AttributionTokens>& f) {
     using T = AttributionTokens;
-    f("FullScreenWatched_10", &T::FullScreenWatched_10)("FullScreenWatched_25", &T::FullScreenWatched_25)(
+    f("FullScreenWatched_10", &T::FullScreenWatched_10)("FullScreenWatched_25",
+                                                        &T::FullScreenWatched_25)(
         "FullScreenWatched_50", &T::FullScreenWatched_50)("Level_20", &T::Level_20)(
         "Level_50", &T::Level_50)("Level_100", &T::Level_100)("Level_200", &T::Level_200)(
         "Level_300", &T::Level_300)("Level_500", &T::Level_500)("Level_1000", &T::Level_1000)(

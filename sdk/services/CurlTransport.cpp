@@ -25,18 +25,20 @@ struct CurlTransport::Transfer {
     WebRequest* request = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string body;          // outgoing bytes, kept alive for the transfer
+    std::string body;  // outgoing bytes, kept alive for the transfer
     std::string answer;
-    std::string statusLine;    // the last "HTTP/..." line, used as the error text of a 4xx/5xx
+    std::string statusLine;  // the last "HTTP/..." line, used as the error text of a 4xx/5xx
     size_t maxBytes = 0;
     bool tooLarge = false;
-    bool added = false;        // handed to the multi handle
-    std::string startError;    // reported at the next poll, never inside Start
+    bool added = false;      // handed to the multi handle
+    std::string startError;  // reported at the next poll, never inside Start
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (headers)
+            curl_slist_free_all(headers);
     }
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
@@ -71,10 +73,12 @@ CurlTransport::CurlTransport(Options opts) : options(std::move(opts)) {
 
 CurlTransport::~CurlTransport() {
     for (auto& [request, transfer] : transfers) {
-        if (transfer->added) curl_multi_remove_handle(static_cast<CURLM*>(multi), transfer->easy);
+        if (transfer->added)
+            curl_multi_remove_handle(static_cast<CURLM*>(multi), transfer->easy);
     }
     transfers.clear();
-    if (multi) curl_multi_cleanup(static_cast<CURLM*>(multi));
+    if (multi)
+        curl_multi_cleanup(static_cast<CURLM*>(multi));
 }
 
 void CurlTransport::Start(WebRequest& request) {
@@ -112,7 +116,8 @@ void CurlTransport::Start(WebRequest& request) {
         t.body = *request.UploadBody();
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else if (method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
@@ -141,16 +146,20 @@ void CurlTransport::Start(WebRequest& request) {
 
 void CurlTransport::Cancel(WebRequest& request) {
     auto it = transfers.find(&request);
-    if (it == transfers.end()) return;
-    if (it->second->added) curl_multi_remove_handle(static_cast<CURLM*>(multi), it->second->easy);
+    if (it == transfers.end())
+        return;
+    if (it->second->added)
+        curl_multi_remove_handle(static_cast<CURLM*>(multi), it->second->easy);
     transfers.erase(it);
 }
 
 void CurlTransport::Poll() {
-    if (transfers.empty()) return;
+    if (transfers.empty())
+        return;
     std::vector<WebRequest*> notStarted;
     for (auto& [request, transfer] : transfers) {
-        if (!transfer->added) notStarted.push_back(request);
+        if (!transfer->added)
+            notStarted.push_back(request);
     }
     for (WebRequest* request : notStarted) {
         auto node = transfers.extract(request);
@@ -161,10 +170,12 @@ void CurlTransport::Poll() {
     std::vector<std::pair<Transfer*, CURLcode>> finished;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi), &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
+        if (message->msg != CURLMSG_DONE)
+            continue;
         Transfer* t = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
-        if (t) finished.emplace_back(t, message->data.result);
+        if (t)
+            finished.emplace_back(t, message->data.result);
     }
     for (auto [t, code] : finished) {
         WebRequest* request = t->request;

@@ -15,8 +15,8 @@ namespace KestruneSDK {
 class CurlTransport final : public HttpTransport {
 public:
     struct Options {
-        std::string caFile;    // PEM file of extra trusted certificates; empty = system store
-        std::string caPem;     // PEM text trusted instead of the system store (tests)
+        std::string caFile;  // PEM file of extra trusted certificates; empty = system store
+        std::string caPem;   // PEM text trusted instead of the system store (tests)
         size_t maxResponseBytes = 32u << 20;  // a larger answer is a data-processing error
     };
 

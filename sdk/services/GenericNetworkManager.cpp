@@ -18,7 +18,9 @@ bool IsBlank(std::string_view text) {
 }
 
 // Scaled game time, as the SDK core's time-outs are measured.
-Engine::Ticks GameNow() { return Engine::Runtime::Get().GetTime().ScaledNow(); }
+Engine::Ticks GameNow() {
+    return Engine::Runtime::Get().GetTime().ScaledNow();
+}
 
 bool TimedOutSince(Engine::Ticks sentAt, const std::optional<float>& timeout) {
     return timeout && GameNow() - sentAt > Engine::SecondsToTicks(*timeout);
@@ -37,7 +39,8 @@ void SaveTexture(const std::string& url, const Texture2D& texture) {
     std::error_code error;
     fs::create_directories(folder, error);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(texture.EncodeToPNG().data(), static_cast<std::streamsize>(texture.EncodeToPNG().size()));
+    out.write(texture.EncodeToPNG().data(),
+              static_cast<std::streamsize>(texture.EncodeToPNG().size()));
     if (error || !out) {
         KestruneLog::LogError("DownloadTexture", "Could not store " + file.string());
     }
@@ -46,7 +49,8 @@ void SaveTexture(const std::string& url, const Texture2D& texture) {
 }  // namespace
 
 SignedRequests::Credentials SignedRequests::FromCore() {
-    if (KestruneCore* core = KestruneCore::Instance()) return {core->gameID, core->gameSecret};
+    if (KestruneCore* core = KestruneCore::Instance())
+        return {core->gameID, core->gameSecret};
     return {};
 }
 
@@ -56,7 +60,8 @@ std::unique_ptr<WebRequest> SignedRequests::CreateRequest(const Credentials& cre
                                                           bool isPut) {
     std::string method = isPut ? "PUT" : body ? "POST" : "GET";
     auto request = std::make_unique<WebRequest>(std::move(url), std::move(method));
-    if (body) request->SetUploadBody(*body);
+    if (body)
+        request->SetUploadBody(*body);
     request->SetDownloadBuffer(true);
     request->SetRequestHeader("Content-Type", "application/json");
     // The backend expects this header although the body goes out as plain UTF-8.
@@ -64,8 +69,8 @@ std::unique_ptr<WebRequest> SignedRequests::CreateRequest(const Credentials& cre
     if (IsBlank(credentials.gameSecret)) {
         request->FailBeforeSending(std::string(MissingSecret));
     } else {
-        request->SetRequestHeader(
-            "Authorization", Utils::SignString(body.value_or(std::string()), credentials.gameSecret));
+        request->SetRequestHeader("Authorization", Utils::SignString(body.value_or(std::string()),
+                                                                     credentials.gameSecret));
     }
     request->SetRequestHeader("GameID", credentials.gameID);
     return request;
@@ -76,7 +81,8 @@ void SignedRequests::LogRequest(const WebRequest& request, const std::optional<s
     // Bodies reach the console only while the SDK's logging is on, and never a breadcrumb.
     KestruneLog::LogBody(LogTag, "BODY:", body.value_or(std::string()));
     KestruneLog::Log(LogTag, "RES CODE:" + std::to_string(request.ResponseCode()));
-    if (auto text = request.DownloadText()) KestruneLog::LogBody(LogTag, "RES BODY:", *text);
+    if (auto text = request.DownloadText())
+        KestruneLog::LogBody(LogTag, "RES BODY:", *text);
 }
 
 std::string SignedRequests::TextureFileName(std::string_view url) {
@@ -85,20 +91,21 @@ std::string SignedRequests::TextureFileName(std::string_view url) {
 }
 
 Engine::Routine SignedRequests::Social(Credentials credentials, std::string url,
-                                       std::optional<std::string> body,
-                                       RequestCallback onCompleted, ErrorCallback onError,
-                                       int timeout, bool isPut, RequestCallback onFailedResponse) {
-    std::unique_ptr<WebRequest> request =
-        CreateRequest(credentials, std::move(url), body, isPut);
+                                       std::optional<std::string> body, RequestCallback onCompleted,
+                                       ErrorCallback onError, int timeout, bool isPut,
+                                       RequestCallback onFailedResponse) {
+    std::unique_ptr<WebRequest> request = CreateRequest(credentials, std::move(url), body, isPut);
     request->timeout = timeout > 0 ? timeout : 0;
     request->SendWebRequest();
-    while (!request->IsDone()) co_await Engine::WaitNextFrame();
+    while (!request->IsDone())
+        co_await Engine::WaitNextFrame();
 
     LogRequest(*request, body);
     switch (request->Result()) {
         case WebRequestResult::ConnectionError:
         case WebRequestResult::DataProcessingError:
-            if (onError) onError(request->Error());
+            if (onError)
+                onError(request->Error());
             break;
         case WebRequestResult::ProtocolError:
             if (onFailedResponse) {
@@ -113,7 +120,8 @@ Engine::Routine SignedRequests::Social(Credentials credentials, std::string url,
                 try {
                     onCompleted(*request);
                 } catch (const std::exception& e) {
-                    if (onError) onError(e.what());
+                    if (onError)
+                        onError(e.what());
                 }
             }
             break;
@@ -125,26 +133,28 @@ Engine::Routine SignedRequests::WithResponse(Credentials credentials, std::strin
                                              std::optional<std::string> body,
                                              RequestCallback onCompleted, ErrorCallback onError,
                                              std::optional<float> timeout, bool isPut) {
-    std::unique_ptr<WebRequest> request =
-        CreateRequest(credentials, std::move(url), body, isPut);
+    std::unique_ptr<WebRequest> request = CreateRequest(credentials, std::move(url), body, isPut);
     request->SendWebRequest();
     const Engine::Ticks sentAt = GameNow();
     for (;;) {
         if (request->IsDone()) {
             LogRequest(*request, body);
             if (IsFailure(request->Result())) {
-                if (onError) onError(std::string(RequestError));
+                if (onError)
+                    onError(std::string(RequestError));
             } else if (onCompleted) {
                 try {
                     onCompleted(*request);
                 } catch (const std::exception& e) {
-                    if (onError) onError(e.what());
+                    if (onError)
+                        onError(e.what());
                 }
             }
             break;
         }
         if (TimedOutSince(sentAt, timeout)) {
-            if (onError) onError(std::string(TimedOut));
+            if (onError)
+                onError(std::string(TimedOut));
             break;
         }
         co_await Engine::WaitNextFrame();
@@ -158,8 +168,7 @@ Engine::Routine SignedRequests::WithoutResponse(Credentials credentials, std::st
                                                 SuccessCallback onSuccess,
                                                 FailureCallback onFailure,
                                                 std::optional<float> timeout, bool isPut) {
-    std::unique_ptr<WebRequest> request =
-        CreateRequest(credentials, std::move(url), body, isPut);
+    std::unique_ptr<WebRequest> request = CreateRequest(credentials, std::move(url), body, isPut);
     request->SendWebRequest();
     const Engine::Ticks sentAt = GameNow();
     for (;;) {
@@ -172,14 +181,16 @@ Engine::Routine SignedRequests::WithoutResponse(Credentials credentials, std::st
                               request->Error());
                 }
             } else if (status == 200) {
-                if (onSuccess) onSuccess(200);
+                if (onSuccess)
+                    onSuccess(200);
             } else if (onFailure) {
                 onFailure(status, false, request->DownloadText().value_or(std::string()));
             }
             break;
         }
         if (TimedOutSince(sentAt, timeout)) {
-            if (onFailure) onFailure(0, false, std::string(TimedOut));
+            if (onFailure)
+                onFailure(0, false, std::string(TimedOut));
             break;
         }
         co_await Engine::WaitNextFrame();
@@ -192,18 +203,22 @@ Engine::Routine SignedRequests::Download(std::string url, TextureCallback onSucc
     auto request = std::make_unique<WebRequest>(url, "GET");
     request->SetDownloadBuffer(true);
     request->SendWebRequest();
-    while (!request->IsDone()) co_await Engine::WaitNextFrame();
+    while (!request->IsDone())
+        co_await Engine::WaitNextFrame();
 
     const WebRequestResult result = request->Result();
     if (result == WebRequestResult::ConnectionError || result == WebRequestResult::ProtocolError) {
-        if (onError) onError(request->Error());
+        if (onError)
+            onError(request->Error());
     } else {
         Texture2D texture;
         if (!texture.LoadImage(request->ResponseBody())) {
-            if (onError) onError(std::string(TextureFailed));
+            if (onError)
+                onError(std::string(TextureFailed));
         } else {
             SaveTexture(url, texture);
-            if (onSuccess) onSuccess(texture);
+            if (onSuccess)
+                onSuccess(texture);
         }
     }
     request->Dispose();

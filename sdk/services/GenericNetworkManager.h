@@ -110,9 +110,8 @@ public:
                                      std::optional<float> timeout = std::nullopt,
                                      bool isPut = false) const {
         return SignedRequests::WithResponse(Credentials(), std::move(url),
-                                            std::move(bodyJsonString),
-                                            Typed(std::move(onResponse)), std::move(onError),
-                                            timeout, isPut);
+                                            std::move(bodyJsonString), Typed(std::move(onResponse)),
+                                            std::move(onError), timeout, isPut);
     }
 
     // The SDK core's fire-and-report request: onSuccess(200), or onFailure(status,
@@ -138,7 +137,8 @@ private:
     SignedRequests::Credentials Credentials() const { return {_gameID, _gameSecret}; }
 
     static RequestCallback Typed(ResponseCallback onResponse) {
-        if (!onResponse) return nullptr;
+        if (!onResponse)
+            return nullptr;
         return [onResponse = std::move(onResponse)](const WebRequest& request) {
             onResponse(GenericResponse<T>(request));
         };

@@ -15,9 +15,11 @@ namespace KestruneSDK {
 // value; text that is not JSON, or JSON that does not fit T, throws the reader's exception.
 template <typename T>
 std::optional<T> ReadJsonBody(std::string_view text) {
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return std::nullopt;
     nlohmann::json json = nlohmann::json::parse(text);
-    if (json.is_null()) return std::nullopt;
+    if (json.is_null())
+        return std::nullopt;
     return json.get<T>();
 }
 

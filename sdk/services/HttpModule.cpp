@@ -9,17 +9,21 @@
 
 namespace KestruneSDK {
 
-HttpModule::HttpModule(std::unique_ptr<HttpTransport> transport) : transport(std::move(transport)) {}
+HttpModule::HttpModule(std::unique_ptr<HttpTransport> transport)
+    : transport(std::move(transport)) {}
 
 HttpModule::~HttpModule() {
     // Requests normally die with their routines before the modules go; any left over are
     // detached so that their own release later does not reach a freed module.
-    for (WebRequest* request : inFlight) request->module = nullptr;
-    for (WebRequest* request : refused) request->module = nullptr;
+    for (WebRequest* request : inFlight)
+        request->module = nullptr;
+    for (WebRequest* request : refused)
+        request->module = nullptr;
 }
 
 HttpModule& HttpModule::Of(Engine::Runtime& runtime) {
-    if (HttpModule* module = runtime.GetModule<HttpModule>()) return *module;
+    if (HttpModule* module = runtime.GetModule<HttpModule>())
+        return *module;
     CurlTransport::Options options;
     options.caFile = runtime.Setting("httpCaFile");
     HttpModule& module =
@@ -28,7 +32,8 @@ HttpModule& HttpModule::Of(Engine::Runtime& runtime) {
     return module;
 }
 
-HttpModule& HttpModule::Install(Engine::Runtime& runtime, std::unique_ptr<HttpTransport> transport) {
+HttpModule& HttpModule::Install(Engine::Runtime& runtime,
+                                std::unique_ptr<HttpTransport> transport) {
     if (HttpModule* module = runtime.GetModule<HttpModule>()) {
         if (!module->inFlight.empty() || !module->refused.empty()) {
             Engine::Log::Error("HttpModule", "transport replaced while requests were in flight");
@@ -66,18 +71,22 @@ void HttpModule::Remove(WebRequest& request) {
 
 void HttpModule::Abort(WebRequest& request) {
     bool wasRefused = std::find(refused.begin(), refused.end(), &request) != refused.end();
-    if (!wasRefused) transport->Cancel(request);
+    if (!wasRefused)
+        transport->Cancel(request);
     Remove(request);
     request.Complete(WebRequestResult::ConnectionError, 0, "Request aborted", {});
 }
 
 void HttpModule::Release(WebRequest& request) {
     bool wasRefused = std::find(refused.begin(), refused.end(), &request) != refused.end();
-    if (!wasRefused) transport->Cancel(request);
+    if (!wasRefused)
+        transport->Cancel(request);
     Remove(request);
 }
 
-void HttpModule::Finished(WebRequest& request) { Remove(request); }
+void HttpModule::Finished(WebRequest& request) {
+    Remove(request);
+}
 
 void HttpModule::SampleInput(Engine::Runtime& rt) {
     if (!refused.empty()) {
@@ -88,15 +97,16 @@ void HttpModule::SampleInput(Engine::Runtime& rt) {
             request->Complete(WebRequestResult::ConnectionError, 0, *request->preSendError, {});
         }
     }
-    if (inFlight.empty()) return;
+    if (inFlight.empty())
+        return;
     // An answer that arrived wins over a time-out that ran out in the same frame.
     transport->Poll();
     const Engine::Ticks now = rt.GetTime().UnscaledNow();
     std::vector<WebRequest*> expired;
     for (WebRequest* request : inFlight) {
         if (request->timeout > 0 &&
-            now - request->sentAt >= static_cast<Engine::Ticks>(request->timeout) *
-                                          Engine::TicksPerSecond) {
+            now - request->sentAt >=
+                static_cast<Engine::Ticks>(request->timeout) * Engine::TicksPerSecond) {
             expired.push_back(request);
         }
     }

@@ -13,29 +13,32 @@
 namespace VantorGames::Utils {
 namespace {
 
-Engine::PreferenceStore& Prefs() { return Engine::Runtime::Get().Prefs(); }
+Engine::PreferenceStore& Prefs() {
+    return Engine::Runtime::Get().Prefs();
+}
 
 struct Slot {
     std::unique_ptr<LtvManager> instance;
 };
 
 bool RefuseNonFinite(std::string_view what, float rev) {
-    if (std::isfinite(rev)) return false;
+    if (std::isfinite(rev))
+        return false;
     KestruneSDK::KestruneLog::LogError("LtvManager",
                                        std::string(what) + " ignored: not a finite amount");
     return true;
 }
 
 // Every analytics event carries the advertising revenue; the event layer reads it here.
-const bool linked [[maybe_unused]] = KestruneSDK::KestruneLinks::LinkLifeTimeRevenue([] {
-    return Engine::Runtime::Current() ? LtvManager::GetInstance().LifeTimeRevenue() : 0.0f;
-});
+const bool linked [[maybe_unused]] = KestruneSDK::KestruneLinks::LinkLifeTimeRevenue(
+    [] { return Engine::Runtime::Current() ? LtvManager::GetInstance().LifeTimeRevenue() : 0.0f; });
 
 }  // namespace
 
 LtvManager& LtvManager::GetInstance() {
     auto& slot = Engine::Runtime::Get().Statics<Slot>().instance;
-    if (!slot) slot = std::make_unique<LtvManager>();
+    if (!slot)
+        slot = std::make_unique<LtvManager>();
     return *slot;
 }
 
@@ -46,7 +49,8 @@ LtvManager::LtvManager()
       isBuyer(iapLifetimeRevenue > 0) {}
 
 void LtvManager::UpdateRevenue(float rev) {
-    if (RefuseNonFinite("Ad revenue", rev)) return;
+    if (RefuseNonFinite("Ad revenue", rev))
+        return;
     lifeTimeRevenue += rev;
     Prefs().SetFloat(LtvKey, lifeTimeRevenue);
     Prefs().Save();
@@ -56,7 +60,8 @@ void LtvManager::UpdateRevenue(float rev) {
 }
 
 void LtvManager::UpdateIAPRevenue(float rev) {
-    if (RefuseNonFinite("Purchase revenue", rev)) return;
+    if (RefuseNonFinite("Purchase revenue", rev))
+        return;
     isBuyer = true;
     iapLifetimeRevenue += rev;
     Prefs().SetFloat(IapLtvKey, iapLifetimeRevenue);

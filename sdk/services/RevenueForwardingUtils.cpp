@@ -20,7 +20,9 @@
 namespace VantorGames::Utils {
 namespace {
 
-Engine::PreferenceStore& Prefs() { return Engine::Runtime::Get().Prefs(); }
+Engine::PreferenceStore& Prefs() {
+    return Engine::Runtime::Get().Prefs();
+}
 
 struct Slot {
     std::unique_ptr<RevenueForwardingUtils> instance;
@@ -28,11 +30,14 @@ struct Slot {
 
 bool ReadFlag(std::string_view key) {
     std::string text = Prefs().GetString(key, "false");
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text == "true";
 }
 
-const char* FlagText(bool value) { return value ? "True" : "False"; }
+const char* FlagText(bool value) {
+    return value ? "True" : "False";
+}
 
 void StoreDouble(std::string_view key, double value) {
     Prefs().SetFloat(key, static_cast<float>(value));
@@ -44,7 +49,8 @@ void StoreDouble(std::string_view key, double value) {
 RevenueForwardingUtils& RevenueForwardingUtils::GetInstance(double threshold,
                                                             int32_t frequencyPercentage) {
     auto& slot = Engine::Runtime::Get().Statics<Slot>().instance;
-    if (!slot) slot = std::make_unique<RevenueForwardingUtils>(threshold, frequencyPercentage);
+    if (!slot)
+        slot = std::make_unique<RevenueForwardingUtils>(threshold, frequencyPercentage);
     return *slot;
 }
 
@@ -55,7 +61,8 @@ RevenueForwardingUtils::RevenueForwardingUtils(double threshold, int32_t frequen
       _lifeTimeRevenue(Prefs().GetFloat(LtvKey, 0.0f)),
       _isRevenueForwardingUnlocked(ReadFlag(LockKey)),
       _firstForwarding(ReadFlag(FirstForwardKey)) {
-    if (_firstForwarding) _threshold = _frequency;
+    if (_firstForwarding)
+        _threshold = _frequency;
     KestruneSDK::KestruneLog::Log(Tag, std::string("_isRevenueForwardingUnlocked value = ") +
                                            FlagText(_isRevenueForwardingUnlocked));
 }
@@ -63,7 +70,8 @@ RevenueForwardingUtils::RevenueForwardingUtils(double threshold, int32_t frequen
 bool RevenueForwardingUtils::IsFirstDay() {
     std::optional<std::string> text =
         KestruneSDK::Utils::ReadFromFile(KestruneSDK::KestruneCore::FirstOpenFile);
-    if (!text) return false;
+    if (!text)
+        return false;
     std::string_view digits = *text;
     while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front()))) {
         digits.remove_prefix(1);
@@ -104,7 +112,8 @@ void RevenueForwardingUtils::UpdateRevenue(double revenue) {
 }
 
 void RevenueForwardingUtils::Forward(double amount) {
-    if (!_isRevenueForwardingUnlocked) return;
+    if (!_isRevenueForwardingUnlocked)
+        return;
     KestruneSDK::KestruneCore* core = KestruneSDK::KestruneCore::Instance();
     if (core && core->SocialNetwork()) {
         core->SocialNetwork()->ReportPurchase(static_cast<float>(amount), "USD");
@@ -114,9 +123,8 @@ void RevenueForwardingUtils::Forward(double amount) {
         .Set("revenue_to_send", amount)
         .Set("frequency", _frequency)
         .Set("threshold", _threshold);
-    KestruneSDK::Kestrune::Event(EventName,
-                                 KestruneSDK::MonitoringUtils::GetInstance().CurrentLevelOrEmpty().level,
-                                 params);
+    KestruneSDK::Kestrune::Event(
+        EventName, KestruneSDK::MonitoringUtils::GetInstance().CurrentLevelOrEmpty().level, params);
 
     _revenueToSend = 0;
     StoreDouble(RevenueToSendKey, _revenueToSend);

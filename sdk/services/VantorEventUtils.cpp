@@ -21,9 +21,12 @@ namespace KestruneSDK {
 // The backend's rules are read as leniently as they are written: a member that is missing or
 // null keeps its default; a member of the wrong type makes the whole answer unreadable.
 void from_json(const nlohmann::json& j, Events& e) {
-    if (auto it = j.find("token"); it != j.end() && !it->is_null()) it->get_to(e.token);
-    if (auto it = j.find("condition"); it != j.end() && !it->is_null()) it->get_to(e.condition);
-    if (auto it = j.find("unique"); it != j.end() && !it->is_null()) it->get_to(e.unique);
+    if (auto it = j.find("token"); it != j.end() && !it->is_null())
+        it->get_to(e.token);
+    if (auto it = j.find("condition"); it != j.end() && !it->is_null())
+        it->get_to(e.condition);
+    if (auto it = j.find("unique"); it != j.end() && !it->is_null())
+        it->get_to(e.unique);
 }
 
 void from_json(const nlohmann::json& j, EventLogicResponse& r) {
@@ -34,7 +37,9 @@ void from_json(const nlohmann::json& j, EventLogicResponse& r) {
 
 namespace {
 
-Engine::PreferenceStore& Prefs() { return Engine::Runtime::Get().Prefs(); }
+Engine::PreferenceStore& Prefs() {
+    return Engine::Runtime::Get().Prefs();
+}
 
 struct Slot {
     std::unique_ptr<VantorEventUtils> instance;
@@ -57,7 +62,8 @@ std::string KestruneData::ToJson() const {
 
 VantorEventUtils& VantorEventUtils::GetInstance() {
     auto& slot = Engine::Runtime::Get().Statics<Slot>().instance;
-    if (!slot) slot = std::make_unique<VantorEventUtils>();
+    if (!slot)
+        slot = std::make_unique<VantorEventUtils>();
     return *slot;
 }
 
@@ -72,9 +78,11 @@ VantorEventUtils::VantorEventUtils()
     size_t start = 0;
     while (start <= saved.size()) {
         size_t comma = saved.find(',', start);
-        if (comma == std::string::npos) comma = saved.size();
+        if (comma == std::string::npos)
+            comma = saved.size();
         std::string piece = saved.substr(start, comma - start);
-        if (!piece.empty() && !IsSent(piece)) _sentTokens.push_back(std::move(piece));
+        if (!piece.empty() && !IsSent(piece))
+            _sentTokens.push_back(std::move(piece));
         start = comma + 1;
     }
 }
@@ -83,7 +91,8 @@ VantorEventUtils::~VantorEventUtils() = default;
 
 bool VantorEventUtils::IsSent(std::string_view token) const {
     for (const std::string& t : _sentTokens) {
-        if (t == token) return true;
+        if (t == token)
+            return true;
     }
     return false;
 }
@@ -94,26 +103,42 @@ void VantorEventUtils::SendToAttribution(std::string_view token) {
         return;
     }
     if (token.find(Placeholder) != std::string_view::npos) {
-        KestruneLog::LogError(Tag, "Token is not injected. Make sure you imported the quorvex correctly.",
-                              false);
+        KestruneLog::LogError(
+            Tag, "Token is not injected. Make sure you imported the quorvex correctly.", false);
         return;
     }
     KestruneCore* core = KestruneCore::Instance();
-    if (core && core->Attribution()) core->Attribution()->TrackAttributionEvent(token);
+    if (core && core->Attribution())
+        core->Attribution()->TrackAttributionEvent(token);
 }
 
 void VantorEventUtils::SendLevelEvents(int32_t currentLevel) {
     const AttributionTokens& t = AttributionTokens::Current();
     std::string token;
     switch (currentLevel) {
-        case 20: token = t.Level_20; break;
-        case 50: token = t.Level_50; break;
-        case 100: token = t.Level_100; break;
-        case 200: token = t.Level_200; break;
-        case 300: token = t.Level_300; break;
-        case 500: token = t.Level_500; break;
-        case 1000: token = t.Level_1000; break;
-        default: break;
+        case 20:
+            token = t.Level_20;
+            break;
+        case 50:
+            token = t.Level_50;
+            break;
+        case 100:
+            token = t.Level_100;
+            break;
+        case 200:
+            token = t.Level_200;
+            break;
+        case 300:
+            token = t.Level_300;
+            break;
+        case 500:
+            token = t.Level_500;
+            break;
+        case 1000:
+            token = t.Level_1000;
+            break;
+        default:
+            break;
     }
     SendToAttribution(token);
     CheckDynamicEvents();
@@ -126,7 +151,8 @@ void VantorEventUtils::SendRevenueEvents(double revenue) {
                                : revenue >= 2 ? t.Revenue_2
                                : revenue >= 1 ? t.Revenue_1
                                               : std::string();
-    if (token.empty()) return;
+    if (token.empty())
+        return;
     SendToAttribution(token);
     CheckDynamicEvents();
 }
@@ -160,8 +186,10 @@ void VantorEventUtils::SendRewardedEvents() {
 
 void VantorEventUtils::SendTimeSpendEvents(int64_t timeSpendInMinutes) {
     int32_t index = Prefs().GetInt(PlayTimeCounterKey, 0);
-    if (index >= static_cast<int32_t>(_playTimes.size())) return;
-    if (index < 0) index = 0;  // a damaged step starts over rather than reading past the table
+    if (index >= static_cast<int32_t>(_playTimes.size()))
+        return;
+    if (index < 0)
+        index = 0;  // a damaged step starts over rather than reading past the table
     if (_playTimes[index] <= timeSpendInMinutes) {
         SendToAttribution(_playTimeTokens[index]);
         Prefs().SetInt(PlayTimeCounterKey, index + 1);
@@ -175,9 +203,11 @@ int64_t VantorEventUtils::GetTimeSpentInMinutes() const {
 
 void VantorEventUtils::CheckDynamicEvents() {
     KestruneCore* core = KestruneCore::Instance();
-    if (!core) return;
+    if (!core)
+        return;
     const OpenResponse* open = core->GetOpenResponse();
-    if (!open || !open->internal_config) return;
+    if (!open || !open->internal_config)
+        return;
     if (!open->internal_config->dynamic_events_enabled) {
         if (!_dynamicEventsLoggedOnce) {
             KestruneLog::Log(DisabledTag, "Dynamic Events Disabled");
@@ -185,7 +215,8 @@ void VantorEventUtils::CheckDynamicEvents() {
         }
         return;
     }
-    if (!_metaDataUtils) return;
+    if (!_metaDataUtils)
+        return;
 
     ExpressionParser::Context context;
     context["level"] = _metaDataUtils->GetCurrentLevel();
@@ -203,8 +234,10 @@ void VantorEventUtils::CheckDynamicEvents() {
     // A copy: sending may reach code that replaces the rules.
     const std::vector<Events> rules = *_dynamicEvents;
     for (const Events& rule : rules) {
-        if (rule.unique && IsSent(rule.token)) continue;
-        if (!_expressionParser->EvaluateExpression(context, rule.condition)) continue;
+        if (rule.unique && IsSent(rule.token))
+            continue;
+        if (!_expressionParser->EvaluateExpression(context, rule.condition))
+            continue;
         SendToAttribution(rule.token);
         if (rule.unique) {
             _sentTokens.push_back(rule.token);
@@ -217,7 +250,8 @@ void VantorEventUtils::CheckDynamicEvents() {
 void VantorEventUtils::SaveSentTokens() {
     std::string joined;
     for (const std::string& token : _sentTokens) {
-        if (!joined.empty()) joined += ',';
+        if (!joined.empty())
+            joined += ',';
         joined += token;
     }
     Prefs().SetString(SentTokensKey, joined);
@@ -226,7 +260,8 @@ void VantorEventUtils::SaveSentTokens() {
 
 Engine::Routine VantorEventUtils::FetchTokenLogicsFromEndpoint() {
     KestruneCore* core = KestruneCore::Instance();
-    if (!core) return {};
+    if (!core)
+        return {};
     const int64_t sessionId = core->GetCurrentSession().start_time;
     BaseData base;
     base.FillBaseData(sessionId);

@@ -25,7 +25,8 @@ const TestCertificate& ServerCertificate() {
 }
 
 void RunUntilDone(Engine::Runtime& runtime, const WebRequest& request) {
-    for (int i = 0; i < FrameLimit && !request.IsDone(); ++i) runtime.Frame();
+    for (int i = 0; i < FrameLimit && !request.IsDone(); ++i)
+        runtime.Frame();
 }
 
 std::unique_ptr<CurlTransport> TrustingOnly(std::string pem, size_t maxBytes = 32u << 20) {
@@ -36,8 +37,10 @@ std::unique_ptr<CurlTransport> TrustingOnly(std::string pem, size_t maxBytes = 3
 }
 
 TestHttpsServer::Answer Public(const TestHttpsServer::Received& r) {
-    if (r.target == "/public/missing") return {404, "{\"error\":1}"};
-    if (r.target == "/public/large") return {200, std::string(4096, 'x')};
+    if (r.target == "/public/missing")
+        return {404, "{\"error\":1}"};
+    if (r.target == "/public/large")
+        return {200, std::string(4096, 'x')};
     return {200, "hello"};
 }
 
@@ -89,7 +92,8 @@ TEST(CurlTransport, CarriesSeveralRequestsAtOnce) {
         requests.back()->SendWebRequest();
     }
     EXPECT_EQ(HttpModule::Of(runtime).InFlightCount(), 4u);
-    for (auto& request : requests) RunUntilDone(runtime, *request);
+    for (auto& request : requests)
+        RunUntilDone(runtime, *request);
     const int64_t codes[] = {200, 404, 200, 200};
     for (size_t i = 0; i < requests.size(); ++i) {
         SCOPED_TRACE(targets[i]);

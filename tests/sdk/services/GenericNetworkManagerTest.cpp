@@ -12,12 +12,12 @@
 #include "engine/Runtime.h"
 #include "platform/Adapter.h"
 #include "sdk/services/Crypto.h"
-#include "sdk/services/KestruneLog.h"
-#include "sdk/services/Texture2D.h"
-#include "tests/sdk/services/SdkTestRun.h"
 #include "sdk/services/CurlTransport.h"
 #include "sdk/services/GenericNetworkManager.h"
 #include "sdk/services/HttpModule.h"
+#include "sdk/services/KestruneLog.h"
+#include "sdk/services/Texture2D.h"
+#include "tests/sdk/services/SdkTestRun.h"
 #include "tests/sdk/services/TestHttpsServer.h"
 #include "tests/support/FakeHttpTransport.h"
 
@@ -54,20 +54,32 @@ const TestCertificate& ServerCertificate() {
 // Two by three pixels: the signature, the header chunk and the end chunk.
 const std::string Png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
                         std::string("\0\0\0\x02\0\0\0\x03\x08\x06\0\0\0", 13) +
-                        std::string("\x12\x34\x56\x78", 4) + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+                        std::string("\x12\x34\x56\x78", 4) +
+                        std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
 
 TestHttpsServer::Answer Backend(const TestHttpsServer::Received& r) {
-    if (r.target == "/public/offer.png") return {200, Png};
-    if (r.target == "/public/offer.txt") return {200, "not an image"};
-    if (r.target == "/public/gone.png") return {404, ""};
-    if (r.target == "/gear") return {200, R"({"name":"bevel","count":3})"};
-    if (r.target == "/empty") return {200, ""};
-    if (r.target == "/created") return {201, R"({"name":"spur","count":1})"};
-    if (r.target == "/missing") return {404, R"({"code":12})"};
-    if (r.target == "/broken") return {200, "<html>"};
-    if (r.target == "/wrong-type") return {200, R"({"name":5})"};
-    if (r.target == "/fails") return {500, "down"};
-    if (r.target == "/hold") return {0, "", true};
+    if (r.target == "/public/offer.png")
+        return {200, Png};
+    if (r.target == "/public/offer.txt")
+        return {200, "not an image"};
+    if (r.target == "/public/gone.png")
+        return {404, ""};
+    if (r.target == "/gear")
+        return {200, R"({"name":"bevel","count":3})"};
+    if (r.target == "/empty")
+        return {200, ""};
+    if (r.target == "/created")
+        return {201, R"({"name":"spur","count":1})"};
+    if (r.target == "/missing")
+        return {404, R"({"code":12})"};
+    if (r.target == "/broken")
+        return {200, "<html>"};
+    if (r.target == "/wrong-type")
+        return {200, R"({"name":5})"};
+    if (r.target == "/fails")
+        return {500, "down"};
+    if (r.target == "/hold")
+        return {0, "", true};
     return {200, ""};
 }
 
@@ -99,7 +111,8 @@ struct Launch {
     }
     // Runs until the first callback, then long enough to see that no second one follows.
     void RunToEnd() {
-        for (int i = 0; i < FrameLimit && calls.empty(); ++i) runtime.Frame();
+        for (int i = 0; i < FrameLimit && calls.empty(); ++i)
+            runtime.Frame();
         runtime.RunFrames(600);
     }
 
@@ -122,12 +135,12 @@ struct Launch {
 
 struct Row {
     const char* name;
-    const char* target;                      // served by the loopback server
+    const char* target;                            // served by the loopback server
     std::optional<FakeHttpTransport::Reply> fake;  // or scripted
     std::string expected;
-    int timeout = 0;                         // seconds; 0: none (a loopback exchange takes
-                                             // thousands of fast frames)
-    int64_t expectedFrame = -1;              // -1: not checked
+    int timeout = 0;             // seconds; 0: none (a loopback exchange takes
+                                 // thousands of fast frames)
+    int64_t expectedFrame = -1;  // -1: not checked
 };
 
 std::optional<float> Limit(int seconds) {
@@ -146,8 +159,10 @@ TEST(SignedRequests, SignatureIsHexHmacSha256OfTheBodyUnderTheSecretText) {
 
     TestHttpsServer server(ServerCertificate(), Secret, Backend);
     Launch launch(false);
-    launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials).PostWithResponseSocial(
-        server.Url("/gear"), std::string("{}"), launch.OnResponse(), launch.OnError(), 0));
+    launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials)
+                                  .PostWithResponseSocial(server.Url("/gear"), std::string("{}"),
+                                                          launch.OnResponse(), launch.OnError(),
+                                                          0));
     launch.RunToEnd();
     EXPECT_EQ(launch.calls, std::vector<std::string>{"response 200 bevel/3"});
 
@@ -166,9 +181,9 @@ TEST(SignedRequests, TheBackendRefusesAWrongSecret) {
     TestHttpsServer server(ServerCertificate(), Secret, Backend);
     Launch launch(false);
     GenericNetworkManager<Gear> client(SignedRequests::Credentials{"game-42", "not the secret"});
-    launch.host->StartRoutine(client.PostWithResponseSocial(
-        server.Url("/gear"), std::string("{}"), launch.OnResponse(), launch.OnError(), 0, false,
-        launch.OnFailed()));
+    launch.host->StartRoutine(client.PostWithResponseSocial(server.Url("/gear"), std::string("{}"),
+                                                            launch.OnResponse(), launch.OnError(),
+                                                            0, false, launch.OnFailed()));
     launch.RunToEnd();
     EXPECT_EQ(launch.calls, std::vector<std::string>{"failed 401 signature"});
 }
@@ -192,9 +207,10 @@ TEST(SignedRequests, MethodFollowsThePutFlagAndWhetherThereIsABody) {
         SCOPED_TRACE(std::string(c.method) + " body=" + c.body.value_or("null"));
         Launch launch(false);
         const size_t before = server.Requests().size();
-        launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials).PostWithResponseSocial(
-            server.Url("/method"), c.body, launch.OnResponse(), launch.OnError(), 0, c.isPut,
-            launch.OnFailed()));
+        launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials)
+                                      .PostWithResponseSocial(server.Url("/method"), c.body,
+                                                              launch.OnResponse(), launch.OnError(),
+                                                              0, c.isPut, launch.OnFailed()));
         launch.RunToEnd();
         // The server only answers requests whose signature and header order it accepts.
         EXPECT_EQ(launch.calls, std::vector<std::string>{"response 200 null"});
@@ -209,13 +225,15 @@ TEST(SignedRequests, MethodFollowsThePutFlagAndWhetherThereIsABody) {
 
 namespace {
 
-void RunRows(const std::vector<Row>& rows,
-             const std::function<Engine::Routine(Launch&, const std::string& url, int timeout)>& start) {
+void RunRows(
+    const std::vector<Row>& rows,
+    const std::function<Engine::Routine(Launch&, const std::string& url, int timeout)>& start) {
     TestHttpsServer server(ServerCertificate(), Secret, Backend);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Launch launch(row.fake.has_value());
-        if (row.fake) launch.fake->Script(*row.fake);
+        if (row.fake)
+            launch.fake->Script(*row.fake);
         std::string url = row.fake ? "https://backend.invalid/x" : server.Url(row.target);
         launch.host->StartRoutine(start(launch, url, row.timeout));
         launch.RunToEnd();
@@ -241,12 +259,17 @@ TEST(GenericNetworkManager, SocialFormReportsEachEndingThroughOneCallback) {
         {"200 with an empty body", "/empty", {}, "response 200 null"},
         {"201 is a response like any success", "/created", {}, "response 201 spur/1"},
         {"404 goes to onFailedResponse only", "/missing", {}, "failed 404 {\"code\":12}"},
-        {"a body that is not JSON", "/broken", {},
+        {"a body that is not JSON",
+         "/broken",
+         {},
          "error [json.exception.parse_error.101] parse error at line 1, column 1: syntax error "
          "while parsing value - invalid literal; last read: '<'"},
-        {"JSON that does not fit the type", "/wrong-type", {},
+        {"JSON that does not fit the type",
+         "/wrong-type",
+         {},
          "error [json.exception.type_error.302] type must be string, but is number"},
-        {"connection error", nullptr, Fail(R::ConnectionError, "Cannot connect to destination host"),
+        {"connection error", nullptr,
+         Fail(R::ConnectionError, "Cannot connect to destination host"),
          "error Cannot connect to destination host"},
         {"data-processing error", nullptr, Fail(R::DataProcessingError, "Cannot decode"),
          "error Cannot decode"},
@@ -254,8 +277,9 @@ TEST(GenericNetworkManager, SocialFormReportsEachEndingThroughOneCallback) {
         {"time-out of the request", nullptr, timeout, "error Request timeout", 5, 300},
     };
     RunRows(rows, [](Launch& l, const std::string& url, int timeout) {
-        return GenericNetworkManager<Gear>(Credentials).PostWithResponseSocial(
-            url, std::string("{}"), l.OnResponse(), l.OnError(), timeout, false, l.OnFailed());
+        return GenericNetworkManager<Gear>(Credentials)
+            .PostWithResponseSocial(url, std::string("{}"), l.OnResponse(), l.OnError(), timeout,
+                                    false, l.OnFailed());
     });
 }
 
@@ -265,18 +289,20 @@ TEST(GenericNetworkManager, SocialFormWithoutFailedCallbackReportsHttpErrorsAsEr
         {"500", "/fails", {}, "error HTTP/1.1 500 Internal Server Error"},
     };
     RunRows(rows, [](Launch& l, const std::string& url, int timeout) {
-        return GenericNetworkManager<Gear>(Credentials).PostWithResponseSocial(
-            url, std::string("{}"), l.OnResponse(), l.OnError(), timeout);
+        return GenericNetworkManager<Gear>(Credentials)
+            .PostWithResponseSocial(url, std::string("{}"), l.OnResponse(), l.OnError(), timeout);
     });
 }
 
 TEST(GenericNetworkManager, SocialFormPassesWhatTheResponseCallbackThrowsToOnError) {
     TestHttpsServer server(ServerCertificate(), Secret, Backend);
     Launch launch(false);
-    launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials).PostWithResponseSocial(
-        server.Url("/gear"), std::string("{}"),
-        [](GenericResponse<Gear>) { throw std::runtime_error("caller broke"); }, launch.OnError(),
-        0));
+    launch.host->StartRoutine(
+        GenericNetworkManager<Gear>(Credentials)
+            .PostWithResponseSocial(
+                server.Url("/gear"), std::string("{}"),
+                [](GenericResponse<Gear>) { throw std::runtime_error("caller broke"); },
+                launch.OnError(), 0));
     launch.RunToEnd();
     EXPECT_EQ(launch.calls, std::vector<std::string>{"error caller broke"});
 }
@@ -288,7 +314,9 @@ TEST(GenericNetworkManager, ResponseFormSaysRequestErrorForEveryFailure) {
         {"200 with an empty body", "/empty", {}, "response 200 null"},
         {"404", "/missing", {}, "error Request Error"},
         {"500", "/fails", {}, "error Request Error"},
-        {"a body that is not JSON", "/broken", {},
+        {"a body that is not JSON",
+         "/broken",
+         {},
          "error [json.exception.parse_error.101] parse error at line 1, column 1: syntax error "
          "while parsing value - invalid literal; last read: '<'"},
         {"connection error", nullptr, Fail(R::ConnectionError, "refused"), "error Request Error"},
@@ -298,8 +326,8 @@ TEST(GenericNetworkManager, ResponseFormSaysRequestErrorForEveryFailure) {
         {"a server that never answers", "/hold", {}, "error Request timed out.", 5, 301},
     };
     RunRows(rows, [](Launch& l, const std::string& url, int timeout) {
-        return GenericNetworkManager<Gear>(Credentials).PostWithResponse(
-            url, std::string("{}"), l.OnResponse(), l.OnError(), Limit(timeout));
+        return GenericNetworkManager<Gear>(Credentials)
+            .PostWithResponse(url, std::string("{}"), l.OnResponse(), l.OnError(), Limit(timeout));
     });
 }
 
@@ -308,29 +336,34 @@ TEST(GenericNetworkManager, NoResponseFormReportsStatusAndText) {
     const std::vector<Row> rows = {
         {"200", "/gear", {}, "success 200"},
         {"200 with an empty body", "/empty", {}, "success 200"},
-        {"201 is not a success here", "/created", {}, "failure 201 0 {\"name\":\"spur\",\"count\":1}"},
+        {"201 is not a success here",
+         "/created",
+         {},
+         "failure 201 0 {\"name\":\"spur\",\"count\":1}"},
         {"404", "/missing", {}, "failure 404 0 HTTP/1.1 404 Not Found"},
         {"connection error", nullptr, Fail(R::ConnectionError, "refused"), "failure 0 1 refused"},
-        {"data-processing error", nullptr, Fail(R::DataProcessingError, "bad"),
-         "failure 0 0 bad"},
+        {"data-processing error", nullptr, Fail(R::DataProcessingError, "bad"), "failure 0 0 bad"},
         {"a server that never answers", "/hold", {}, "failure 0 0 Request timed out.", 5, 301},
     };
     RunRows(rows, [](Launch& l, const std::string& url, int timeout) {
-        return GenericNetworkManager<Gear>(Credentials).PostWithoutResponse(
-            url, std::string("{}"), [&l](int64_t code) { l.Record("success " + std::to_string(code)); },
-            [&l](int64_t code, bool network, const std::string& text) {
-                l.Record("failure " + std::to_string(code) + " " + (network ? "1 " : "0 ") + text);
-            },
-            Limit(timeout));
+        return GenericNetworkManager<Gear>(Credentials)
+            .PostWithoutResponse(
+                url, std::string("{}"),
+                [&l](int64_t code) { l.Record("success " + std::to_string(code)); },
+                [&l](int64_t code, bool network, const std::string& text) {
+                    l.Record("failure " + std::to_string(code) + " " + (network ? "1 " : "0 ") +
+                             text);
+                },
+                Limit(timeout));
     });
 }
 
 TEST(GenericNetworkManager, TimedOutRequestIsAbortedOnce) {
     Launch launch(true);
     launch.fake->Script(FakeHttpTransport::Never());
-    launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials).PostWithResponse(
-        "https://backend.invalid/x", std::string("{}"), launch.OnResponse(), launch.OnError(),
-        1.0f));
+    launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials)
+                                  .PostWithResponse("https://backend.invalid/x", std::string("{}"),
+                                                    launch.OnResponse(), launch.OnError(), 1.0f));
     launch.RunToEnd();
     EXPECT_EQ(launch.calls, std::vector<std::string>{"error Request timed out."});
     EXPECT_EQ(launch.fake->CancelCount(), 1);
@@ -339,8 +372,10 @@ TEST(GenericNetworkManager, TimedOutRequestIsAbortedOnce) {
 TEST(GenericNetworkManager, ARoutineStoppedWithItsHostReleasesItsRequest) {
     Launch launch(true);
     launch.fake->Script(FakeHttpTransport::Never());
-    launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials).PostWithResponseSocial(
-        "https://backend.invalid/x", std::string("{}"), launch.OnResponse(), launch.OnError(), 0));
+    launch.host->StartRoutine(GenericNetworkManager<Gear>(Credentials)
+                                  .PostWithResponseSocial("https://backend.invalid/x",
+                                                          std::string("{}"), launch.OnResponse(),
+                                                          launch.OnError(), 0));
     launch.runtime.RunFrames(3);
     Engine::Destroy(launch.host->GetObject());
     launch.runtime.RunFrames(3);
@@ -359,15 +394,17 @@ TEST(GenericNetworkManager, RequestsThatMustNotGoOutFailBeforeSending) {
         {"no secret", {"game-42", ""}, SignedRequests::MissingSecret.data()},
         {"a blank secret", {"game-42", "  \t"}, SignedRequests::MissingSecret.data()},
         // A line break in a setting would otherwise write headers of its own.
-        {"a game id with a line break", {"game-42\r\nX-Admin: 1", Secret}, "Invalid header 'GameID'"},
+        {"a game id with a line break",
+         {"game-42\r\nX-Admin: 1", Secret},
+         "Invalid header 'GameID'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Launch launch(true);
         GenericNetworkManager<Gear> client(c.credentials);
-        launch.host->StartRoutine(client.PostWithResponseSocial(
-            "https://backend.invalid/x", std::string("{}"), launch.OnResponse(), launch.OnError(),
-            0));
+        launch.host->StartRoutine(
+            client.PostWithResponseSocial("https://backend.invalid/x", std::string("{}"),
+                                          launch.OnResponse(), launch.OnError(), 0));
         EXPECT_TRUE(launch.calls.empty()) << "never inside the call that started it";
         launch.RunToEnd();
         EXPECT_EQ(launch.calls, std::vector<std::string>{"error " + std::string(c.error)});
@@ -414,7 +451,8 @@ TEST(GenericNetworkManager, LogsTheExchangeAndItsBodiesOnlyWhileConsoleLoggingIs
         run.runtime->RunFrames(3);
         std::vector<std::string> lines;
         for (const auto& entry : log.Entries()) {
-            if (entry.tag == SignedRequests::LogTag) lines.push_back(entry.text);
+            if (entry.tag == SignedRequests::LogTag)
+                lines.push_back(entry.text);
             EXPECT_EQ(entry.text.find(SdkTest::Run::Secret), std::string::npos);
         }
         const std::vector<std::string> expected = {
@@ -448,25 +486,29 @@ TEST(GenericNetworkManager, DownloadTextureKeepsThePngUnderADigestOfItsUrl) {
         Host& host = run.runtime->CreateObject("Host").AddComponent<Host>();
         std::vector<std::string> calls;
         const std::string url = server.Url(c.target);
-        host.StartRoutine(GenericNetworkManager<Gear>(Credentials).DownloadTexture(
-            url,
-            [&](const KestruneSDK::Texture2D& t) {
-                calls.push_back("texture " + std::to_string(t.Width()) + "x" +
-                                std::to_string(t.Height()));
-            },
-            [&](const std::string& text) { calls.push_back("error " + text); }));
-        for (int i = 0; i < FrameLimit && calls.empty(); ++i) run.runtime->Frame();
+        host.StartRoutine(
+            GenericNetworkManager<Gear>(Credentials)
+                .DownloadTexture(
+                    url,
+                    [&](const KestruneSDK::Texture2D& t) {
+                        calls.push_back("texture " + std::to_string(t.Width()) + "x" +
+                                        std::to_string(t.Height()));
+                    },
+                    [&](const std::string& text) { calls.push_back("error " + text); }));
+        for (int i = 0; i < FrameLimit && calls.empty(); ++i)
+            run.runtime->Frame();
         EXPECT_EQ(calls, std::vector<std::string>{c.expected});
 
-        const auto file = run.dir.Path() / "OfferAssets" /
-                          (KestruneSDK::Crypto::Sha256Hex(url) + ".png");
+        const auto file =
+            run.dir.Path() / "OfferAssets" / (KestruneSDK::Crypto::Sha256Hex(url) + ".png");
         EXPECT_EQ(std::filesystem::exists(file), calls[0].starts_with("texture"));
         if (std::filesystem::exists(file)) {
             EXPECT_EQ(TestSupport::ReadFile(file.string()), Png);
         }
     }
     // The name is 64 hex digits whatever the URL holds ("/", "+", length).
-    EXPECT_EQ(SignedRequests::TextureFileName("https://cdn.test/a/b?c=d+e&" + std::string(400, 'x')),
-              KestruneSDK::Crypto::Sha256Hex("https://cdn.test/a/b?c=d+e&" + std::string(400, 'x')) +
-                  ".png");
+    EXPECT_EQ(
+        SignedRequests::TextureFileName("https://cdn.test/a/b?c=d+e&" + std::string(400, 'x')),
+        KestruneSDK::Crypto::Sha256Hex("https://cdn.test/a/b?c=d+e&" + std::string(400, 'x')) +
+            ".png");
 }

@@ -54,7 +54,8 @@ TEST(LtvManager, RefusesARevenueThatIsNotANumber) {
     ltv.UpdateRevenue(2.0f);
     ltv.UpdateIAPRevenue(3.0f);
     Engine::LogCapture log;
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         ltv.UpdateRevenue(bad);
         ltv.UpdateIAPRevenue(bad);
     }

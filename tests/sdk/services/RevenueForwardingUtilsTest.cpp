@@ -37,7 +37,8 @@ struct Forwarding {
         std::vector<nlohmann::json> out;
         for (const auto& request : core->Queue()) {
             auto j = nlohmann::json::parse(request.data);
-            if (j["type"] == RevenueForwardingUtils::EventName) out.push_back(j);
+            if (j["type"] == RevenueForwardingUtils::EventName)
+                out.push_back(j);
         }
         return out;
     }
@@ -63,8 +64,10 @@ TEST(RevenueForwardingUtils, ForwardsTheThresholdThenEveryFrequencyOfNewRevenue)
 
     const auto events = f.ForwardEvents();
     ASSERT_EQ(events.size(), 1u);
-    const std::pair<const char*, double> expected[] = {
-        {"lifetime_revenue", 1000}, {"revenue_to_send", 1000}, {"frequency", 100}, {"threshold", 1000}};
+    const std::pair<const char*, double> expected[] = {{"lifetime_revenue", 1000},
+                                                       {"revenue_to_send", 1000},
+                                                       {"frequency", 100},
+                                                       {"threshold", 1000}};
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i + 1);
         EXPECT_EQ(events[0]["key_double" + n], expected[i].first);
@@ -102,7 +105,8 @@ TEST(RevenueForwardingUtils, BeforeAnyForwardOnlyTheFirstDayMayUnlock) {
         Forwarding f;
         KestruneSDK::Utils::DeleteFile(KestruneSDK::KestruneCore::FirstOpenFile);
         if (c.firstOpenFile) {
-            KestruneSDK::Utils::SaveToFile(KestruneSDK::KestruneCore::FirstOpenFile, *c.firstOpenFile);
+            KestruneSDK::Utils::SaveToFile(KestruneSDK::KestruneCore::FirstOpenFile,
+                                           *c.firstOpenFile);
         }
         RevenueForwardingUtils& utils = f.Utils();
         utils.UpdateRevenue(1200.0);
@@ -127,7 +131,8 @@ TEST(RevenueForwardingUtils, StateSurvivesARelaunchAndLaterArgumentsAreIgnored) 
     KestruneSDK::KestruneLog::UpdateLogLevel(KestruneSDK::KestruneLogLevel::Debug);
     Engine::LogCapture log;
     RevenueForwardingUtils& utils = f.Utils();
-    EXPECT_TRUE(log.Contains("<RevenueForwardingUtils> _isRevenueForwardingUnlocked value = False"));
+    EXPECT_TRUE(
+        log.Contains("<RevenueForwardingUtils> _isRevenueForwardingUnlocked value = False"));
     EXPECT_TRUE(utils.FirstForwarding());
     EXPECT_EQ(utils.Threshold(), 100) << "after the first forward the frequency is the threshold";
     EXPECT_EQ(utils.RevenueToSend(), 30.5);

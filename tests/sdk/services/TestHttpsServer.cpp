@@ -36,7 +36,8 @@ void AddExtension(X509* cert, int nid, const char* value) {
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
     X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    if (!ext) throw std::runtime_error("certificate extension failed");
+    if (!ext)
+        throw std::runtime_error("certificate extension failed");
     X509_add_ext(cert, ext, -1);
     X509_EXTENSION_free(ext);
 }
@@ -62,7 +63,8 @@ std::string HexHmac(std::string_view body, std::string_view key) {
 TestCertificate TestCertificate::Make(std::string_view commonName) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
-    if (!key || !cert) throw std::runtime_error("certificate generation failed");
+    if (!key || !cert)
+        throw std::runtime_error("certificate generation failed");
     X509_set_version(cert, 2);
     static int serial = 1;
     ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);
@@ -96,7 +98,8 @@ TestCertificate TestCertificate::Make(std::string_view commonName) {
 
 std::string TestHttpsServer::Received::Header(std::string_view name) const {
     for (const auto& [n, v] : headers) {
-        if (beast::iequals(n, name)) return v;
+        if (beast::iequals(n, name))
+            return v;
     }
     return {};
 }
@@ -143,7 +146,8 @@ struct TestHttpsServer::State {
             response.keep_alive(request.keep_alive());
             response.prepare_payload();
             co_await http::async_write(stream, response, use_awaitable);
-            if (!request.keep_alive()) break;
+            if (!request.keep_alive())
+                break;
         }
         beast::error_code ignored;
         stream.shutdown(ignored);
@@ -165,9 +169,11 @@ struct TestHttpsServer::State {
         for (const char* name : order) {
             int at = -1;
             for (size_t i = 0; i < r.headers.size(); ++i) {
-                if (beast::iequals(r.headers[i].first, name)) at = static_cast<int>(i);
+                if (beast::iequals(r.headers[i].first, name))
+                    at = static_cast<int>(i);
             }
-            if (at <= last) r.headerOrderValid = false;
+            if (at <= last)
+                r.headerOrderValid = false;
             last = at;
         }
         return r;

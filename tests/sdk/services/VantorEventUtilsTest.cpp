@@ -27,7 +27,8 @@ using TestSupport::FakeHttpTransport;
 
 namespace {
 
-constexpr const char* NotFilled = "<[VantorEventUtils]> Token is not filled, no condition is matched";
+constexpr const char* NotFilled =
+    "<[VantorEventUtils]> Token is not filled, no condition is matched";
 
 std::unique_ptr<AttributionTokens> TestTokens() {
     auto t = std::make_unique<AttributionTokens>();
@@ -75,9 +76,9 @@ struct Milestones {
     // Takes in an open response; the console stays on (the response would set it from the
     // remote switch) so that the lines can be checked.
     void Open(bool dynamicEvents) {
-        ASSERT_TRUE(core->HandleOpenResponse(dynamicEvents
-            ? R"({"internal_config":{"dynamic_events_enabled":true}})"
-            : R"({"internal_config":{"dynamic_events_enabled":false}})"));
+        ASSERT_TRUE(core->HandleOpenResponse(
+            dynamicEvents ? R"({"internal_config":{"dynamic_events_enabled":true}})"
+                          : R"({"internal_config":{"dynamic_events_enabled":false}})"));
         KestruneSDK::KestruneLog::UpdateLogLevel(KestruneSDK::KestruneLogLevel::Debug);
         run.runtime->RunFrames(2);
     }
@@ -86,12 +87,12 @@ struct Milestones {
         backend->Script(FakeHttpTransport::Status(200, answer));
         Open(true);
     }
-    std::vector<std::string> Sent() {
-        return std::exchange(attribution->events, {});
-    }
+    std::vector<std::string> Sent() { return std::exchange(attribution->events, {}); }
 };
 
-void SetInt(Milestones& m, std::string_view key, int value) { m.run.prefs.SetInt(key, value); }
+void SetInt(Milestones& m, std::string_view key, int value) {
+    m.run.prefs.SetInt(key, value);
+}
 
 }  // namespace
 
@@ -105,14 +106,28 @@ TEST(AttributionTokens, ShippedRecordSetsTheConfiguredMilestonesOnly) {
     Engine::Runtime runtime(options);
     const AttributionTokens& t = AttributionTokens::Current();
     const std::pair<const std::string*, bool> tokens[] = {
-        {&t.FullScreenWatched_10, true}, {&t.FullScreenWatched_25, true},
-        {&t.FullScreenWatched_50, true}, {&t.Level_20, true}, {&t.Level_50, true},
-        {&t.Level_100, true}, {&t.Level_200, false}, {&t.Level_300, false},
-        {&t.Level_500, false}, {&t.Level_1000, false}, {&t.RewardedWatched_10, true},
-        {&t.RewardedWatched_25, true}, {&t.RewardedWatched_50, true}, {&t.Timespend_30, true},
-        {&t.Timespend_60, true}, {&t.Timespend_120, true}, {&t.Timespend_210, false},
-        {&t.Revenue_1, false}, {&t.Revenue_2, false}, {&t.Revenue_5, false},
-        {&t.Revenue_10, false}, {&t.Ds_payment, false},
+        {&t.FullScreenWatched_10, true},
+        {&t.FullScreenWatched_25, true},
+        {&t.FullScreenWatched_50, true},
+        {&t.Level_20, true},
+        {&t.Level_50, true},
+        {&t.Level_100, true},
+        {&t.Level_200, false},
+        {&t.Level_300, false},
+        {&t.Level_500, false},
+        {&t.Level_1000, false},
+        {&t.RewardedWatched_10, true},
+        {&t.RewardedWatched_25, true},
+        {&t.RewardedWatched_50, true},
+        {&t.Timespend_30, true},
+        {&t.Timespend_60, true},
+        {&t.Timespend_120, true},
+        {&t.Timespend_210, false},
+        {&t.Revenue_1, false},
+        {&t.Revenue_2, false},
+        {&t.Revenue_5, false},
+        {&t.Revenue_10, false},
+        {&t.Ds_payment, false},
     };
     for (const auto& [token, set] : tokens) {
         SCOPED_TRACE(*token);
@@ -121,7 +136,8 @@ TEST(AttributionTokens, ShippedRecordSetsTheConfiguredMilestonesOnly) {
             continue;
         }
         ASSERT_EQ(token->size(), 6u);
-        for (char c : *token) EXPECT_TRUE(std::islower(c) || std::isdigit(c));
+        for (char c : *token)
+            EXPECT_TRUE(std::islower(c) || std::isdigit(c));
     }
 }
 
@@ -144,7 +160,7 @@ TEST(VantorEventUtils, WatchedAdsSendTheirMilestoneWithThe11th26thAnd51st) {
         const char* token;  // empty: none
     };
     const Case cases[] = {
-        {false, 9, ""},        {false, 10, "fs10aa"}, {false, 11, ""},  {false, 25, "fs25aa"},
+        {false, 9, ""},        {false, 10, "fs10aa"}, {false, 11, ""},      {false, 25, "fs25aa"},
         {false, 50, "fs50aa"}, {false, 51, ""},       {true, 10, "rw10aa"}, {true, 24, ""},
         {true, 25, "rw25aa"},  {true, 50, "rw50aa"},
     };
@@ -162,7 +178,8 @@ TEST(VantorEventUtils, WatchedAdsSendTheirMilestoneWithThe11th26thAnd51st) {
         } else {
             m.Events().SendInterstitialEvents();
         }
-        EXPECT_EQ(m.Sent(), *c.token ? std::vector<std::string>{c.token} : std::vector<std::string>{});
+        EXPECT_EQ(m.Sent(),
+                  *c.token ? std::vector<std::string>{c.token} : std::vector<std::string>{});
         EXPECT_EQ(m.run.prefs.GetInt(total), c.watchedBefore + 1);
         EXPECT_EQ(m.run.prefs.GetInt(session), 1);
     }
@@ -233,7 +250,8 @@ TEST(VantorEventUtils, RevenueMilestonesPickTheHighestAmountReachedAndSkipEmptyT
         Engine::LogCapture log;
         m.Events().SendRevenueEvents(c.revenue);
         EXPECT_EQ(m.Sent(), c.sent);
-        if (c.sent.empty()) EXPECT_TRUE(log.Entries().empty());
+        if (c.sent.empty())
+            EXPECT_TRUE(log.Entries().empty());
     }
 }
 
@@ -259,8 +277,10 @@ TEST(VantorEventUtils, FetchesTheRulesOnceWithTheSessionEnvelope) {
     EXPECT_EQ(request.method, "POST");
     auto body = nlohmann::ordered_json::parse(*request.body);
     std::vector<std::string> keys;
-    for (const auto& [key, value] : body.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"data", "current_session_id", "is_offline", "is_fail"}));
+    for (const auto& [key, value] : body.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"data", "current_session_id", "is_offline", "is_fail"}));
     const int64_t session = m.core->GetCurrentSession().start_time;
     EXPECT_EQ(body["current_session_id"], session);
     EXPECT_EQ(body["is_offline"], false);
@@ -282,7 +302,8 @@ TEST(VantorEventUtils, DynamicRulesFireByConditionAndOnceOnlyRulesOncePerInstall
     m.Events().CheckDynamicEvents();
     EXPECT_EQ(m.Sent(), (std::vector<std::string>{"once01", "rep001", "new001"}));
     m.Events().CheckDynamicEvents();
-    EXPECT_EQ(m.Sent(), std::vector<std::string>{"rep001"}) << "newSession ends with the first check";
+    EXPECT_EQ(m.Sent(), std::vector<std::string>{"rep001"})
+        << "newSession ends with the first check";
 
     // The check after a level start still sees the level stored before it.
     KestruneSDK::Kestrune::LevelStarted(20, "l20");
@@ -309,7 +330,8 @@ TEST(VantorEventUtils, WithoutUsableRulesTheCheckSaysSo) {
          "<[VantorEventUtils]> Error parsing JSON: Request Error"},
         {"an answer that is not JSON", FakeHttpTransport::Status(200, "<html>"),
          "<[VantorEventUtils]> Error parsing JSON: [json.exception.parse_error.101]"},
-        {"a rule of the wrong shape", FakeHttpTransport::Status(200, R"({"events":[{"unique":"yes"}]})"),
+        {"a rule of the wrong shape",
+         FakeHttpTransport::Status(200, R"({"events":[{"unique":"yes"}]})"),
          "<[VantorEventUtils]> Error parsing JSON: [json.exception.type_error.302]"},
         {"an empty answer", FakeHttpTransport::Status(200, ""),
          "<[VantorEventUtils]> No logic received from the server"},
@@ -321,7 +343,8 @@ TEST(VantorEventUtils, WithoutUsableRulesTheCheckSaysSo) {
         Engine::LogCapture log;
         m.backend->Script(c.answer);
         m.Open(true);
-        if (c.line) EXPECT_TRUE(log.Contains(c.line));
+        if (c.line)
+            EXPECT_TRUE(log.Contains(c.line));
         SetInt(m, MetaDataUtils::CurrentLevelKey, 3);
         m.Events().CheckDynamicEvents();
         EXPECT_TRUE(log.Contains("<[VantorEventUtils]> No dynamic events to check"));
