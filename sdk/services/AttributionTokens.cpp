@@ -22,17 +22,28 @@ const AttributionTokens& AttributionTokens::Current() {
 }
 
 void AttributionTokens::Describe(Engine::Fields<AttributionTokens>& f) {
-    using T = AttributionTokens;
-    f("FullScreenWatched_10", &T::FullScreenWatched_10)("FullScreenWatched_25",
-                                                        &T::FullScreenWatched_25)(
-        "FullScreenWatched_50", &T::FullScreenWatched_50)("Level_20", &T::Level_20)(
-        "Level_50", &T::Level_50)("Level_100", &T::Level_100)("Level_200", &T::Level_200)(
-        "Level_300", &T::Level_300)("Level_500", &T::Level_500)("Level_1000", &T::Level_1000)(
-        "RewardedWatched_10", &T::RewardedWatched_10)("RewardedWatched_25", &T::RewardedWatched_25)(
-        "RewardedWatched_50", &T::RewardedWatched_50)("Timespend_30", &T::Timespend_30)(
-        "Timespend_60", &T::Timespend_60)("Timespend_120", &T::Timespend_120)(
-        "Timespend_210", &T::Timespend_210)("Revenue_1", &T::Revenue_1)("Revenue_2", &T::Revenue_2)(
-        "Revenue_5", &T::Revenue_5)("Revenue_10", &T::Revenue_10)("Ds_payment", &T::Ds_payment);
+    f("FullScreenWatched_10", &AttributionTokens::FullScreenWatched_10);
+    f("FullScreenWatched_25", &AttributionTokens::FullScreenWatched_25);
+    f("FullScreenWatched_50", &AttributionTokens::FullScreenWatched_50);
+    f("Level_20", &AttributionTokens::Level_20);
+    f("Level_50", &AttributionTokens::Level_50);
+    f("Level_100", &AttributionTokens::Level_100);
+    f("Level_200", &AttributionTokens::Level_200);
+    f("Level_300", &AttributionTokens::Level_300);
+    f("Level_500", &AttributionTokens::Level_500);
+    f("Level_1000", &AttributionTokens::Level_1000);
+    f("RewardedWatched_10", &AttributionTokens::RewardedWatched_10);
+    f("RewardedWatched_25", &AttributionTokens::RewardedWatched_25);
+    f("RewardedWatched_50", &AttributionTokens::RewardedWatched_50);
+    f("Timespend_30", &AttributionTokens::Timespend_30);
+    f("Timespend_60", &AttributionTokens::Timespend_60);
+    f("Timespend_120", &AttributionTokens::Timespend_120);
+    f("Timespend_210", &AttributionTokens::Timespend_210);
+    f("Revenue_1", &AttributionTokens::Revenue_1);
+    f("Revenue_2", &AttributionTokens::Revenue_2);
+    f("Revenue_5", &AttributionTokens::Revenue_5);
+    f("Revenue_10", &AttributionTokens::Revenue_10);
+    f("Ds_payment", &AttributionTokens::Ds_payment);
 }
 
 ENGINE_REGISTER_RECORD(AttributionTokens, "AttributionTokens");
