@@ -1,8 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace VantorGames::Utils {
+
+// An impression record in the mediation platform's second ad-network format. Nothing fills or
+// reads it yet; revenue reports arrive as plain amounts.
+struct NetworkImpressionData {
+    std::string adNetwork;
+    std::string instanceName;
+    std::string adUnit;
+    std::optional<double> revenue;
+    std::string precision;
+};
 
 // Collects advertising revenue and forwards it in lumps to the social network's SDK as a
 // purchase (with the analytics event "fb_revenue_forwarding") once the collected amount
