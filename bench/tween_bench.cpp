@@ -22,21 +22,27 @@ void BM_FrameWithRunningTweens(benchmark::State& state) {
         // A mix of what the board and the HUD run: moves, spins and fades, looping forever.
         switch (i % 3) {
             case 0:
-                Engine::Tweens::LocalMoveY(o, 1, 0.5f).SetRelative().SetLoops(-1, Engine::LoopType::Yoyo);
+                Engine::Tweens::LocalMoveY(o, 1, 0.5f)
+                    .SetRelative()
+                    .SetLoops(-1, Engine::LoopType::Yoyo);
                 break;
             case 1:
-                Engine::Tweens::LocalRotate(o, {0, 0, 36000}, 300, Engine::RotateMode::FastBeyond360)
+                Engine::Tweens::LocalRotate(o, {0, 0, 36000}, 300,
+                                            Engine::RotateMode::FastBeyond360)
                     .SetRelative()
                     .SetEase(Engine::Ease::Linear);
                 break;
             default: {
                 auto& image = o.AddComponent<Engine::UI::Image>();
-                Engine::Tweens::Fade(image, 0.2f, 0.5f).SetLoops(-1, Engine::LoopType::Yoyo).OnUpdate([] {});
+                Engine::Tweens::Fade(image, 0.2f, 0.5f)
+                    .SetLoops(-1, Engine::LoopType::Yoyo)
+                    .OnUpdate([] {});
                 break;
             }
         }
     }
-    for (auto _ : state) rt.Frame();
+    for (auto _ : state)
+        rt.Frame();
     state.counters["tweens"] = Engine::Tweens::RunningCount();
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -46,7 +52,8 @@ BENCHMARK(BM_FrameWithRunningTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_FrameWithTweenChurn(benchmark::State& state) {
     Engine::Runtime rt;
     std::vector<Engine::Object*> objects;
-    for (int i = 0; i < 50; ++i) objects.push_back(&rt.CreateObject("Coin" + std::to_string(i)));
+    for (int i = 0; i < 50; ++i)
+        objects.push_back(&rt.CreateObject("Coin" + std::to_string(i)));
     int completed = 0;
     for (auto _ : state) {
         for (Engine::Object* o : objects) {

@@ -5,27 +5,43 @@
 namespace Engine {
 
 Input& Input::Of(Runtime& runtime) {
-    if (Input* input = runtime.GetModule<Input>()) return *input;
+    if (Input* input = runtime.GetModule<Input>())
+        return *input;
     return runtime.AddModule<Input>();
 }
 
-void Input::Press(Vector2 position, int fingerId) { queued.push_back({Event::Down, fingerId, position}); }
-void Input::Move(Vector2 position, int fingerId) { queued.push_back({Event::MoveTo, fingerId, position}); }
-void Input::Release(Vector2 position, int fingerId) { queued.push_back({Event::Up, fingerId, position}); }
-void Input::Cancel(int fingerId) { queued.push_back({Event::CancelTouch, fingerId, {}}); }
+void Input::Press(Vector2 position, int fingerId) {
+    queued.push_back({Event::Down, fingerId, position});
+}
+void Input::Move(Vector2 position, int fingerId) {
+    queued.push_back({Event::MoveTo, fingerId, position});
+}
+void Input::Release(Vector2 position, int fingerId) {
+    queued.push_back({Event::Up, fingerId, position});
+}
+void Input::Cancel(int fingerId) {
+    queued.push_back({Event::CancelTouch, fingerId, {}});
+}
 
-void Input::PressKey(std::string key) { queuedKeys.push_back({std::move(key), true}); }
-void Input::ReleaseKey(std::string key) { queuedKeys.push_back({std::move(key), false}); }
+void Input::PressKey(std::string key) {
+    queuedKeys.push_back({std::move(key), true});
+}
+void Input::ReleaseKey(std::string key) {
+    queuedKeys.push_back({std::move(key), false});
+}
 
 bool Input::Contains(const std::vector<std::string>& keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 bool Input::IsPointerOverUI(int fingerId) const {
-    if (!uiHitTest) return false;
-    if (fingerId < 0) fingerId = 0;  // the primary pointer, also in the frame it is lifted
+    if (!uiHitTest)
+        return false;
+    if (fingerId < 0)
+        fingerId = 0;  // the primary pointer, also in the frame it is lifted
     for (const Touch& t : touches) {
-        if (t.fingerId == fingerId) return uiHitTest(t.position);
+        if (t.fingerId == fingerId)
+            return uiHitTest(t.position);
     }
     return false;
 }
@@ -41,7 +57,8 @@ void Input::SampleKeys() {
             continue;
         }
         bool held = Contains(keysHeld, e.key);
-        if (e.down == held) continue;  // a press of a held key, a release of a free one
+        if (e.down == held)
+            continue;  // a press of a held key, a release of a free one
         changed.push_back(e.key);
         if (e.down) {
             keysDown.push_back(e.key);
@@ -75,18 +92,23 @@ void Input::SampleInput(Runtime& runtime) {
             later.push_back(e);
             continue;
         }
-        auto it = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == e.fingerId; });
+        auto it = std::find_if(fingers.begin(), fingers.end(),
+                               [&](const Finger& f) { return f.id == e.fingerId; });
         switch (e.kind) {
             case Event::Down:
-                if (it != fingers.end()) continue;
-                if (!multiTouch && !fingers.empty()) continue;
+                if (it != fingers.end())
+                    continue;
+                if (!multiTouch && !fingers.empty())
+                    continue;
                 fingers.push_back({e.fingerId, e.position, e.position, TouchPhase::Began, false});
                 changed.push_back(e.fingerId);
                 break;
             case Event::MoveTo:
-                if (it == fingers.end()) continue;
+                if (it == fingers.end())
+                    continue;
                 if (it->phase == TouchPhase::Began) {
-                    it->position = e.position;  // a move in the frame of the press lands on the press
+                    it->position =
+                        e.position;  // a move in the frame of the press lands on the press
                 } else if (std::find(changed.begin(), changed.end(), e.fingerId) != changed.end() &&
                            it->phase != TouchPhase::Moved) {
                     later.push_back(e);
@@ -99,13 +121,15 @@ void Input::SampleInput(Runtime& runtime) {
                 }
                 break;
             case Event::Up:
-                if (it == fingers.end()) continue;
+                if (it == fingers.end())
+                    continue;
                 it->position = e.position;
                 it->phase = TouchPhase::Ended;
                 changed.push_back(e.fingerId);
                 break;
             case Event::CancelTouch:
-                if (it == fingers.end()) continue;
+                if (it == fingers.end())
+                    continue;
                 it->phase = TouchPhase::Canceled;
                 changed.push_back(e.fingerId);
                 break;
@@ -119,12 +143,15 @@ void Input::SampleInput(Runtime& runtime) {
     }
     const Finger* primary = nullptr;
     for (const Finger& f : fingers) {
-        if (f.id == 0) primary = &f;
+        if (f.id == 0)
+            primary = &f;
     }
     pointerDown = primary && primary->phase == TouchPhase::Began;
-    pointerUp = primary && (primary->phase == TouchPhase::Ended || primary->phase == TouchPhase::Canceled);
+    pointerUp =
+        primary && (primary->phase == TouchPhase::Ended || primary->phase == TouchPhase::Canceled);
     pointerHeld = primary && !pointerUp;
-    if (primary) pointerPosition = primary->position;
+    if (primary)
+        pointerPosition = primary->position;
 }
 
 }  // namespace Engine

@@ -23,9 +23,10 @@ class Operations final {
 public:
     template <typename T>
     static bool Register(std::string name, void (T::*method)()) {
-        return Add(std::move(name), std::type_index(typeid(T)),
-                   [](Component& c) -> void* { return dynamic_cast<T*>(&c); },
-                   [method](void* self) { (static_cast<T*>(self)->*method)(); });
+        return Add(
+            std::move(name), std::type_index(typeid(T)),
+            [](Component& c) -> void* { return dynamic_cast<T*>(&c); },
+            [method](void* self) { (static_cast<T*>(self)->*method)(); });
     }
 
     // Calls the operation on this component when its type (or a base) registered it; false
@@ -45,7 +46,7 @@ private:
 
 #define ENGINE_REGISTER_OPERATION_CAT2(a, b) a##b
 #define ENGINE_REGISTER_OPERATION_CAT(a, b) ENGINE_REGISTER_OPERATION_CAT2(a, b)
-#define ENGINE_REGISTER_OPERATION(Type, Name, Method)                                          \
+#define ENGINE_REGISTER_OPERATION(Type, Name, Method)                                              \
     static const bool ENGINE_REGISTER_OPERATION_CAT(engineOperation_, __LINE__) [[maybe_unused]] = \
         ::Engine::Operations::Register<Type>(Name, Method)
 

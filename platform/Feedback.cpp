@@ -20,7 +20,8 @@ Engine::DateTicks LocalNow() {
 
 HapticFeedback& HapticFeedback::Instance() {
     auto& slot = Engine::Runtime::Get().Statics<Slot<HapticFeedback>>();
-    if (!slot.instance) slot.instance = std::make_unique<HeadlessHapticFeedback>();
+    if (!slot.instance)
+        slot.instance = std::make_unique<HeadlessHapticFeedback>();
     return *slot.instance;
 }
 
@@ -30,7 +31,8 @@ void HapticFeedback::Install(std::unique_ptr<HapticFeedback> facility) {
 
 LocalNotifications& LocalNotifications::Instance() {
     auto& slot = Engine::Runtime::Get().Statics<Slot<LocalNotifications>>();
-    if (!slot.instance) slot.instance = std::make_unique<HeadlessLocalNotifications>();
+    if (!slot.instance)
+        slot.instance = std::make_unique<HeadlessLocalNotifications>();
     return *slot.instance;
 }
 
@@ -42,7 +44,8 @@ void HeadlessLocalNotifications::CancelAllDisplayedNotifications() {
     ++cancelDisplayedCalls;
     const Engine::DateTicks now = LocalNow();
     for (Scheduled& s : scheduled) {
-        if (s.notification.fireTime <= now) s.cleared = true;
+        if (s.notification.fireTime <= now)
+            s.cleared = true;
     }
 }
 
@@ -58,25 +61,31 @@ void HeadlessLocalNotifications::RegisterNotificationChannel(const NotificationC
 
 const NotificationChannel* HeadlessLocalNotifications::FindChannel(std::string_view id) const {
     for (const NotificationChannel& c : channels) {
-        if (c.id == id) return &c;
+        if (c.id == id)
+            return &c;
     }
     return nullptr;
 }
 
-int HeadlessLocalNotifications::SendNotification(const LocalNotification& notification, std::string_view channelId) {
-    Scheduled s{nextId++, notification, std::string(channelId), FindChannel(channelId) != nullptr, false};
+int HeadlessLocalNotifications::SendNotification(const LocalNotification& notification,
+                                                 std::string_view channelId) {
+    Scheduled s{nextId++, notification, std::string(channelId), FindChannel(channelId) != nullptr,
+                false};
     if (!s.channelKnown) {
-        Engine::Log::Warning("LocalNotifications", "no channel '" + s.channelId + "' is registered");
+        Engine::Log::Warning("LocalNotifications",
+                             "no channel '" + s.channelId + "' is registered");
     }
     scheduled.push_back(std::move(s));
     return scheduled.back().id;
 }
 
-std::vector<const HeadlessLocalNotifications::Scheduled*> HeadlessLocalNotifications::Displayed() const {
+std::vector<const HeadlessLocalNotifications::Scheduled*> HeadlessLocalNotifications::Displayed()
+    const {
     const Engine::DateTicks now = LocalNow();
     std::vector<const Scheduled*> out;
     for (const Scheduled& s : scheduled) {
-        if (s.channelKnown && !s.cleared && s.notification.fireTime <= now) out.push_back(&s);
+        if (s.channelKnown && !s.cleared && s.notification.fireTime <= now)
+            out.push_back(&s);
     }
     return out;
 }

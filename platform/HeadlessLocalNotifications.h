@@ -22,7 +22,8 @@ public:
 
     void CancelAllDisplayedNotifications() override;
     void RegisterNotificationChannel(const NotificationChannel& channel) override;
-    int SendNotification(const LocalNotification& notification, std::string_view channelId) override;
+    int SendNotification(const LocalNotification& notification,
+                         std::string_view channelId) override;
 
     // Scheduled notifications that are on display now.
     std::vector<const Scheduled*> Displayed() const;

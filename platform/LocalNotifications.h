@@ -32,7 +32,8 @@ public:
     // Registering a channel id again replaces its settings.
     virtual void RegisterNotificationChannel(const NotificationChannel& channel) = 0;
     // Schedules the notification; its id.
-    virtual int SendNotification(const LocalNotification& notification, std::string_view channelId) = 0;
+    virtual int SendNotification(const LocalNotification& notification,
+                                 std::string_view channelId) = 0;
 
     // The current run context's service, made on first use.
     static LocalNotifications& Instance();

@@ -35,7 +35,9 @@ public:
     bool GetBool(std::string_view name) const { return GetParameter(name) != 0; }
     void SetFloat(std::string_view name, float value) { SetParameter(name, value); }
     float GetFloat(std::string_view name) const { return GetParameter(name); }
-    void SetInteger(std::string_view name, int value) { SetParameter(name, static_cast<float>(value)); }
+    void SetInteger(std::string_view name, int value) {
+        SetParameter(name, static_cast<float>(value));
+    }
     int GetInteger(std::string_view name) const { return static_cast<int>(GetParameter(name)); }
     // A trigger stays set until a transition uses it or it is reset.
     void SetTrigger(std::string_view name) { SetParameter(name, 1); }
@@ -88,7 +90,8 @@ private:
     mutable float playedAt = 0;  // the normalised time asked of a state without a length
     mutable std::vector<Parameter> parameters;
     int playCount = 0;
-    mutable uint64_t entered = 0;  // counts state entries, so an event that changes state ends the walk
+    mutable uint64_t entered =
+        0;  // counts state entries, so an event that changes state ends the walk
     FxModule* listedIn = nullptr;
 };
 

@@ -14,8 +14,8 @@ class Fields;
 // length and timeline of events, and the transitions between them. Transitions are immediate
 // (the headless animator does not blend). Enumerations are written as their numbers.
 struct AnimationEvent {
-    float time = 0;          // seconds into the state
-    std::string operation;   // called by name on the animator's object (see Operations.h)
+    float time = 0;         // seconds into the state
+    std::string operation;  // called by name on the animator's object (see Operations.h)
     static void Describe(Fields<AnimationEvent>& f);
 };
 
@@ -59,7 +59,7 @@ class AnimatorController : public Record {
 public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;
-    std::string defaultState;  // empty: the first state
+    std::string defaultState;                  // empty: the first state
     std::vector<AnimatorTransition> anyState;  // tried before the current state's own
 
     const AnimatorState* FindState(std::string_view stateName) const;

@@ -12,12 +12,15 @@ namespace Engine {
 
 namespace {
 
-bool IsMainColor(std::string_view name) { return name == "_Color" || name == "_BaseColor"; }
+bool IsMainColor(std::string_view name) {
+    return name == "_Color" || name == "_BaseColor";
+}
 
 template <typename List>
 auto* FindProperty(List& list, std::string_view name) {
     for (auto& p : list) {
-        if (p.name == name) return &p;
+        if (p.name == name)
+            return &p;
     }
     return static_cast<decltype(&list[0])>(nullptr);
 }
@@ -49,20 +52,26 @@ float Material::GetFloat(std::string_view name, float fallback) const {
 }
 
 void Material::SetFloat(std::string_view name, float value) {
-    if (FloatProperty* p = FindProperty(floats, name)) p->value = value;
-    else floats.push_back({std::string(name), value});
+    if (FloatProperty* p = FindProperty(floats, name))
+        p->value = value;
+    else
+        floats.push_back({std::string(name), value});
 }
 
 Color Material::GetColor(std::string_view name) const {
-    if (IsMainColor(name)) return color;
+    if (IsMainColor(name))
+        return color;
     const ColorProperty* p = FindProperty(colors, name);
     return p ? p->value : Color::Clear();
 }
 
 void Material::SetColor(std::string_view name, Color value) {
-    if (IsMainColor(name)) color = value;
-    else if (ColorProperty* p = FindProperty(colors, name)) p->value = value;
-    else colors.push_back({std::string(name), value});
+    if (IsMainColor(name))
+        color = value;
+    else if (ColorProperty* p = FindProperty(colors, name))
+        p->value = value;
+    else
+        colors.push_back({std::string(name), value});
 }
 
 Vector2 Material::GetTextureOffset(std::string_view name) const {
@@ -71,8 +80,10 @@ Vector2 Material::GetTextureOffset(std::string_view name) const {
 }
 
 void Material::SetTextureOffset(std::string_view name, Vector2 value) {
-    if (VectorProperty* p = FindProperty(textureOffsets, name)) p->value = value;
-    else textureOffsets.push_back({std::string(name), value});
+    if (VectorProperty* p = FindProperty(textureOffsets, name))
+        p->value = value;
+    else
+        textureOffsets.push_back({std::string(name), value});
 }
 
 // ---- Renderers -----------------------------------------------------------------------------
@@ -80,22 +91,30 @@ void Material::SetTextureOffset(std::string_view name, Vector2 value) {
 void Renderer::Describe(Fields<Renderer>& f) {
     f("materials", &Renderer::materials)("castShadows", &Renderer::castShadows);
 }
-void MeshRenderer::Describe(Fields<MeshRenderer>& f) { f.Inherit<Renderer>(); }
-void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& f) { f.Inherit<Renderer>(); }
+void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
+    f.Inherit<Renderer>();
+}
+void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& f) {
+    f.Inherit<Renderer>();
+}
 void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
     f.Inherit<Renderer>();
     f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color);
 }
 
 void Renderer::SetSharedMaterial(size_t index, Material* material) {
-    if (index >= materials.size()) materials.resize(index + 1, nullptr);
+    if (index >= materials.size())
+        materials.resize(index + 1, nullptr);
     materials[index] = material;
-    if (index < instances.size()) instances[index].reset();
+    if (index < instances.size())
+        instances[index].reset();
 }
 
 Material* Renderer::GetMaterial(size_t index) {
-    if (index >= materials.size() || !materials[index]) return nullptr;
-    if (instances.size() < materials.size()) instances.resize(materials.size());
+    if (index >= materials.size() || !materials[index])
+        return nullptr;
+    if (instances.size() < materials.size())
+        instances.resize(materials.size());
     if (!instances[index]) {
         instances[index] = std::make_unique<Material>(*materials[index]);
         instances[index]->name = materials[index]->name + " (Instance)";
@@ -117,7 +136,8 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
 
 void ParticleSystem::PlaySelf() {
     // An inactive effect cannot play; it starts when activated if it plays on awake.
-    if (!GetObject().ActiveInHierarchy()) return;
+    if (!GetObject().ActiveInHierarchy())
+        return;
     playing = true;
     startedAt = GetRuntime().GetTime().ScaledNow();
     ++playCount;
@@ -128,7 +148,8 @@ void ParticleSystem::Play(bool withChildren) {
         PlaySelf();
         return;
     }
-    for (ParticleSystem* p : GetObject().GetComponentsInChildren<ParticleSystem>()) p->PlaySelf();
+    for (ParticleSystem* p : GetObject().GetComponentsInChildren<ParticleSystem>())
+        p->PlaySelf();
 }
 
 void ParticleSystem::Stop(bool withChildren) {
@@ -136,24 +157,32 @@ void ParticleSystem::Stop(bool withChildren) {
         playing = false;
         return;
     }
-    for (ParticleSystem* p : GetObject().GetComponentsInChildren<ParticleSystem>(true)) p->playing = false;
+    for (ParticleSystem* p : GetObject().GetComponentsInChildren<ParticleSystem>(true))
+        p->playing = false;
 }
 
 bool ParticleSystem::IsPlaying() const {
-    if (!playing || !IsActiveAndEnabled()) return false;
-    if (looping) return true;
+    if (!playing || !IsActiveAndEnabled())
+        return false;
+    if (looping)
+        return true;
     return GetRuntime().GetTime().ScaledNow() - startedAt < SecondsToTicks(duration);
 }
 
 void ParticleSystem::OnEnabled() {
-    if (playOnAwake) PlaySelf();
+    if (playOnAwake)
+        PlaySelf();
 }
 
-void ParticleSystem::OnDisabled() { playing = false; }
+void ParticleSystem::OnDisabled() {
+    playing = false;
+}
 
 // ---- Audio ---------------------------------------------------------------------------------
 
-void AudioClip::Describe(Fields<AudioClip>& f) { f("length", &AudioClip::length); }
+void AudioClip::Describe(Fields<AudioClip>& f) {
+    f("length", &AudioClip::length);
+}
 
 void AudioSource::Describe(Fields<AudioSource>& f) {
     f("clip", &AudioSource::clip)("volume", &AudioSource::volume)("loop", &AudioSource::loop)(
@@ -161,33 +190,42 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
 }
 
 void AudioSource::Play() {
-    if (!IsActiveAndEnabled() || !clip) return;
+    if (!IsActiveAndEnabled() || !clip)
+        return;
     playing = true;
     startedAt = GetRuntime().GetTime().UnscaledNow();
     ++playCount;
 }
 
-void AudioSource::Stop() { playing = false; }
+void AudioSource::Stop() {
+    playing = false;
+}
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot) {
-    if (IsActiveAndEnabled() && oneShot) ++oneShotCount;
+    if (IsActiveAndEnabled() && oneShot)
+        ++oneShotCount;
 }
 
 bool AudioSource::IsPlaying() const {
-    if (!playing || !clip || !IsActiveAndEnabled()) return false;
-    if (loop) return true;
+    if (!playing || !clip || !IsActiveAndEnabled())
+        return false;
+    if (loop)
+        return true;
     return GetRuntime().GetTime().UnscaledNow() - startedAt < SecondsToTicks(clip->length);
 }
 
 float AudioSource::PlaybackTime() const {
-    if (!IsPlaying()) return 0;
+    if (!IsPlaying())
+        return 0;
     double t = TicksToSeconds(GetRuntime().GetTime().UnscaledNow() - startedAt);
-    if (loop && clip->length > 0) t = std::fmod(t, static_cast<double>(clip->length));
+    if (loop && clip->length > 0)
+        t = std::fmod(t, static_cast<double>(clip->length));
     return static_cast<float>(t);
 }
 
 void AudioSource::OnEnabled() {
-    if (playOnAwake) Play();
+    if (playOnAwake)
+        Play();
 }
 
 ENGINE_REGISTER_RECORD(Material, "Material");

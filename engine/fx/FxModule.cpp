@@ -11,12 +11,17 @@
 namespace Engine {
 
 FxModule& FxModule::Of(Runtime& runtime) {
-    if (auto* fx = runtime.GetModule<FxModule>()) return *fx;
+    if (auto* fx = runtime.GetModule<FxModule>())
+        return *fx;
     return runtime.AddModule<FxModule>();
 }
 
-void FxModule::Remove(Animator& a) { std::erase(animators, &a); }
-void FxModule::Remove(SplineFollower& f) { std::erase(followers, &f); }
+void FxModule::Remove(Animator& a) {
+    std::erase(animators, &a);
+}
+void FxModule::Remove(SplineFollower& f) {
+    std::erase(followers, &f);
+}
 
 void FxModule::FireDueCalls(Runtime& runtime) {
     const Ticks now = runtime.GetTime().ScaledNow();
@@ -31,30 +36,35 @@ void FxModule::FireDueCalls(Runtime& runtime) {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) { return a.due < b.due; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Call& a, const Call& b) { return a.due < b.due; });
     for (const Call& c : due) {
         Component* host = c.host.Get();
-        if (!host || host->IsPendingDestroy()) continue;
+        if (!host || host->IsPendingDestroy())
+            continue;
         Operations::Call(*host, c.operation);
     }
 }
 
 void FxModule::AdvanceTweens(Runtime& runtime) {
-    if (!calls.empty()) FireDueCalls(runtime);
+    if (!calls.empty())
+        FireDueCalls(runtime);
     const double step = TicksToSeconds(runtime.GetTime().ScaledFrameDelta());
     // Handles, not pointers: an animation event may destroy animators or make new ones.
     if (!animators.empty()) {
         std::vector<Ref<Animator>> snapshot(animators.begin(), animators.end());
         for (const Ref<Animator>& ref : snapshot) {
             Animator* a = ref.Get();
-            if (a && a->IsActiveAndEnabled()) a->Advance(runtime.GetTime().ScaledFrameDelta());
+            if (a && a->IsActiveAndEnabled())
+                a->Advance(runtime.GetTime().ScaledFrameDelta());
         }
     }
     if (!followers.empty()) {
         std::vector<Ref<SplineFollower>> snapshot(followers.begin(), followers.end());
         for (const Ref<SplineFollower>& ref : snapshot) {
             SplineFollower* f = ref.Get();
-            if (f && f->IsActiveAndEnabled()) f->Advance(step);
+            if (f && f->IsActiveAndEnabled())
+                f->Advance(step);
         }
     }
 }
@@ -79,7 +89,8 @@ void DelayedCalls::Cancel(Component& host, std::string_view operation) {
 
 bool DelayedCalls::IsInvoking(const Component& host, std::string_view operation) {
     FxModule* fx = host.GetRuntime().GetModule<FxModule>();
-    if (!fx) return false;
+    if (!fx)
+        return false;
     return std::any_of(fx->calls.begin(), fx->calls.end(), [&](const FxModule::Call& c) {
         return c.hostId == host.InstanceId() && (operation.empty() || c.operation == operation);
     });

@@ -19,7 +19,8 @@ Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
 }  // namespace
 
 void SplineComputer::Describe(Fields<SplineComputer>& f) {
-    f("type", &SplineComputer::type)("closed", &SplineComputer::closed)("points", &SplineComputer::points);
+    f("type", &SplineComputer::type)("closed", &SplineComputer::closed)("points",
+                                                                        &SplineComputer::points);
 }
 
 void SplineComputer::SetPoints(std::vector<Vector3> value) {
@@ -32,7 +33,8 @@ void SplineComputer::Measure() const {
     distances.clear();
     measured = true;
     const size_t n = points.size();
-    if (n == 0) return;
+    if (n == 0)
+        return;
     if (n == 1) {
         samples.push_back(points[0]);
         distances.push_back(0);
@@ -40,7 +42,8 @@ void SplineComputer::Measure() const {
     }
     auto at = [&](long i) {
         long m = static_cast<long>(n);
-        if (closed) return points[static_cast<size_t>(((i % m) + m) % m)];
+        if (closed)
+            return points[static_cast<size_t>(((i % m) + m) % m)];
         return points[static_cast<size_t>(std::clamp(i, 0L, m - 1))];
     };
     const long segments = static_cast<long>(closed ? n : n - 1);
@@ -63,24 +66,33 @@ void SplineComputer::Measure() const {
 }
 
 float SplineComputer::Length() const {
-    if (!measured) Measure();
+    if (!measured)
+        Measure();
     return distances.empty() ? 0.0f : distances.back();
 }
 
 Vector3 SplineComputer::LocalAt(double percent) const {
-    if (!measured) Measure();
-    if (samples.empty()) return {};
-    if (samples.size() == 1 || distances.back() <= 0) return samples.front();
+    if (!measured)
+        Measure();
+    if (samples.empty())
+        return {};
+    if (samples.size() == 1 || distances.back() <= 0)
+        return samples.front();
     float d = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * distances.back();
-    size_t i = static_cast<size_t>(std::upper_bound(distances.begin(), distances.end(), d) - distances.begin());
-    if (i >= samples.size()) return samples.back();
-    if (i == 0) return samples.front();
+    size_t i = static_cast<size_t>(std::upper_bound(distances.begin(), distances.end(), d) -
+                                   distances.begin());
+    if (i >= samples.size())
+        return samples.back();
+    if (i == 0)
+        return samples.front();
     float span = distances[i] - distances[i - 1];
     float t = span > 0 ? (d - distances[i - 1]) / span : 0;
     return Vector3::Lerp(samples[i - 1], samples[i], t);
 }
 
-Vector3 SplineComputer::Evaluate(double percent) const { return GetTransform().TransformPoint(LocalAt(percent)); }
+Vector3 SplineComputer::Evaluate(double percent) const {
+    return GetTransform().TransformPoint(LocalAt(percent));
+}
 
 Vector3 SplineComputer::EvaluateDirection(double percent) const {
     const double h = 1e-3;
@@ -92,8 +104,9 @@ Vector3 SplineComputer::EvaluateDirection(double percent) const {
 
 void SplineFollower::Describe(Fields<SplineFollower>& f) {
     f("spline", &SplineFollower::spline)("follow", &SplineFollower::follow)(
-        "followSpeed", &SplineFollower::followSpeed)("startPosition", &SplineFollower::startPosition)(
-        "wrapMode", &SplineFollower::wrapMode)("applyRotation", &SplineFollower::applyRotation);
+        "followSpeed", &SplineFollower::followSpeed)(
+        "startPosition", &SplineFollower::startPosition)("wrapMode", &SplineFollower::wrapMode)(
+        "applyRotation", &SplineFollower::applyRotation);
 }
 
 void SplineFollower::OnRegistered() {
@@ -103,11 +116,14 @@ void SplineFollower::OnRegistered() {
 }
 
 void SplineFollower::OnUnregistered() {
-    if (listedIn) listedIn->Remove(*this);
+    if (listedIn)
+        listedIn->Remove(*this);
     listedIn = nullptr;
 }
 
-SplineFollower::~SplineFollower() { OnUnregistered(); }
+SplineFollower::~SplineFollower() {
+    OnUnregistered();
+}
 
 void SplineFollower::SetPercent(double value) {
     percent = std::clamp(value, 0.0, 1.0);
@@ -118,25 +134,30 @@ void SplineFollower::SetPercent(double value) {
 
 void SplineFollower::Place() {
     const SplineComputer* path = spline.Get();
-    if (!path || path->Points().empty()) return;
+    if (!path || path->Points().empty())
+        return;
     Transform& t = GetTransform();
     t.SetPosition(path->Evaluate(percent));
     if (applyRotation) {
         Vector3 forward = path->EvaluateDirection(percent) * static_cast<float>(direction);
-        if (forward.SqrMagnitude() > 0) t.SetRotation(Quaternion::LookRotation(forward));
+        if (forward.SqrMagnitude() > 0)
+            t.SetRotation(Quaternion::LookRotation(forward));
     }
 }
 
 void SplineFollower::Advance(double seconds) {
     const SplineComputer* path = spline.Get();
-    if (!follow || !path || seconds <= 0) return;
+    if (!follow || !path || seconds <= 0)
+        return;
     float length = path->Length();
-    if (length <= 0) return;
+    if (length <= 0)
+        return;
     double next = percent + direction * followSpeed * seconds / length;
     bool reachedEnd = false;
     switch (wrapMode) {
         case SplineWrap::Default:
-            if (next >= 1 || next <= 0) reachedEnd = true;
+            if (next >= 1 || next <= 0)
+                reachedEnd = true;
             next = std::clamp(next, 0.0, 1.0);
             break;
         case SplineWrap::Loop:

@@ -35,8 +35,8 @@ private:
     Vector3 LocalAt(double percent) const;
 
     std::vector<Vector3> points;
-    mutable std::vector<Vector3> samples;      // local, along the curve
-    mutable std::vector<float> distances;      // world distance from the start to each sample
+    mutable std::vector<Vector3> samples;  // local, along the curve
+    mutable std::vector<float> distances;  // world distance from the start to each sample
     mutable bool measured = false;
 };
 

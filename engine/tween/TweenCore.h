@@ -43,9 +43,7 @@ public:
     int lastLoop = 0;
 
     bool Done() const { return finished || killed; }
-    bool Alive() const {
-        return (!hasTarget || target.Get()) && (!hasLink || link.Get());
-    }
+    bool Alive() const { return (!hasTarget || target.Get()) && (!hasLink || link.Get()); }
     void SetTarget(Entity* entity);
     // Length of the whole tween; -1 when it loops forever.
     Ticks TotalLength() const;

@@ -25,15 +25,16 @@ public:
         bool fired = false;
     };
     std::vector<Item> items;
-    Ticks end = 0;          // where Append places the next item
-    Ticks lastStart = 0;    // where Join places it
+    Ticks end = 0;        // where Append places the next item
+    Ticks lastStart = 0;  // where Join places it
 
     void Place(Item item, Ticks length) {
         end = std::max(end, item.at + length);
         if (item.tween) {
             item.tween->nested = true;
             if (!hasTarget && !hasLink && item.tween->hasTarget) {
-                if (Entity* e = item.tween->target.Get()) SetTarget(e);
+                if (Entity* e = item.tween->target.Get())
+                    SetTarget(e);
             }
         }
         items.push_back(std::move(item));
@@ -41,28 +42,34 @@ public:
     }
 
     bool Goto(Ticks elapsed) override {
-        if (Done()) return true;
+        if (Done())
+            return true;
         if (!Alive()) {
             killed = true;
             return true;
         }
-        if (elapsed < delay) return false;
+        if (elapsed < delay)
+            return false;
         started = true;
         Ticks t = elapsed - delay;
         const int count = loops <= 0 ? (loops < 0 ? -1 : 1) : loops;
         bool done = duration <= 0 || (count >= 0 && t >= duration * count);
-        int loop = done ? std::max(count, 1) - 1 : static_cast<int>(duration > 0 ? t / duration : 0);
+        int loop =
+            done ? std::max(count, 1) - 1 : static_cast<int>(duration > 0 ? t / duration : 0);
         Ticks local = done ? duration : t - static_cast<Ticks>(loop) * duration;
         if (loop > lastLoop) {
             // Finish the loop that ended, then play the items again from their start.
-            if (!RunTo(duration)) return true;
+            if (!RunTo(duration))
+                return true;
             for (Item& item : items) {
                 item.fired = false;
-                if (item.tween && !item.tween->killed) item.tween->Rewind();
+                if (item.tween && !item.tween->killed)
+                    item.tween->Rewind();
             }
             lastLoop = loop;
         }
-        if (!RunTo(local)) return true;
+        if (!RunTo(local))
+            return true;
         Run(onUpdate, "update");
         if (done && !killed) {
             finished = true;
@@ -75,14 +82,16 @@ public:
         TweenCore::Rewind();
         for (Item& item : items) {
             item.fired = false;
-            if (item.tween) item.tween->Rewind();
+            if (item.tween)
+                item.tween->Rewind();
         }
     }
 
     void CollectIds(std::vector<uint64_t>& out) const override {
         out.push_back(id);
         for (const Item& item : items) {
-            if (item.tween) item.tween->CollectIds(out);
+            if (item.tween)
+                item.tween->CollectIds(out);
         }
     }
 
@@ -95,11 +104,14 @@ private:
     bool RunTo(Ticks local) {
         // By index: a callback may append to this sequence.
         for (size_t i = 0; i < items.size(); ++i) {
-            if (killed) return false;
+            if (killed)
+                return false;
             Item& item = items[i];
-            if (local < item.at) continue;
+            if (local < item.at)
+                continue;
             if (item.tween) {
-                if (!item.tween->Done()) item.tween->Goto(local - item.at);
+                if (!item.tween->Done())
+                    item.tween->Goto(local - item.at);
             } else if (!item.fired) {
                 item.fired = true;
                 std::function<void()> callback = item.callback;
@@ -115,7 +127,8 @@ private:
 // ---- TweenCore -----------------------------------------------------------------------------
 
 void TweenCore::Run(const std::function<void()>& listener, const char* what) {
-    if (!listener) return;
+    if (!listener)
+        return;
     try {
         listener();
     } catch (const std::exception& e) {
@@ -127,27 +140,32 @@ void TweenCore::SetTarget(Entity* entity) {
     target = Ref<Entity>(entity);
     hasTarget = entity != nullptr;
     targetObjectId = 0;
-    if (auto* c = dynamic_cast<Component*>(entity)) targetObjectId = c->GetObject().InstanceId();
+    if (auto* c = dynamic_cast<Component*>(entity))
+        targetObjectId = c->GetObject().InstanceId();
 }
 
 Ticks TweenCore::TotalLength() const {
-    if (loops < 0) return -1;
+    if (loops < 0)
+        return -1;
     return delay + duration * std::max(loops, 1);
 }
 
 Ticks TweenCore::CompletionTime() const {
-    if (loops >= 0) return TotalLength();
+    if (loops >= 0)
+        return TotalLength();
     return delay + duration * (static_cast<Ticks>(lastLoop) + 1);
 }
 
 bool TweenCore::Goto(Ticks elapsed) {
-    if (Done()) return true;
+    if (Done())
+        return true;
     // Entities are freed only between frames, so one look per step is enough.
     if (!Alive()) {
         killed = true;
         return true;
     }
-    if (elapsed < delay) return false;
+    if (elapsed < delay)
+        return false;
     if (!started) {
         started = true;
         if (!Startup()) {
@@ -170,8 +188,10 @@ bool TweenCore::Goto(Ticks elapsed) {
         fraction = static_cast<double>(t % duration) / static_cast<double>(duration);
     }
     lastLoop = loop;
-    if (loopType == LoopType::Yoyo && loop % 2 == 1) fraction = 1 - fraction;
-    Apply(Evaluate(ease, static_cast<float>(fraction), overshoot), loopType == LoopType::Incremental ? loop : 0);
+    if (loopType == LoopType::Yoyo && loop % 2 == 1)
+        fraction = 1 - fraction;
+    Apply(Evaluate(ease, static_cast<float>(fraction), overshoot),
+          loopType == LoopType::Incremental ? loop : 0);
     Run(onUpdate, "update");
     if (done && !killed) {
         finished = true;
@@ -186,7 +206,8 @@ TweenModule::TweenModule() = default;
 TweenModule::~TweenModule() = default;
 
 TweenModule& TweenModule::Of(Runtime& runtime) {
-    if (auto* tweens = runtime.GetModule<TweenModule>()) return *tweens;
+    if (auto* tweens = runtime.GetModule<TweenModule>())
+        return *tweens;
     // The feedback layer goes first in the phase, so animators see the frame before tweens.
     FxModule::Of(runtime);
     TweenModule& tweens = runtime.AddModule<TweenModule>();
@@ -231,11 +252,13 @@ std::unique_ptr<TweenCore> TweenModule::Detach(uint64_t id) {
 void TweenModule::Forget(const TweenCore& tween) {
     std::vector<uint64_t> ids;
     tween.CollectIds(ids);
-    for (uint64_t id : ids) byId.erase(id);
+    for (uint64_t id : ids)
+        byId.erase(id);
 }
 
 bool TweenModule::Targets(const TweenCore& t, uint64_t entityId) {
-    if (!t.hasTarget) return false;
+    if (!t.hasTarget)
+        return false;
     return t.target.RawId() == entityId || t.targetObjectId == entityId;
 }
 
@@ -245,8 +268,10 @@ int TweenModule::Kill(const Entity& target, bool complete) {
     int killed = 0;
     for (size_t i = 0; i < existing && i < running.size(); ++i) {
         TweenCore* t = running[i].get();
-        if (!t || t->Done() || !Targets(*t, id)) continue;
-        if (complete && t->Alive()) t->Goto(t->CompletionTime());
+        if (!t || t->Done() || !Targets(*t, id))
+            continue;
+        if (complete && t->Alive())
+            t->Goto(t->CompletionTime());
         t->killed = true;
         dirty = true;
         ++killed;
@@ -259,8 +284,10 @@ int TweenModule::KillAll(bool complete) {
     int killed = 0;
     for (size_t i = 0; i < existing && i < running.size(); ++i) {
         TweenCore* t = running[i].get();
-        if (!t || t->Done()) continue;
-        if (complete && t->Alive()) t->Goto(t->CompletionTime());
+        if (!t || t->Done())
+            continue;
+        if (complete && t->Alive())
+            t->Goto(t->CompletionTime());
         t->killed = true;
         dirty = true;
         ++killed;
@@ -276,9 +303,9 @@ bool TweenModule::IsTweening(const Entity& target) const {
 }
 
 int TweenModule::RunningCount() const {
-    return static_cast<int>(std::count_if(running.begin(), running.end(), [](const std::unique_ptr<TweenCore>& t) {
-        return t && !t->Done() && t->Alive();
-    }));
+    return static_cast<int>(std::count_if(
+        running.begin(), running.end(),
+        [](const std::unique_ptr<TweenCore>& t) { return t && !t->Done() && t->Alive(); }));
 }
 
 void TweenModule::AdvanceTweens(Runtime& runtime) {
@@ -288,23 +315,29 @@ void TweenModule::AdvanceTweens(Runtime& runtime) {
     // By index: callbacks make tweens, which take their first step in this pass.
     for (size_t i = 0; i < running.size(); ++i) {
         TweenCore* t = running[i].get();
-        if (!t || t->Done()) continue;
+        if (!t || t->Done())
+            continue;
         t->Goto(t->unscaled ? unscaled - t->createdUnscaled : scaled - t->createdScaled);
-        if (t->Done()) dirty = true;
+        if (t->Done())
+            dirty = true;
     }
     advancing = false;
-    if (dirty) Compact();
+    if (dirty)
+        Compact();
 }
 
 void TweenModule::Compact() {
     dirty = false;
     std::vector<std::unique_ptr<TweenCore>> gone;
     std::erase_if(running, [&](std::unique_ptr<TweenCore>& t) {
-        if (t && !t->Done()) return false;
-        if (t) gone.push_back(std::move(t));
+        if (t && !t->Done())
+            return false;
+        if (t)
+            gone.push_back(std::move(t));
         return true;
     });
-    for (const auto& t : gone) Forget(*t);
+    for (const auto& t : gone)
+        Forget(*t);
 }
 
 // ---- Handles -------------------------------------------------------------------------------
@@ -329,7 +362,8 @@ Tween& Tween::SetEase(Ease e, float overshoot) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (TweenCore* c = Core(); c && !c->started) c->delay = std::max<Ticks>(SecondsToTicks(seconds), 0);
+    if (TweenCore* c = Core(); c && !c->started)
+        c->delay = std::max<Ticks>(SecondsToTicks(seconds), 0);
     return *this;
 }
 
@@ -342,12 +376,14 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetRelative(bool relative) {
-    if (TweenCore* c = Core(); c && !c->started) c->relative = relative;
+    if (TweenCore* c = Core(); c && !c->started)
+        c->relative = relative;
     return *this;
 }
 
 Tween& Tween::SetUnscaled(bool unscaled) {
-    if (TweenCore* c = Core()) c->unscaled = unscaled;
+    if (TweenCore* c = Core())
+        c->unscaled = unscaled;
     return *this;
 }
 
@@ -360,19 +396,23 @@ Tween& Tween::SetLink(const Entity& entity) {
 }
 
 Tween& Tween::OnUpdate(std::function<void()> listener) {
-    if (TweenCore* c = Core()) c->onUpdate = std::move(listener);
+    if (TweenCore* c = Core())
+        c->onUpdate = std::move(listener);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> listener) {
-    if (TweenCore* c = Core()) c->onComplete = std::move(listener);
+    if (TweenCore* c = Core())
+        c->onComplete = std::move(listener);
     return *this;
 }
 
 void Tween::Kill(bool complete) {
     TweenCore* c = Core();
-    if (!c) return;
-    if (complete && c->Alive()) c->Goto(c->CompletionTime());
+    if (!c)
+        return;
+    if (complete && c->Alive())
+        c->Goto(c->CompletionTime());
     c->killed = true;  // freed at the next pass
 }
 
@@ -390,9 +430,11 @@ SequenceCore* SequenceOf(uint64_t id) {
 // gone, yields nothing.
 std::unique_ptr<TweenCore> Take(const Tween& tween) {
     TweenModule* module = TweenModule::Current();
-    if (!module || !tween.Id()) return nullptr;
+    if (!module || !tween.Id())
+        return nullptr;
     std::unique_ptr<TweenCore> core = module->Detach(tween.Id());
-    if (!core) Log::Warning(Tag, "a tween can be placed in one sequence only, before it ends");
+    if (!core)
+        Log::Warning(Tag, "a tween can be placed in one sequence only, before it ends");
     if (core && core->loops < 0) {
         Log::Warning(Tag, "a tween placed in a sequence loops once, not forever");
         core->loops = 1;
@@ -404,7 +446,8 @@ std::unique_ptr<TweenCore> Take(const Tween& tween) {
 
 Sequence& Sequence::Append(const Tween& tween) {
     SequenceCore* s = SequenceOf(id);
-    if (!s) return *this;
+    if (!s)
+        return *this;
     if (auto core = Take(tween)) {
         Ticks length = core->TotalLength();
         s->lastStart = s->end;
@@ -415,7 +458,8 @@ Sequence& Sequence::Append(const Tween& tween) {
 
 Sequence& Sequence::Join(const Tween& tween) {
     SequenceCore* s = SequenceOf(id);
-    if (!s) return *this;
+    if (!s)
+        return *this;
     if (auto core = Take(tween)) {
         Ticks length = core->TotalLength();
         s->Place({std::move(core), {}, s->lastStart}, length);
@@ -425,7 +469,8 @@ Sequence& Sequence::Join(const Tween& tween) {
 
 Sequence& Sequence::Insert(float atSeconds, const Tween& tween) {
     SequenceCore* s = SequenceOf(id);
-    if (!s) return *this;
+    if (!s)
+        return *this;
     if (auto core = Take(tween)) {
         Ticks at = std::max<Ticks>(SecondsToTicks(atSeconds), 0);
         Ticks length = core->TotalLength();
@@ -444,7 +489,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-    if (SequenceCore* s = SequenceOf(id)) s->Place({nullptr, std::move(callback), s->end}, 0);
+    if (SequenceCore* s = SequenceOf(id))
+        s->Place({nullptr, std::move(callback), s->end}, 0);
     return *this;
 }
 

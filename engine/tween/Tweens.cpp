@@ -18,17 +18,31 @@
 namespace Engine {
 namespace {
 
-float LerpU(float a, float b, float t) { return a + (b - a) * t; }
-Vector2 LerpU(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-Vector3 LerpU(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+float LerpU(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vector2 LerpU(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * t;
+}
+Vector3 LerpU(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 Color LerpU(Color a, Color b, float t) {
     return {LerpU(a.r, b.r, t), LerpU(a.g, b.g, t), LerpU(a.b, b.b, t), LerpU(a.a, b.a, t)};
 }
 
-float Add(float a, float b) { return a + b; }
-Vector2 Add(Vector2 a, Vector2 b) { return a + b; }
-Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
-Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+float Add(float a, float b) {
+    return a + b;
+}
+Vector2 Add(Vector2 a, Vector2 b) {
+    return a + b;
+}
+Vector3 Add(Vector3 a, Vector3 b) {
+    return a + b;
+}
+Color Add(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
 
 // One value of an entity, read and written through plain functions.
 template <typename E, typename V>
@@ -37,20 +51,24 @@ public:
     using Getter = V (*)(E&);
     using Setter = void (*)(E&, const V&);
 
-    FieldTween(E& entity, V to, Getter get, Setter set) : entity(&entity), end(to), get(get), set(set) {
+    FieldTween(E& entity, V to, Getter get, Setter set)
+        : entity(&entity), end(to), get(get), set(set) {
         SetTarget(&entity);
     }
 
 protected:
     bool Startup() override {
         E* e = entity.Get();
-        if (!e) return false;
+        if (!e)
+            return false;
         start = get(*e);
-        if (relative) end = Add(start, end);
+        if (relative)
+            end = Add(start, end);
         return true;
     }
     void Apply(float eased, int loop) override {
-        if (E* e = entity.Get()) set(*e, LerpU(start, end, eased + static_cast<float>(loop)));
+        if (E* e = entity.Get())
+            set(*e, LerpU(start, end, eased + static_cast<float>(loop)));
     }
 
 private:
@@ -72,11 +90,15 @@ public:
 
 protected:
     bool Startup() override {
-        if (!fixedStart) start = get ? get() : V{};
-        if (relative) end = Add(start, end);
+        if (!fixedStart)
+            start = get ? get() : V{};
+        if (relative)
+            end = Add(start, end);
         return true;
     }
-    void Apply(float eased, int loop) override { set(LerpU(start, end, eased + static_cast<float>(loop))); }
+    void Apply(float eased, int loop) override {
+        set(LerpU(start, end, eased + static_cast<float>(loop)));
+    }
 
 private:
     std::function<V()> get;
@@ -96,7 +118,8 @@ public:
 protected:
     bool Startup() override {
         Object* o = object.Get();
-        if (!o) return false;
+        if (!o)
+            return false;
         const Transform& t = o->GetTransform();
         Quaternion current = local ? t.localRotation : t.Rotation();
         qStart = current;
@@ -115,17 +138,26 @@ protected:
     }
     void Apply(float eased, int loop) override {
         Object* o = object.Get();
-        if (!o) return;
+        if (!o)
+            return;
         float k = eased + static_cast<float>(loop);
         Quaternion q;
         switch (mode) {
-            case RotateMode::Fast: q = Quaternion::SlerpUnclamped(qStart, qEnd, eased); break;
-            case RotateMode::FastBeyond360: q = Quaternion::Euler(LerpU(eStart, eEnd, k)); break;
-            case RotateMode::LocalAxisAdd: q = (qStart * Quaternion::Euler(to * k)).Normalized(); break;
+            case RotateMode::Fast:
+                q = Quaternion::SlerpUnclamped(qStart, qEnd, eased);
+                break;
+            case RotateMode::FastBeyond360:
+                q = Quaternion::Euler(LerpU(eStart, eEnd, k));
+                break;
+            case RotateMode::LocalAxisAdd:
+                q = (qStart * Quaternion::Euler(to * k)).Normalized();
+                break;
         }
         Transform& t = o->GetTransform();
-        if (local) t.localRotation = q;
-        else t.SetRotation(q);
+        if (local)
+            t.localRotation = q;
+        else
+            t.SetRotation(q);
     }
 
 private:
@@ -151,13 +183,15 @@ public:
 protected:
     bool Startup() override {
         Object* o = object.Get();
-        if (!o) return false;
+        if (!o)
+            return false;
         start = Read(*o);
         return true;
     }
     void Apply(float eased, int) override {
         Object* o = object.Get();
-        if (!o || offsets.size() < 2) return;
+        if (!o || offsets.size() < 2)
+            return;
         const size_t segments = offsets.size() - 1;
         float at = std::clamp(eased, 0.0f, 1.0f) * static_cast<float>(segments);
         size_t i = std::min(static_cast<size_t>(at), segments - 1);
@@ -172,8 +206,10 @@ private:
     }
     void Write(Object& o, Vector3 v) const {
         Transform& t = o.GetTransform();
-        if (channel == Channel::LocalPosition) t.localPosition = v;
-        else t.localScale = v;
+        if (channel == Channel::LocalPosition)
+            t.localPosition = v;
+        else
+            t.localScale = v;
     }
 
     Ref<Object> object;
@@ -193,7 +229,9 @@ Tween Field(E& entity, V to, float duration, typename FieldTween<E, V>::Getter g
     return Start(std::make_unique<FieldTween<E, V>>(entity, to, get, set), duration);
 }
 
-Transform& T(Object& o) { return o.GetTransform(); }
+Transform& T(Object& o) {
+    return o.GetTransform();
+}
 
 }  // namespace
 
@@ -285,15 +323,20 @@ Tween ShakePosition(Object& object, float duration, float strength, int vibrato,
     float angle = random.Range(0.0f, 360.0f);
     for (int i = 1; i < swings; ++i) {
         // Each swing heads back roughly the way the last came from.
-        if (i > 1) angle += 180 + random.Range(-randomness, randomness);
-        float reach = strength * (fadeOut ? static_cast<float>(swings - i) / static_cast<float>(swings) : 1.0f);
+        if (i > 1)
+            angle += 180 + random.Range(-randomness, randomness);
+        float reach =
+            strength *
+            (fadeOut ? static_cast<float>(swings - i) / static_cast<float>(swings) : 1.0f);
         float radians = angle * Mathf::Deg2Rad;
         Vector3 offset{std::cos(radians) * reach, std::sin(radians) * reach, 0};
-        if (snapping) offset = {std::round(offset.x), std::round(offset.y), 0};
+        if (snapping)
+            offset = {std::round(offset.x), std::round(offset.y), 0};
         offsets.push_back(offset);
     }
     offsets.push_back(Vector3{});
-    return Start(std::make_unique<WaypointTween>(object, WaypointTween::Channel::LocalPosition, std::move(offsets)),
+    return Start(std::make_unique<WaypointTween>(object, WaypointTween::Channel::LocalPosition,
+                                                 std::move(offsets)),
                  duration);
 }
 
@@ -305,7 +348,9 @@ Tween PunchScale(Object& object, Vector3 punch, float duration, int vibrato, flo
         offsets.push_back(i % 2 == 0 ? punch * reach : punch * (-reach * elasticity));
     }
     offsets.push_back(Vector3{});
-    return Start(std::make_unique<WaypointTween>(object, WaypointTween::Channel::Scale, std::move(offsets)), duration);
+    return Start(
+        std::make_unique<WaypointTween>(object, WaypointTween::Channel::Scale, std::move(offsets)),
+        duration);
 }
 
 Tween Color(UI::Graphic& graphic, Engine::Color to, float duration) {
@@ -378,14 +423,16 @@ Tween Color(Renderer& renderer, Engine::Color to, float duration, size_t materia
         },
         [ref, materialIndex](const Engine::Color& c) {
             Renderer* r = ref.Get();
-            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr) m->color = c;
+            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr)
+                m->color = c;
         },
         to);
     core->SetTarget(&renderer);
     return Start(std::move(core), duration);
 }
 
-Tween Float(Renderer& renderer, std::string property, float to, float duration, size_t materialIndex) {
+Tween Float(Renderer& renderer, std::string property, float to, float duration,
+            size_t materialIndex) {
     Ref<Renderer> ref(&renderer);
     auto core = std::make_unique<FunctionTween<float>>(
         [ref, materialIndex, property] {
@@ -395,7 +442,8 @@ Tween Float(Renderer& renderer, std::string property, float to, float duration, 
         },
         [ref, materialIndex, property](const float& v) {
             Renderer* r = ref.Get();
-            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr) m->SetFloat(property, v);
+            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr)
+                m->SetFloat(property, v);
         },
         to);
     core->SetTarget(&renderer);
@@ -406,22 +454,28 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
          const Entity* target) {
     auto core = std::make_unique<FunctionTween<float>>(
         std::move(getter), [set = std::move(setter)](const float& v) { set(v); }, to);
-    if (target) core->SetTarget(const_cast<Entity*>(target));
+    if (target)
+        core->SetTarget(const_cast<Entity*>(target));
     return Start(std::move(core), duration);
 }
 
-Tween Value(float from, float to, float duration, std::function<void(float)> onValue, const Entity* target) {
+Tween Value(float from, float to, float duration, std::function<void(float)> onValue,
+            const Entity* target) {
     auto core = std::make_unique<FunctionTween<float>>(
         from, [set = std::move(onValue)](const float& v) { set(v); }, to);
-    if (target) core->SetTarget(const_cast<Entity*>(target));
+    if (target)
+        core->SetTarget(const_cast<Entity*>(target));
     return Start(std::move(core), duration);
 }
 
-Tween ValueInt(int from, int to, float duration, std::function<void(int)> onValue, const Entity* target) {
+Tween ValueInt(int from, int to, float duration, std::function<void(int)> onValue,
+               const Entity* target) {
     auto core = std::make_unique<FunctionTween<float>>(
-        static_cast<float>(from), [set = std::move(onValue)](const float& v) { set(Mathf::RoundToInt(v)); },
+        static_cast<float>(from),
+        [set = std::move(onValue)](const float& v) { set(Mathf::RoundToInt(v)); },
         static_cast<float>(to));
-    if (target) core->SetTarget(const_cast<Entity*>(target));
+    if (target)
+        core->SetTarget(const_cast<Entity*>(target));
     return Start(std::move(core), duration);
 }
 

@@ -53,7 +53,8 @@ Tween ShakePosition(Object& object, float duration, float strength = 1, int vibr
                     float randomness = 90, bool snapping = false, bool fadeOut = true);
 // Swings the scale out by `punch` and back, `vibrato` swings that shrink to nothing, each
 // swing back reaching `elasticity` of the way past the start; it ends at the start scale.
-Tween PunchScale(Object& object, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
+Tween PunchScale(Object& object, Vector3 punch, float duration, int vibrato = 10,
+                 float elasticity = 1);
 
 // Interface controls.
 Tween Color(UI::Graphic& graphic, Engine::Color to, float duration);
@@ -70,7 +71,8 @@ Tween Color(SpriteRenderer& renderer, Engine::Color to, float duration);
 Tween Fade(SpriteRenderer& renderer, float alpha, float duration);
 Tween Color(ShapeRenderer& renderer, Engine::Color to, float duration);
 Tween Color(Renderer& renderer, Engine::Color to, float duration, size_t materialIndex = 0);
-Tween Float(Renderer& renderer, std::string property, float to, float duration, size_t materialIndex = 0);
+Tween Float(Renderer& renderer, std::string property, float to, float duration,
+            size_t materialIndex = 0);
 
 // Any value through a getter and a setter; with a target the tween dies with it.
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,

@@ -19,7 +19,8 @@ void FieldCodec<Sprite, void>::Read(const nlohmann::json& j, Sprite& out, LoadCo
         out = {};
         return;
     }
-    if (!j.is_string()) ctx.Fail("expected a sprite name or null");
+    if (!j.is_string())
+        ctx.Fail("expected a sprite name or null");
     out.name = j.get<std::string>();
 }
 
@@ -41,10 +42,13 @@ Rect Graphic::ScreenRect() const {
 }
 
 bool Graphic::HitTest(Vector2 screenPoint) const {
-    if (!raycastTarget || !IsActiveAndEnabled()) return false;
+    if (!raycastTarget || !IsActiveAndEnabled())
+        return false;
     const Canvas* canvas = GetComponentInParent<Canvas>();
-    if (!canvas || canvas->worldSpace || !canvas->IsActiveAndEnabled()) return false;
-    if (!ScreenRect().Contains(screenPoint)) return false;
+    if (!canvas || canvas->worldSpace || !canvas->IsActiveAndEnabled())
+        return false;
+    if (!ScreenRect().Contains(screenPoint))
+        return false;
     return CanvasGroup::BlocksRaycasts(GetObject());
 }
 
@@ -55,11 +59,14 @@ void Graphic::OnRegistered() {
 }
 
 void Graphic::OnUnregistered() {
-    if (listedIn) listedIn->Remove(*this);
+    if (listedIn)
+        listedIn->Remove(*this);
     listedIn = nullptr;
 }
 
-Graphic::~Graphic() { OnUnregistered(); }
+Graphic::~Graphic() {
+    OnUnregistered();
+}
 
 void Text::Describe(Fields<Text>& f) {
     f.Inherit<Graphic>();
@@ -73,7 +80,9 @@ void Image::Describe(Fields<Image>& f) {
 
 // ---- Selectable controls -------------------------------------------------------------------
 
-void Selectable::Describe(Fields<Selectable>& f) { f("interactable", &Selectable::interactable); }
+void Selectable::Describe(Fields<Selectable>& f) {
+    f("interactable", &Selectable::interactable);
+}
 
 bool Selectable::IsInteractable() const {
     return interactable && CanvasGroup::AllowsInteraction(GetObject());
@@ -85,7 +94,8 @@ void Button::Describe(Fields<Button>& f) {
 }
 
 bool Button::Click() {
-    if (!CanClick()) return false;
+    if (!CanClick())
+        return false;
     onClick.Invoke();
     return true;
 }
@@ -96,21 +106,23 @@ void Toggle::Describe(Fields<Toggle>& f) {
 }
 
 void Toggle::SetIsOn(bool value) {
-    if (isOn == value) return;
+    if (isOn == value)
+        return;
     isOn = value;
     onValueChanged.Invoke(value);
 }
 
 bool Toggle::Click() {
-    if (!CanOperate()) return false;
+    if (!CanOperate())
+        return false;
     SetIsOn(!isOn);
     return true;
 }
 
 void Slider::Describe(Fields<Slider>& f) {
     f.Inherit<Selectable>();
-    f("minValue", &Slider::minValue)("maxValue", &Slider::maxValue)("wholeNumbers", &Slider::wholeNumbers)(
-        "value", &Slider::value);
+    f("minValue", &Slider::minValue)("maxValue", &Slider::maxValue)(
+        "wholeNumbers", &Slider::wholeNumbers)("value", &Slider::value);
 }
 
 float Slider::Constrain(float v) const {
@@ -121,7 +133,8 @@ float Slider::Constrain(float v) const {
 
 void Slider::SetValue(float v) {
     float next = Constrain(v);
-    if (next == value) return;
+    if (next == value)
+        return;
     value = next;
     onValueChanged.Invoke(value);
 }
@@ -141,9 +154,12 @@ namespace {
 // Length in bytes of the UTF-8 sequence that starts with this byte (1 for a stray byte, so a
 // malformed text is still walked to its end).
 size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
     return 1;
 }
 
@@ -165,7 +181,8 @@ void InputField::SetTextWithoutNotify(std::string value) {
         while (at < value.size()) {
             size_t n = SequenceLength(static_cast<unsigned char>(value[at]));
             size_t add = n == 4 ? 2 : 1;
-            if (units + add > static_cast<size_t>(characterLimit)) break;
+            if (units + add > static_cast<size_t>(characterLimit))
+                break;
             units += add;
             at = std::min(value.size(), at + n);
         }
@@ -178,21 +195,25 @@ void InputField::SetTextWithoutNotify(std::string value) {
 void InputField::SetText(std::string value) {
     std::string before = text;
     SetTextWithoutNotify(std::move(value));
-    if (text != before) onValueChanged.Invoke(text);
+    if (text != before)
+        onValueChanged.Invoke(text);
 }
 
 void InputField::Show() {
-    if (UI::Text* shown = textComponent.Get()) shown->text = text;
+    if (UI::Text* shown = textComponent.Get())
+        shown->text = text;
 }
 
 bool InputField::Select() {
-    if (!CanOperate()) return false;
+    if (!CanOperate())
+        return false;
     focused = true;
     return true;
 }
 
 void InputField::Deselect() {
-    if (!focused) return;
+    if (!focused)
+        return;
     focused = false;
     onEndEdit.Invoke(text);
 }

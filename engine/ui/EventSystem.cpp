@@ -23,15 +23,18 @@ struct DrawKey {
     std::vector<int> path;
 
     bool operator<(const DrawKey& o) const {
-        if (sortingOrder != o.sortingOrder) return sortingOrder < o.sortingOrder;
+        if (sortingOrder != o.sortingOrder)
+            return sortingOrder < o.sortingOrder;
         return path < o.path;
     }
 };
 
 DrawKey KeyOf(const Graphic& graphic) {
     DrawKey key;
-    if (const Canvas* canvas = graphic.GetComponentInParent<Canvas>()) key.sortingOrder = canvas->sortingOrder;
-    for (const Object* o = &graphic.GetObject(); o; o = o->Parent()) key.path.push_back(o->SiblingIndex());
+    if (const Canvas* canvas = graphic.GetComponentInParent<Canvas>())
+        key.sortingOrder = canvas->sortingOrder;
+    for (const Object* o = &graphic.GetObject(); o; o = o->Parent())
+        key.path.push_back(o->SiblingIndex());
     const Scene* scene = graphic.GetObject().GetScene();
     key.path.push_back(scene && scene->GetKind() == Scene::Kind::Kept ? 1 : 0);
     std::reverse(key.path.begin(), key.path.end());
@@ -43,7 +46,8 @@ template <typename H>
 Object* FindHandler(Object* start) {
     for (Object* o = start; o; o = o->Parent()) {
         for (const auto& c : o->Components()) {
-            if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return o;
+            if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled())
+                return o;
         }
     }
     return nullptr;
@@ -52,14 +56,17 @@ Object* FindHandler(Object* start) {
 // Runs the handler on every active, enabled component of the object implementing H.
 template <typename H, typename Call>
 void Execute(Object* object, Call call) {
-    if (!object) return;
+    if (!object)
+        return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : object->Components()) {
-        if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+        if (dynamic_cast<H*>(c.get()))
+            targets.emplace_back(c.get());
     }
     for (const Ref<Component>& ref : targets) {
         Component* c = ref.Get();
-        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (!c || !c->IsActiveAndEnabled())
+            continue;
         try {
             call(*dynamic_cast<H*>(c));
         } catch (const std::exception& e) {
@@ -71,7 +78,8 @@ void Execute(Object* object, Call call) {
 }  // namespace
 
 EventSystem& EventSystem::Of(Runtime& runtime) {
-    if (auto* events = runtime.GetModule<EventSystem>()) return *events;
+    if (auto* events = runtime.GetModule<EventSystem>())
+        return *events;
     // Input samples first, so pointer events see this frame's touches.
     Input& input = Input::Of(runtime);
     EventSystem& events = runtime.AddModule<EventSystem>();
@@ -80,14 +88,19 @@ EventSystem& EventSystem::Of(Runtime& runtime) {
     return events;
 }
 
-void EventSystem::Remove(Graphic& graphic) { std::erase(graphics, &graphic); }
-void EventSystem::Remove(Canvas& canvas) { std::erase(canvases, &canvas); }
+void EventSystem::Remove(Graphic& graphic) {
+    std::erase(graphics, &graphic);
+}
+void EventSystem::Remove(Canvas& canvas) {
+    std::erase(canvases, &canvas);
+}
 
 Graphic* EventSystem::Raycast(Vector2 screenPoint) const {
     Graphic* best = nullptr;
     DrawKey bestKey;
     for (Graphic* g : graphics) {
-        if (!g->HitTest(screenPoint)) continue;
+        if (!g->HitTest(screenPoint))
+            continue;
         DrawKey key = KeyOf(*g);
         if (!best || bestKey < key) {
             best = g;
@@ -100,16 +113,21 @@ Graphic* EventSystem::Raycast(Vector2 screenPoint) const {
 void EventSystem::SampleInput(Runtime&) {
     // Snapshot: fitting and handlers may add or remove canvases and controls.
     std::vector<Canvas*> fit = canvases;
-    for (Canvas* c : fit) c->FitScreen(input->ScreenWidth(), input->ScreenHeight());
-    if (input->TouchCount() == 0 && pointers.empty()) return;
+    for (Canvas* c : fit)
+        c->FitScreen(input->ScreenWidth(), input->ScreenHeight());
+    if (input->TouchCount() == 0 && pointers.empty())
+        return;
     std::vector<Touch> touches;
-    for (int i = 0; i < input->TouchCount(); ++i) touches.push_back(input->GetTouch(i));
-    for (const Touch& t : touches) Dispatch(t.fingerId, static_cast<int>(t.phase), t.position);
+    for (int i = 0; i < input->TouchCount(); ++i)
+        touches.push_back(input->GetTouch(i));
+    for (const Touch& t : touches)
+        Dispatch(t.fingerId, static_cast<int>(t.phase), t.position);
 }
 
 void EventSystem::Hover(PointerState& state, Object* target, const PointerEvent& event) {
     std::vector<Ref<Object>> chain;
-    for (Object* o = target; o; o = o->Parent()) chain.emplace_back(o);
+    for (Object* o = target; o; o = o->Parent())
+        chain.emplace_back(o);
     auto contains = [](const std::vector<Ref<Object>>& list, const Ref<Object>& r) {
         return std::find(list.begin(), list.end(), r) != list.end();
     };
@@ -117,12 +135,14 @@ void EventSystem::Hover(PointerState& state, Object* target, const PointerEvent&
     state.hovered = chain;
     for (const Ref<Object>& r : before) {
         if (!contains(chain, r)) {
-            Execute<PointerExitHandler>(r.Get(), [&](PointerExitHandler& h) { h.OnPointerExit(event); });
+            Execute<PointerExitHandler>(r.Get(),
+                                        [&](PointerExitHandler& h) { h.OnPointerExit(event); });
         }
     }
     for (const Ref<Object>& r : chain) {
         if (!contains(before, r)) {
-            Execute<PointerEnterHandler>(r.Get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(event); });
+            Execute<PointerEnterHandler>(r.Get(),
+                                         [&](PointerEnterHandler& h) { h.OnPointerEnter(event); });
         }
     }
 }
@@ -143,7 +163,8 @@ void EventSystem::Dispatch(int fingerId, int phase, Vector2 position) {
             Object* click = FindHandler<PointerClickHandler>(target);
             state.press = down ? down : click;
             state.click = click;
-            Execute<PointerDownHandler>(down, [&](PointerDownHandler& h) { h.OnPointerDown(event); });
+            Execute<PointerDownHandler>(down,
+                                        [&](PointerDownHandler& h) { h.OnPointerDown(event); });
             break;
         }
         case TouchPhase::Moved:
@@ -154,10 +175,13 @@ void EventSystem::Dispatch(int fingerId, int phase, Vector2 position) {
         case TouchPhase::Canceled: {
             PointerState ended = std::move(state);
             pointers.erase(fingerId);
-            Execute<PointerUpHandler>(ended.press.Get(), [&](PointerUpHandler& h) { h.OnPointerUp(event); });
+            Execute<PointerUpHandler>(ended.press.Get(),
+                                      [&](PointerUpHandler& h) { h.OnPointerUp(event); });
             Object* click = ended.click.Get();
-            if (touchPhase == TouchPhase::Ended && click && click == FindHandler<PointerClickHandler>(target)) {
-                Execute<PointerClickHandler>(click, [&](PointerClickHandler& h) { h.OnPointerClick(event); });
+            if (touchPhase == TouchPhase::Ended && click &&
+                click == FindHandler<PointerClickHandler>(target)) {
+                Execute<PointerClickHandler>(
+                    click, [&](PointerClickHandler& h) { h.OnPointerClick(event); });
             }
             // A lifted finger hovers over nothing.
             PointerState leaving;

@@ -10,7 +10,7 @@
 namespace Engine {
 class Input;
 class Object;
-}
+}  // namespace Engine
 
 namespace Engine::UI {
 
@@ -40,8 +40,8 @@ public:
 
 private:
     struct PointerState {
-        Ref<Object> press;     // took the down, hears the up
-        Ref<Object> click;     // the click handler the finger went down on
+        Ref<Object> press;  // took the down, hears the up
+        Ref<Object> click;  // the click handler the finger went down on
         Vector2 pressPosition;
         std::vector<Ref<Object>> hovered;  // touched object first, then its parents
     };

@@ -8,7 +8,9 @@
 namespace Engine::UI {
 namespace {
 
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
     return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
 }
@@ -33,12 +35,15 @@ Vector2 RectTransform::Size() const {
     return span + sizeDelta;
 }
 
-void RectTransform::SetSize(Vector2 size) { sizeDelta = sizeDelta + (size - Size()); }
+void RectTransform::SetSize(Vector2 size) {
+    sizeDelta = sizeDelta + (size - Size());
+}
 
 // From the parent's pivot to the anchor reference point, in the parent's units.
 Vector2 RectTransform::AnchorOffset() const {
     const RectTransform* parent = ParentRect();
-    if (!parent) return {};
+    if (!parent)
+        return {};
     return Mul(parent->Size(), LerpV(anchorMin, anchorMax, pivot) - parent->pivot);
 }
 
@@ -72,7 +77,8 @@ void Canvas::Describe(Fields<Canvas>& f) {
 
 void Canvas::FitScreen(int width, int height) {
     // Only a root screen canvas owns the screen; a canvas nested in another is laid out by it.
-    if (worldSpace || GetObject().Parent()) return;
+    if (worldSpace || GetObject().Parent())
+        return;
     Transform& t = GetTransform();
     Vector2 pivot{0.5f, 0.5f};
     if (auto* rect = GetComponent<RectTransform>()) {
@@ -94,17 +100,21 @@ void Canvas::OnRegistered() {
 }
 
 void Canvas::OnUnregistered() {
-    if (listedIn) listedIn->Remove(*this);
+    if (listedIn)
+        listedIn->Remove(*this);
     listedIn = nullptr;
 }
 
-Canvas::~Canvas() { OnUnregistered(); }
+Canvas::~Canvas() {
+    OnUnregistered();
+}
 
 // ---- CanvasGroup ---------------------------------------------------------------------------
 
 void CanvasGroup::Describe(Fields<CanvasGroup>& f) {
     f("alpha", &CanvasGroup::alpha)("interactable", &CanvasGroup::interactable)(
-        "blocksRaycasts", &CanvasGroup::blocksRaycasts)("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+        "blocksRaycasts", &CanvasGroup::blocksRaycasts)("ignoreParentGroups",
+                                                        &CanvasGroup::ignoreParentGroups);
 }
 
 namespace {
@@ -117,11 +127,14 @@ void ForEachGroup(const Object& object, Visit visit) {
         bool stop = false;
         for (const auto& c : o->Components()) {
             auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!group || !group->IsActiveAndEnabled()) continue;
-            if (!visit(*group)) return;
+            if (!group || !group->IsActiveAndEnabled())
+                continue;
+            if (!visit(*group))
+                return;
             stop = stop || group->ignoreParentGroups;
         }
-        if (stop) return;
+        if (stop)
+            return;
     }
 }
 

@@ -13,7 +13,8 @@ struct Rect {
     Vector2 Center() const { return {x + width / 2, y + height / 2}; }
     // Edges included; an empty rectangle contains nothing.
     bool Contains(Vector2 p) const {
-        return width > 0 && height > 0 && p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+        return width > 0 && height > 0 && p.x >= x && p.x <= x + width && p.y >= y &&
+               p.y <= y + height;
     }
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/TempDir.h"
 
@@ -11,14 +11,16 @@ namespace {
 
 std::string RunScript(const TestSupport::TempDir& dir, const std::string& script, int& code) {
     std::string path = dir.Write("script.txt", script);
-    std::string command = std::string(ROTAMINT_BINARY) + " run --save " + dir.File("save") + " --data " +
-                          dir.File("data") + " --script " + path + " 2>&1";
+    std::string command = std::string(ROTAMINT_BINARY) + " run --save " + dir.File("save") +
+                          " --data " + dir.File("data") + " --script " + path + " 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
+    if (!pipe)
+        return out;
     std::array<char, 4096> buffer;
     size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        out.append(buffer.data(), n);
     int status = pclose(pipe);
     code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
@@ -31,18 +33,21 @@ TEST(ScriptControls, ClickRefusesButtonsThatCannotBeOperatedAndScreenListsActive
     dir.Write("data/engine.json", R"({"scenes": ["Menu"]})");
     auto button = [](const char* name, const char* object, const char* fields, const char* label) {
         return std::string(R"({"name": ")") + name + "\", " + object + R"( "components": [
-            {"type": "RectTransform"}, {"type": "Image"}, {"type": "Button", "fields": {)" + fields + R"(}}],
-            "children": [{"name": "Label", "components": [{"type": "Text", "fields": {"text": ")" + label +
-               R"("}}]}]})";
+            {"type": "RectTransform"}, {"type": "Image"}, {"type": "Button", "fields": {)" +
+               fields + R"(}}],
+            "children": [{"name": "Label", "components": [{"type": "Text", "fields": {"text": ")" +
+               label + R"("}}]}]})";
     };
-    dir.Write("data/scenes/Menu.json",
-              R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+    dir.Write(
+        "data/scenes/Menu.json",
+        R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
                   "children": [)" +
-                  button("Buy", "", "", "BUY") + ", " + button("Locked", "", R"("interactable": false)", "LOCKED") +
-                  ", " + button("Hidden", R"("active": false,)", "", "HIDDEN") + R"(,
+            button("Buy", "", "", "BUY") + ", " +
+            button("Locked", "", R"("interactable": false)", "LOCKED") + ", " +
+            button("Hidden", R"("active": false,)", "", "HIDDEN") + R"(,
                   {"name": "Group", "components": [{"type": "CanvasGroup", "fields": {"interactable": false}}],
                    "children": [)" +
-                  button("Inside", "", "", "INSIDE") + "]}]}]}");
+            button("Inside", "", "", "INSIDE") + "]}]}]}");
 
     int code = -1;
     std::string out = RunScript(dir,

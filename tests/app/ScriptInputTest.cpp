@@ -25,12 +25,15 @@ protected:
         char phase = '.';
         for (int i = 0; i < input.TouchCount(); ++i) {
             const Engine::Touch& t = input.GetTouch(i);
-            if (t.fingerId != 0) continue;
+            if (t.fingerId != 0)
+                continue;
             phase = "BMSEC"[static_cast<int>(t.phase)];
         }
         Seen() += phase;
-        if (input.GetMouseButtonDown(0)) Seen() += '*';
-        if (input.GetMouseButtonUp(0)) Seen() += '^';
+        if (input.GetMouseButtonDown(0))
+            Seen() += '*';
+        if (input.GetMouseButtonUp(0))
+            Seen() += '^';
     }
 };
 ENGINE_REGISTER_COMPONENT(InputWatch, "TestInputWatch");
@@ -40,13 +43,15 @@ ENGINE_REGISTER_COMPONENT(InputWatch, "TestInputWatch");
 TEST(ScriptInput, TouchAndTapCommandsGiveTheTouchPhasesFrameByFrame) {
     TestSupport::TempDir dir;
     dir.Write("data/engine.json", R"({"scenes": ["Watch"]})");
-    dir.Write("data/scenes/Watch.json", R"({"objects": [{"name": "Watch", "components": [{"type": "TestInputWatch"}]}]})");
+    dir.Write("data/scenes/Watch.json",
+              R"({"objects": [{"name": "Watch", "components": [{"type": "TestInputWatch"}]}]})");
     struct Case {
         const char* script;
         const char* seen;
     };
     const Case cases[] = {
-        {"touch down 100 100\nframes 2\ntouch move 150 100\ntouch up 150 100\nframes 1\n", "B*SSME^."},
+        {"touch down 100 100\nframes 2\ntouch move 150 100\ntouch up 150 100\nframes 1\n",
+         "B*SSME^."},
         {"tap 10 10\nframes 1\n", "B*E^."},
         {"touch down 1 1\ntouch move 5 5\ntouch move 5 5\ntouch move 6 5\n", "B*MSM"},
         {"touch up 1 1\nframes 1\n", ".."},

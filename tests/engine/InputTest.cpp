@@ -25,13 +25,19 @@ struct Step {
 char PhaseOf(const Input& input) {
     for (int i = 0; i < input.TouchCount(); ++i) {
         const Engine::Touch& t = input.GetTouch(i);
-        if (t.fingerId != 0) continue;
+        if (t.fingerId != 0)
+            continue;
         switch (t.phase) {
-            case TouchPhase::Began: return 'B';
-            case TouchPhase::Moved: return 'M';
-            case TouchPhase::Stationary: return 'S';
-            case TouchPhase::Ended: return 'E';
-            case TouchPhase::Canceled: return 'C';
+            case TouchPhase::Began:
+                return 'B';
+            case TouchPhase::Moved:
+                return 'M';
+            case TouchPhase::Stationary:
+                return 'S';
+            case TouchPhase::Ended:
+                return 'E';
+            case TouchPhase::Canceled:
+                return 'C';
         }
     }
     return '-';
@@ -39,9 +45,12 @@ char PhaseOf(const Input& input) {
 
 std::string Edges(const Input& input) {
     std::string s;
-    if (input.GetMouseButtonDown(0)) s += 'D';
-    if (input.GetMouseButtonUp(0)) s += 'U';
-    if (input.GetMouseButton(0)) s += 'H';
+    if (input.GetMouseButtonDown(0))
+        s += 'D';
+    if (input.GetMouseButtonUp(0))
+        s += 'U';
+    if (input.GetMouseButton(0))
+        s += 'H';
     return s;
 }
 
@@ -59,13 +68,27 @@ TEST(Input, ScriptedStreamsGiveOnePhaseChangePerFrame) {
     };
     const Case cases[] = {
         {"press, hold, move, lift",
-         {{Down, 'B', "DH"}, {Nothing, 'S', "H"}, {MoveTo, 'M', "H"}, {Nothing, 'S', "H"}, {Up, 'E', "U"},
+         {{Down, 'B', "DH"},
+          {Nothing, 'S', "H"},
+          {MoveTo, 'M', "H"},
+          {Nothing, 'S', "H"},
+          {Up, 'E', "U"},
           {Nothing, '-', ""}}},
         {"press and lift fed together end a frame later",
-         {{[](Input& i) { i.Press({1, 1}); i.Release({1, 1}); }, 'B', "DH"}, {Nothing, 'E', "U"},
+         {{[](Input& i) {
+               i.Press({1, 1});
+               i.Release({1, 1});
+           },
+           'B', "DH"},
+          {Nothing, 'E', "U"},
           {Nothing, '-', ""}}},
         {"a move in the press frame is part of the press",
-         {{[](Input& i) { i.Press({1, 1}); i.Move({5, 5}); }, 'B', "DH"}, {Nothing, 'S', "H"}}},
+         {{[](Input& i) {
+               i.Press({1, 1});
+               i.Move({5, 5});
+           },
+           'B', "DH"},
+          {Nothing, 'S', "H"}}},
         {"cancel ends the touch as an up",
          {{Down, 'B', "DH"}, {[](Input& i) { i.Cancel(); }, 'C', "U"}, {Nothing, '-', ""}}},
         {"lift without a touch is ignored", {{Up, '-', ""}, {Down, 'B', "DH"}}},

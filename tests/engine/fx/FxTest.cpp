@@ -32,11 +32,13 @@ public:
     void InstantiateCoin() { Note("coin"); }
     void Hit() {
         Note("hit");
-        if (destroyOnHit) GetRuntime().Destroy(GetObject());
+        if (destroyOnHit)
+            GetRuntime().Destroy(GetObject());
     }
     void Close() { Note("close"); }
     void Note(const char* what) {
-        calls.push_back(std::string(what) + "@" + std::to_string(GetRuntime().GetTime().FrameCount()));
+        calls.push_back(std::string(what) + "@" +
+                        std::to_string(GetRuntime().GetTime().FrameCount()));
     }
 };
 ENGINE_REGISTER_COMPONENT(Receiver, "TestReceiver");

@@ -26,7 +26,9 @@ namespace Tweens = Engine::Tweens;
 
 namespace {
 
-float LocalY(Object& o) { return o.GetTransform().localPosition.y; }
+float LocalY(Object& o) {
+    return o.GetTransform().localPosition.y;
+}
 
 // The frame number (1-based, counted by the runtime) in which the tween completed.
 struct Watch {
@@ -98,7 +100,9 @@ TEST(Tween, ChainedTweenMadeOnCompletionRunsItsFullLength) {
     int64_t shrunk = -1;
     Tweens::Scale(o, 1.2f, 0.3f).OnComplete([&] {
         // Takes its first step in the same pass, from the end of the first.
-        Tweens::Scale(o, 0, 0.2f).SetEase(Ease::Linear).OnComplete([&] { shrunk = rt.GetTime().FrameCount(); });
+        Tweens::Scale(o, 0, 0.2f).SetEase(Ease::Linear).OnComplete([&] {
+            shrunk = rt.GetTime().FrameCount();
+        });
     });
     rt.RunFrames(18);
     EXPECT_FLOAT_EQ(o.GetTransform().localScale.x, 1.2f);
@@ -109,7 +113,15 @@ TEST(Tween, ChainedTweenMadeOnCompletionRunsItsFullLength) {
 }
 
 TEST(Tween, KillStopsWithOrWithoutCompletion) {
-    enum class How { Handle, HandleComplete, Target, TargetComplete, ObjectOfComponent, DestroyTarget, DestroyLink };
+    enum class How {
+        Handle,
+        HandleComplete,
+        Target,
+        TargetComplete,
+        ObjectOfComponent,
+        DestroyTarget,
+        DestroyLink
+    };
     struct Case {
         const char* name;
         How how;
@@ -133,19 +145,35 @@ TEST(Tween, KillStopsWithOrWithoutCompletion) {
         auto& text = o.AddComponent<Engine::UI::Text>();
         Object& owner = rt.CreateObject("Owner");
         int completions = 0, updates = 0;
-        Tween t = Tweens::LocalMoveY(o, 10, 1).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+        Tween t =
+            Tweens::LocalMoveY(o, 10, 1).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
         Tween fade = Tweens::Fade(text, 0, 1).OnUpdate([&] { ++updates; });
-        if (c.how == How::DestroyLink) t.SetLink(owner);
+        if (c.how == How::DestroyLink)
+            t.SetLink(owner);
         rt.RunFrames(30);
         int updatesBefore = updates;
         switch (c.how) {
-            case How::Handle: t.Kill(); break;
-            case How::HandleComplete: t.Complete(); break;
-            case How::Target: EXPECT_EQ(Tweens::Kill(o), 2); break;
-            case How::TargetComplete: Tweens::Kill(o, true); break;
-            case How::ObjectOfComponent: Tweens::Kill(o); break;
-            case How::DestroyTarget: rt.Destroy(o); break;
-            case How::DestroyLink: rt.Destroy(owner); break;
+            case How::Handle:
+                t.Kill();
+                break;
+            case How::HandleComplete:
+                t.Complete();
+                break;
+            case How::Target:
+                EXPECT_EQ(Tweens::Kill(o), 2);
+                break;
+            case How::TargetComplete:
+                Tweens::Kill(o, true);
+                break;
+            case How::ObjectOfComponent:
+                Tweens::Kill(o);
+                break;
+            case How::DestroyTarget:
+                rt.Destroy(o);
+                break;
+            case How::DestroyLink:
+                rt.Destroy(owner);
+                break;
         }
         rt.RunFrames(60);
         if (c.how != How::DestroyTarget) {
@@ -166,7 +194,9 @@ TEST(Tween, RotatesRelativeBeyondAFullTurn) {
     Runtime rt;
     Object& gear = rt.CreateObject("Gear");
     gear.GetTransform().SetLocalEulerAngles({0, 350, 0});
-    Tweens::LocalRotate(gear, {0, 45, 0}, 1, Engine::RotateMode::FastBeyond360).SetRelative().SetEase(Ease::Linear);
+    Tweens::LocalRotate(gear, {0, 45, 0}, 1, Engine::RotateMode::FastBeyond360)
+        .SetRelative()
+        .SetEase(Ease::Linear);
     rt.RunFrames(30);
     EXPECT_NEAR(gear.GetTransform().LocalEulerAngles().y, 12.5f, 1e-3f);  // 372.5
     rt.RunFrames(30);
@@ -202,9 +232,12 @@ TEST(Tween, LoopsRunAgainBackwardsOrOnward) {
     Object& yoyo = rt.CreateObject("Yoyo");
     Object& onward = rt.CreateObject("Onward");
     Tweens::LocalMoveY(yoyo, 10, 1).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
-    Tweens::LocalMoveY(onward, 10, 1).SetRelative().SetLoops(-1, LoopType::Incremental).SetEase(Ease::Linear);
+    Tweens::LocalMoveY(onward, 10, 1)
+        .SetRelative()
+        .SetLoops(-1, LoopType::Incremental)
+        .SetEase(Ease::Linear);
     rt.RunFrames(90);
-    EXPECT_FLOAT_EQ(LocalY(yoyo), 5);    // half way back
+    EXPECT_FLOAT_EQ(LocalY(yoyo), 5);  // half way back
     EXPECT_FLOAT_EQ(LocalY(onward), 15);
     rt.RunFrames(30);
     EXPECT_FLOAT_EQ(LocalY(yoyo), 0);
@@ -269,7 +302,9 @@ TEST(Tween, WholeNumberTweenWritesRoundedSteps) {
     Runtime rt;
     Object& ring = rt.CreateObject("Ring");
     std::vector<int> written;
-    Tweens::ValueInt(0, 360, 1, [&](int v) { written.push_back(v); }, &ring).SetEase(Ease::Linear);
+    Tweens::ValueInt(
+        0, 360, 1, [&](int v) { written.push_back(v); }, &ring)
+        .SetEase(Ease::Linear);
     rt.RunFrames(30);
     ASSERT_EQ(written.size(), 30u);  // made between frames: the first step is a frame in
     EXPECT_EQ(written.front(), 6);
@@ -362,8 +397,9 @@ TEST(Ease, CurvesRunFromZeroToOne) {
         float t, value;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},     {Ease::OutQuad, 0.5f, 0.75f},  {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::InSine, 0.5f, 0.29289f}, {Ease::InOutBack, 0.5f, 0.5f}, {Ease::InOutBack, 0.1f, -0.0375f},
+        {Ease::Linear, 0.3f, 0.3f},         {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InQuad, 0.5f, 0.25f},        {Ease::InSine, 0.5f, 0.29289f},
+        {Ease::InOutBack, 0.5f, 0.5f},      {Ease::InOutBack, 0.1f, -0.0375f},
         {Ease::OutBounce, 0.5f, 0.765625f},
     };
     for (const Case& c : cases) {

@@ -59,9 +59,13 @@ TEST(Button, RefusesClicksWhenItCannotBeOperated) {
     const Case cases[] = {
         {.name = "plain", .clicks = true},
         {.name = "not interactable", .interactable = false, .clicks = false},
-        {.name = "under a group that is not interactable", .groupInteractable = false, .clicks = false},
-        {.name = "under a group that ignores the one above", .groupInteractable = false,
-         .innerGroupIgnoresParents = true, .clicks = true},
+        {.name = "under a group that is not interactable",
+         .groupInteractable = false,
+         .clicks = false},
+        {.name = "under a group that ignores the one above",
+         .groupInteractable = false,
+         .innerGroupIgnoresParents = true,
+         .clicks = true},
         {.name = "inactive", .active = false, .clicks = false},
         {.name = "disabled", .enabled = false, .clicks = false},
     };
@@ -71,7 +75,8 @@ TEST(Button, RefusesClicksWhenItCannotBeOperated) {
         Object& panel = rt.CreateObject("Panel");
         panel.AddComponent<CanvasGroup>().interactable = c.groupInteractable;
         Object& inner = rt.CreateObject("Inner", &panel);
-        if (c.innerGroupIgnoresParents) inner.AddComponent<CanvasGroup>().ignoreParentGroups = true;
+        if (c.innerGroupIgnoresParents)
+            inner.AddComponent<CanvasGroup>().ignoreParentGroups = true;
         Object& object = rt.CreateObject("Buy", &inner);
         auto& button = object.AddComponent<Button>();
         int clicks = 0;
@@ -104,10 +109,20 @@ TEST(PointerOverUi, HitsTheRectanglesOfActiveControlsThatTakeTouches) {
         {"outside", [] {}, {500, 130}, false},
         {"not a raycast target", [&] { graphic.raycastTarget = false; }, {500, 100}, false},
         {"under a group letting touches through",
-         [&] { canvas.AddComponent<CanvasGroup>().blocksRaycasts = false; }, {500, 100}, false},
+         [&] { canvas.AddComponent<CanvasGroup>().blocksRaycasts = false; },
+         {500, 100},
+         false},
         {"inactive", [&] { image.SetActive(false); }, {500, 100}, false},
-        {"scaled down to nothing", [&] { image.GetTransform().localScale = {0, 0, 0}; }, {540, 100}, false},
-        {"under a world canvas", [&] { canvas.GetComponent<Canvas>()->worldSpace = true; }, {500, 100}, false},
+        {"scaled down to nothing",
+         [&] {
+             image.GetTransform().localScale = {0, 0, 0};
+         },
+         {540, 100},
+         false},
+        {"under a world canvas",
+         [&] { canvas.GetComponent<Canvas>()->worldSpace = true; },
+         {500, 100},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +130,8 @@ TEST(PointerOverUi, HitsTheRectanglesOfActiveControlsThatTakeTouches) {
         image.SetActive(true);
         image.GetTransform().localScale = {1, 1, 1};
         canvas.GetComponent<Canvas>()->worldSpace = false;
-        if (auto* group = canvas.GetComponent<CanvasGroup>()) group->blocksRaycasts = true;
+        if (auto* group = canvas.GetComponent<CanvasGroup>())
+            group->blocksRaycasts = true;
         c.change();
         EXPECT_EQ(events.IsPointerOverUI(c.point), c.over);
     }
@@ -183,7 +199,8 @@ TEST(PointerEvents, TapsClickButtonsAndHandlersFollowTheFinger) {
     input.Release({540, 960});
     rt.Frame();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Panel:enter", "Panel:down", "Panel:up", "Panel:exit"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Panel:enter", "Panel:down", "Panel:up", "Panel:exit"}));
 
     // Lifted elsewhere: the up still reaches the object that took the down, but no click.
     journal.clear();
@@ -194,7 +211,8 @@ TEST(PointerEvents, TapsClickButtonsAndHandlersFollowTheFinger) {
     input.Release({540, 1600});
     rt.Frame();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Panel:enter", "Panel:down", "Panel:exit", "Panel:up"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Panel:enter", "Panel:down", "Panel:exit", "Panel:up"}));
 
     // A finger that went down off the interface still enters a control it is dragged over.
     journal.clear();
@@ -285,7 +303,9 @@ TEST(Controls, ValuesStayInRangeAndListenersHearChangesOnly) {
     field.characterLimit = 4;
     std::vector<std::string> typed;
     field.onValueChanged.Subscribe([&](const std::string& t) { typed.push_back(t); });
-    field.SetText("ab\xF0\x9F\x98\x80" "cd");  // an emoji counts two units
+    field.SetText(
+        "ab\xF0\x9F\x98\x80"
+        "cd");  // an emoji counts two units
     EXPECT_EQ(field.GetText(), "ab\xF0\x9F\x98\x80");
     EXPECT_EQ(label.text, field.GetText());
     EXPECT_EQ(InputField::Utf16Length("ab\xF0\x9F\x98\x80"), 4u);
