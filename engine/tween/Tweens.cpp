@@ -431,6 +431,24 @@ Tween Color(Renderer& renderer, Engine::Color to, float duration, size_t materia
     return Start(std::move(core), duration);
 }
 
+Tween Fade(Renderer& renderer, float alpha, float duration, size_t materialIndex) {
+    Ref<Renderer> ref(&renderer);
+    auto core = std::make_unique<FunctionTween<float>>(
+        [ref, materialIndex] {
+            Renderer* r = ref.Get();
+            Material* m = r ? r->GetMaterial(materialIndex) : nullptr;
+            return m ? m->color.a : 1.0f;
+        },
+        [ref, materialIndex](const float& a) {
+            Renderer* r = ref.Get();
+            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr)
+                m->color.a = a;
+        },
+        alpha);
+    core->SetTarget(&renderer);
+    return Start(std::move(core), duration);
+}
+
 Tween Float(Renderer& renderer, std::string property, float to, float duration,
             size_t materialIndex) {
     Ref<Renderer> ref(&renderer);

@@ -71,6 +71,7 @@ Tween Color(SpriteRenderer& renderer, Engine::Color to, float duration);
 Tween Fade(SpriteRenderer& renderer, float alpha, float duration);
 Tween Color(ShapeRenderer& renderer, Engine::Color to, float duration);
 Tween Color(Renderer& renderer, Engine::Color to, float duration, size_t materialIndex = 0);
+Tween Fade(Renderer& renderer, float alpha, float duration, size_t materialIndex = 0);
 Tween Float(Renderer& renderer, std::string property, float to, float duration,
             size_t materialIndex = 0);
 

@@ -368,6 +368,7 @@ TEST(Tween, ReachesEveryKindOfTarget) {
     Tweens::Value(slider, 0.8f, 0.3f).SetEase(Ease::Linear);
     Tweens::Color(sprite, Engine::Color::Clear(), 0.5f);
     Tweens::Color(mesh, green, 0.5f);
+    Tweens::Fade(mesh, 0.5f, 0.5f);
     Tweens::Float(mesh, "_Arc1", 360, 0.5f);
     group.alpha = 0.5f;
     rt.RunFrames(30);
@@ -381,7 +382,7 @@ TEST(Tween, ReachesEveryKindOfTarget) {
     EXPECT_FLOAT_EQ(slider.Value(), 0.8f);
     EXPECT_EQ(heard.size(), 18u);  // one change a frame, heard through the setter
     EXPECT_EQ(sprite.color, Engine::Color::Clear());
-    EXPECT_EQ(mesh.GetMaterial()->color, green);
+    EXPECT_EQ(mesh.GetMaterial()->color, (Engine::Color{0, 1, 0, 0.5f}));
     EXPECT_FLOAT_EQ(mesh.GetMaterial()->GetFloat("_Arc1"), 360);
     EXPECT_FLOAT_EQ(ring.GetFloat("_Arc1"), 0);  // the shared material is left as it was
 }
