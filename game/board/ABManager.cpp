@@ -335,6 +335,30 @@ void CopyInPlace(std::vector<T>& table, const std::vector<T>& values) {
     for (size_t i = 0; i < values.size() && i < table.size(); ++i) table[i] = values[i];
 }
 
+// An in-place table holds the scene's list, over which a remote list writes from its first
+// entry on: entries beyond a short remote list keep the scene's values, never zeros. A list
+// with more items than the table is unusable.
+template <typename T>
+void ReadInPlace(std::string_view key, const std::string& sceneText, std::vector<T>& table,
+                 Parsed<T> (*parse)(std::string_view)) {
+    Parsed<T> scene = parse(sceneText);
+    RequireAtMost(scene, table.size());
+    if (scene.problem.empty()) {
+        CopyInPlace(table, scene.values);
+    } else {
+        ReportBadDefault(key, sceneText, scene.problem);
+    }
+    std::optional<std::string> text = RemoteConfig::GetInstance().Find(key);
+    if (!text || *text == sceneText) return;
+    Parsed<T> remote = parse(*text);
+    RequireAtMost(remote, table.size());
+    if (remote.problem.empty()) {
+        CopyInPlace(table, remote.values);
+    } else {
+        ReportUnusable(key, *text, remote.problem);
+    }
+}
+
 // ---- Scalars -------------------------------------------------------------------------------
 
 // A key the remote configuration holds whose typed read still fell back to the default held
@@ -511,8 +535,6 @@ void ABManager::ReadRemoteValues() {
         storeMoneyOfferAmountArray = *v;
     }
 
-    // In-place tables: the list is written from the first entry on; more items than the table
-    // holds is unusable.
     struct InPlaceInts {
         std::string_view key;
         const std::string* text;
@@ -523,13 +545,7 @@ void ABManager::ReadRemoteValues() {
         {"lvl5PowerSourceUnlockLevels", &lvl5PowerSourceUnlockLevelStr, &lvl5PowerSourceUnlockLevels},
         {"gearCostMultipliers", &gearCostMultipliers, &gearCostUpgradeMultipliers},
     };
-    for (const InPlaceInts& t : inPlaceInts) {
-        size_t size = t.table->size();
-        if (auto v = ReadList<int32_t>(t.key, *t.text, DecimalIntList,
-                                       [size](auto& p) { RequireAtMost(p, size); })) {
-            CopyInPlace(*t.table, *v);
-        }
-    }
+    for (const InPlaceInts& t : inPlaceInts) ReadInPlace(t.key, *t.text, *t.table, DecimalIntList);
     struct InPlaceFloats {
         std::string_view key;
         const std::string* text;
@@ -544,13 +560,7 @@ void ABManager::ReadRemoteValues() {
         {"autoClickerUpgradeCostMultipliers", &autoClickerCostMultipliers, &autoClickerUpgradeCostMultipliers},
         {"x2IncomeUpgradeCostMultipliers", &x2IncomeCostMultipliers, &x2IncomeUpgradeCostMultipliers},
     };
-    for (const InPlaceFloats& t : inPlaceFloats) {
-        size_t size = t.table->size();
-        if (auto v = ReadList<float>(t.key, *t.text, DecimalFloatList,
-                                     [size](auto& p) { RequireAtMost(p, size); })) {
-            CopyInPlace(*t.table, *v);
-        }
-    }
+    for (const InPlaceFloats& t : inPlaceFloats) ReadInPlace(t.key, *t.text, *t.table, DecimalFloatList);
     // The income table grows in five stages, one multiplier each.
     if (auto v = ReadList<float>("gearIncomeMultipliersV2", gearIncomeMultipliers, DecimalFloatList,
                                  [](auto& p) { RequireAtLeast(p, 5); })) {

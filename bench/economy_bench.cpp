@@ -1,0 +1,125 @@
+// Costs of the boot and of the economy's saved state: a launch from an empty store through
+// the SDK's loading scene and the splash to the main scene's first frame (headless, the scenes'
+// waits run as fast as frames can be made), and the main scene's load of a save in which every
+// key of the economy is set.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "game/board/BackupManager.h"
+#include "game/board/ScoreManager.h"
+
+namespace {
+
+using Rotamint::Managers::BackupManager;
+using Rotamint::Managers::ScoreManager;
+
+struct QuietLog {
+    int sink = Engine::Log::AddSink([](const Engine::LogEntry&) {});
+    ~QuietLog() { Engine::Log::RemoveSink(sink); }
+};
+
+std::string SaveDir() {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "rotamint-economy-bench";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::unique_ptr<Engine::Runtime> NewRun(Engine::PreferenceStore& prefs) {
+    Engine::Runtime::Options options{.dataDir = ROTAMINT_DATA_DIR, .prefs = &prefs};
+    options.settings["saveDir"] = SaveDir();
+    return std::make_unique<Engine::Runtime>(std::move(options));
+}
+
+void BootToMainScene(benchmark::State& state) {
+    QuietLog quiet;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        Engine::PreferenceStore prefs;
+        auto rt = NewRun(prefs);
+        rt->LoadSceneNow(0);
+        while (rt->ActiveScene()->Name() != "RuvuDudodEruri") rt->Frame();
+        rt->Frame();
+        frames += rt->GetTime().FrameCount();
+        benchmark::DoNotOptimize(ScoreManager::Instance());
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
+}
+BENCHMARK(BootToMainScene)->Unit(benchmark::kMillisecond);
+
+// Every key the economy reads, as a long-played save holds them.
+void FillSave(Engine::PreferenceStore& prefs, const BackupManager& boot) {
+    const char* amounts[] = {"money", "wealth", "blueDiamond", "blueDiamondWealth", "lastIncomeCost",
+                             "lastGearSpeedCost", "lastOfflineEarningCost", "lastLuckCostV2",
+                             "lastAutoClickerCostV2", "lastx2IncomeCostV2", "currentCostDifferenceV2",
+                             "currentCostDifferenceLiveEvent", "lastBoughtGearCost", "lastBoughtGearCostLiveEvent",
+                             "incomeLastSec", "incomeLastSecLiveEventLv", "lastTargetWealth"};
+    for (const char* key : amounts) prefs.SetString(key, "123456789.125");
+    for (const char* key : {"incomeLevel2", "luckLevelV2", "autoClickerUpgradeLevelV2", "x2IncomeLevelV2",
+                            "boughtGearLevelV2", "boughtGearLevelLiveEvent"}) {
+        prefs.SetString(key, "57");
+    }
+    const char* counters[] = {"ticket", "token", "tokenGainStreak", "totalMerge", "totalMergeLiveEvent",
+                              "totalTapCounter", "totalTapCounterOnLiveEvent", "totalGainedAutoClicker",
+                              "totalGainedAutoClickerOnLiveEvent", "totalGainedx2Income",
+                              "totalGainedx2IncomeOnLiveEvent", "totalGainedGearByWatchingAd",
+                              "totalGainedGearByWatchingAdLiveEvent", "playerPos", "playerPosLiveEvent",
+                              "kestruneLevel", "gearSpeedLevel", "offlineEarningLevel", "autoClickerLevel",
+                              "gearLevel", "boughtGearsOnStore", "incomeTimer", "autoClickerTimer",
+                              "maxGearLevel", "maxGearLevelLv2", "isNextLevelUnlocked"};
+    for (const char* key : counters) prefs.SetInt(key, 9);
+    for (const char* key : {"isExpandAB", "isExpandCompletelyRemoved", "isSceneUpdate", "isLevel4NewMultipliers"}) {
+        prefs.SetInt(key, 1);
+    }
+    auto flat = [&](const char* name, int count, int value) {
+        for (int i = 0; i < count; ++i) prefs.SetInt(ScoreManager::IndexedKey(name, i), value);
+    };
+    int maps = static_cast<int>(boot.levelGearLengths.size());
+    flat("gearLevelsPerParent", BackupManager::Total(boot.levelGearLengths), 12);
+    flat("gearLevelsPerParentLiveEvent", 40, 3);
+    flat("isLockedAreaUnlocked", BackupManager::Total(boot.levelAreaLengths), 1);
+    flat("isMultiplierAreaUnlocked", BackupManager::Total(boot.levelMultiplierParentLengths), 1);
+    flat("isTriggerBoxUnlocked", BackupManager::Total(boot.levelTriggerBoxLengths), 1);
+    flat("gearsPerLevel_count", 70, 2);
+    flat("gearsPerLevelLiveEvent_count", 70, 2);
+    flat("isIndexedLevelUnlocked", maps, 1);
+    flat("maxGearLevel", maps + 1, 30);
+    flat("boughtGearIndex", 9, 25);
+    for (int m = 1; m <= maps; ++m) {
+        for (int i = 0; i < 6; ++i) prefs.SetInt(ScoreManager::PerMapKey(m, "gearLevelsPerPlace", i), 8);
+    }
+}
+
+void LoadFullSave(benchmark::State& state) {
+    QuietLog quiet;
+    Engine::PreferenceStore prefs;
+    {
+        auto rt = NewRun(prefs);
+        rt->LoadSceneNow("Splash");
+        rt->Frame();
+        FillSave(prefs, *BackupManager::Instance());
+    }
+    state.counters["keys"] = static_cast<double>(prefs.Size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rt = NewRun(prefs);
+        rt->LoadSceneNow("Splash");
+        rt->Frame();
+        state.ResumeTiming();
+        // The economy's wake, then the board's load of its map arrays in its start.
+        rt->LoadSceneNow("RuvuDudodEruri");
+        rt->RunFrames(2);
+        benchmark::DoNotOptimize(ScoreManager::Instance()->money);
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LoadFullSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
