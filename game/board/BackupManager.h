@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/ui/Sprite.h"
 
 namespace Rotamint {
 class GearSprites;
@@ -24,7 +25,7 @@ public:
     static BackupManager* Instance();
 
     GearSprites* gearSpritesScObject = nullptr;
-    std::vector<std::string> gearSpritesArray;
+    std::vector<Engine::Sprite> gearSpritesArray;  // entry level - 1
     std::vector<std::string> names;
     std::vector<std::string> removedClonNames;
     std::vector<std::string> selectedNames;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Record.h"
+#include "engine/ui/Sprite.h"
 
 namespace Engine {
 template <typename Owner>
@@ -16,7 +17,7 @@ namespace Rotamint {
 // hands it to the board, the offers and the store cards. Main thread only.
 class GearSprites final : public Engine::Record {
 public:
-    std::vector<std::string> gearSprites;
+    std::vector<Engine::Sprite> gearSprites;
 
     static void Describe(Engine::Fields<GearSprites>& f);
 };

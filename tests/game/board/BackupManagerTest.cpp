@@ -32,6 +32,8 @@ TEST(BackupManager, CountsTheBoardPiecesOfEveryClassicMapInMapOrder) {
     EXPECT_EQ(b.levelTriggerBoxLengths.size(), 16u);
     EXPECT_EQ(b.events.size(), 4u);
     EXPECT_EQ(b.maxGearSpeed, 500);
+    ASSERT_EQ(b.gearSpritesArray.size(), 70u);  // the sprite of level L is entry L - 1
+    EXPECT_EQ(b.gearSpritesArray[69].name, "Gears/gear_70");
     const Engine::EngineSettings& settings = launch.Runtime().Settings();
     EXPECT_EQ(settings.gravity.z, 19.62f);
     EXPECT_EQ(settings.targetFrameRate, 60);
