@@ -43,7 +43,8 @@ void BootToMainScene(benchmark::State& state) {
         Engine::PreferenceStore prefs;
         auto rt = NewRun(prefs);
         rt->LoadSceneNow(0);
-        while (rt->ActiveScene()->Name() != "RuvuDudodEruri") rt->Frame();
+        while (rt->ActiveScene()->Name() != "RuvuDudodEruri")
+            rt->Frame();
         rt->Frame();
         frames += rt->GetTime().FrameCount();
         benchmark::DoNotOptimize(ScoreManager::Instance());
@@ -54,30 +55,64 @@ BENCHMARK(BootToMainScene)->Unit(benchmark::kMillisecond);
 
 // Every key the economy reads, as a long-played save holds them.
 void FillSave(Engine::PreferenceStore& prefs, const BackupManager& boot) {
-    const char* amounts[] = {"money", "wealth", "blueDiamond", "blueDiamondWealth", "lastIncomeCost",
-                             "lastGearSpeedCost", "lastOfflineEarningCost", "lastLuckCostV2",
-                             "lastAutoClickerCostV2", "lastx2IncomeCostV2", "currentCostDifferenceV2",
-                             "currentCostDifferenceLiveEvent", "lastBoughtGearCost", "lastBoughtGearCostLiveEvent",
-                             "incomeLastSec", "incomeLastSecLiveEventLv", "lastTargetWealth"};
-    for (const char* key : amounts) prefs.SetString(key, "123456789.125");
-    for (const char* key : {"incomeLevel2", "luckLevelV2", "autoClickerUpgradeLevelV2", "x2IncomeLevelV2",
-                            "boughtGearLevelV2", "boughtGearLevelLiveEvent"}) {
+    const char* amounts[] = {"money",
+                             "wealth",
+                             "blueDiamond",
+                             "blueDiamondWealth",
+                             "lastIncomeCost",
+                             "lastGearSpeedCost",
+                             "lastOfflineEarningCost",
+                             "lastLuckCostV2",
+                             "lastAutoClickerCostV2",
+                             "lastx2IncomeCostV2",
+                             "currentCostDifferenceV2",
+                             "currentCostDifferenceLiveEvent",
+                             "lastBoughtGearCost",
+                             "lastBoughtGearCostLiveEvent",
+                             "incomeLastSec",
+                             "incomeLastSecLiveEventLv",
+                             "lastTargetWealth"};
+    for (const char* key : amounts)
+        prefs.SetString(key, "123456789.125");
+    for (const char* key : {"incomeLevel2", "luckLevelV2", "autoClickerUpgradeLevelV2",
+                            "x2IncomeLevelV2", "boughtGearLevelV2", "boughtGearLevelLiveEvent"}) {
         prefs.SetString(key, "57");
     }
-    const char* counters[] = {"ticket", "token", "tokenGainStreak", "totalMerge", "totalMergeLiveEvent",
-                              "totalTapCounter", "totalTapCounterOnLiveEvent", "totalGainedAutoClicker",
-                              "totalGainedAutoClickerOnLiveEvent", "totalGainedx2Income",
-                              "totalGainedx2IncomeOnLiveEvent", "totalGainedGearByWatchingAd",
-                              "totalGainedGearByWatchingAdLiveEvent", "playerPos", "playerPosLiveEvent",
-                              "kestruneLevel", "gearSpeedLevel", "offlineEarningLevel", "autoClickerLevel",
-                              "gearLevel", "boughtGearsOnStore", "incomeTimer", "autoClickerTimer",
-                              "maxGearLevel", "maxGearLevelLv2", "isNextLevelUnlocked"};
-    for (const char* key : counters) prefs.SetInt(key, 9);
-    for (const char* key : {"isExpandAB", "isExpandCompletelyRemoved", "isSceneUpdate", "isLevel4NewMultipliers"}) {
+    const char* counters[] = {"ticket",
+                              "token",
+                              "tokenGainStreak",
+                              "totalMerge",
+                              "totalMergeLiveEvent",
+                              "totalTapCounter",
+                              "totalTapCounterOnLiveEvent",
+                              "totalGainedAutoClicker",
+                              "totalGainedAutoClickerOnLiveEvent",
+                              "totalGainedx2Income",
+                              "totalGainedx2IncomeOnLiveEvent",
+                              "totalGainedGearByWatchingAd",
+                              "totalGainedGearByWatchingAdLiveEvent",
+                              "playerPos",
+                              "playerPosLiveEvent",
+                              "kestruneLevel",
+                              "gearSpeedLevel",
+                              "offlineEarningLevel",
+                              "autoClickerLevel",
+                              "gearLevel",
+                              "boughtGearsOnStore",
+                              "incomeTimer",
+                              "autoClickerTimer",
+                              "maxGearLevel",
+                              "maxGearLevelLv2",
+                              "isNextLevelUnlocked"};
+    for (const char* key : counters)
+        prefs.SetInt(key, 9);
+    for (const char* key :
+         {"isExpandAB", "isExpandCompletelyRemoved", "isSceneUpdate", "isLevel4NewMultipliers"}) {
         prefs.SetInt(key, 1);
     }
     auto flat = [&](const char* name, int count, int value) {
-        for (int i = 0; i < count; ++i) prefs.SetInt(ScoreManager::IndexedKey(name, i), value);
+        for (int i = 0; i < count; ++i)
+            prefs.SetInt(ScoreManager::IndexedKey(name, i), value);
     };
     int maps = static_cast<int>(boot.levelGearLengths.size());
     flat("gearLevelsPerParent", BackupManager::Total(boot.levelGearLengths), 12);
@@ -91,7 +126,8 @@ void FillSave(Engine::PreferenceStore& prefs, const BackupManager& boot) {
     flat("maxGearLevel", maps + 1, 30);
     flat("boughtGearIndex", 9, 25);
     for (int m = 1; m <= maps; ++m) {
-        for (int i = 0; i < 6; ++i) prefs.SetInt(ScoreManager::PerMapKey(m, "gearLevelsPerPlace", i), 8);
+        for (int i = 0; i < 6; ++i)
+            prefs.SetInt(ScoreManager::PerMapKey(m, "gearLevelsPerPlace", i), 8);
     }
 }
 

@@ -44,7 +44,8 @@ constexpr ScalarKey<bool> BoolKeys[] = {
     {"isMoneyAddButton", "isMoneyAddButton", &ABManager::isMoneyAddButton},
     {"isTutorialOff", "isTutorialOff", &ABManager::isTutorialOff},
     // Read before "isMiniGameTutorialOn", which depends on it.
-    {"isMoveButtonsToHomeMenuOn", "isMoveButtonsToHomeMenuOn", &ABManager::isMoveButtonsToHomeMenuOn},
+    {"isMoveButtonsToHomeMenuOn", "isMoveButtonsToHomeMenuOn",
+     &ABManager::isMoveButtonsToHomeMenuOn},
     {"isShopReplacedByHomeButtonOn", "isShopReplacedByHomeButtonOn",
      &ABManager::isShopReplacedByHomeButtonOn},
     {"isHomeMenuOn", "isHomeMenuOn", &ABManager::isHomeMenuOn},
@@ -56,10 +57,12 @@ constexpr ScalarKey<bool> BoolKeys[] = {
     {"isMachineOn", "isMachineOn", &ABManager::isMachineOn},
     {"isCoverOnEveryMapOn", "isCoverOnEveryMapOn", &ABManager::isCoverOnEveryMapOn},
     {"isGlobalClickAB", "isGlobalClickAB", &ABManager::isGlobalClickAB},
-    {"isLvl1AreaIndex1Block2Area", "isLvl1AreaIndex1Block2Area", &ABManager::isLvl1AreaIndex1Block2Area},
+    {"isLvl1AreaIndex1Block2Area", "isLvl1AreaIndex1Block2Area",
+     &ABManager::isLvl1AreaIndex1Block2Area},
     {"isMinGearEqualToLevelNumber", "isMinGearEqualToLevelNumber",
      &ABManager::isMinGearEqualToLevelNumber},
-    {"isNewOfflineEarningActive", "isNewOfflineEarningActive", &ABManager::isNewOfflineEarningActive},
+    {"isNewOfflineEarningActive", "isNewOfflineEarningActive",
+     &ABManager::isNewOfflineEarningActive},
     {"isRwSpinnerOfferActive", "isRwSpinnerOfferActive", &ABManager::isRwSpinnerOfferActive},
     {"isSpecialChestOfferOn", "isSpecialChestOfferOn", &ABManager::isSpecialChestOfferOn},
     {"isOneTimeOffer1On", "isOneTimeOffer1On", &ABManager::isOneTimeOffer1On},
@@ -68,7 +71,8 @@ constexpr ScalarKey<bool> BoolKeys[] = {
     {"isBundleOfferOn", "isBundleOfferOn", &ABManager::isBundleOfferOn},
     {"isShowBundleOfferOnStart", "isShowBundleOfferOnStart", &ABManager::isShowBundleOfferOnStart},
     {"isBundleOffer2On", "isBundleOffer2On", &ABManager::isBundleOffer2On},
-    {"isShowBundleOffer2OnStart", "isShowBundleOffer2OnStart", &ABManager::isShowBundleOffer2OnStart},
+    {"isShowBundleOffer2OnStart", "isShowBundleOffer2OnStart",
+     &ABManager::isShowBundleOffer2OnStart},
     {"isSkipItSubscriptionOfferOnV2", "isSkipItSubscriptionOfferOn",
      &ABManager::isSkipItSubscriptionOfferOn},
     {"isShowSkipItSubscriptionOfferOnStart", "isShowSkipItSubscriptionOfferOnStart",
@@ -89,17 +93,23 @@ constexpr ScalarKey<float> FloatKeys[] = {
     {"interstitialCheckTime", "interstitialCheckTime", &ABManager::interstitialCheckTime},
     {"interstitialIntervalTime", "interstitialIntervalTime", &ABManager::interstitialIntervalTime},
     {"firstInterstitialTime", "firstInterstitialTime", &ABManager::firstInterstitialTime},
-    {"rwIncrementInterstitalTime", "rwIncrementInterstitalTime", &ABManager::rwIncrementInterstitalTime},
+    {"rwIncrementInterstitalTime", "rwIncrementInterstitalTime",
+     &ABManager::rwIncrementInterstitalTime},
     {"nextLevelUnlockWaitTime", "nextLevelUnlockWaitTime", &ABManager::nextLevelUnlockWaitTime},
     {"autoClickerStartValue", "autoClickerStartValue", &ABManager::autoClickerStartValue},
-    {"autoClickerIncrementalValue", "autoClickerIncrementalValue", &ABManager::autoClickerIncrementalValue},
-    {"offlineEarningLevelIncrease", "offlineEarningLevelIncrease", &ABManager::offlineEarningLevelIncrease},
-    {"offlineEarningMinShowUpTime", "offlineEarningMinShowUpTime", &ABManager::offlineEarningMinShowUpTime},
+    {"autoClickerIncrementalValue", "autoClickerIncrementalValue",
+     &ABManager::autoClickerIncrementalValue},
+    {"offlineEarningLevelIncrease", "offlineEarningLevelIncrease",
+     &ABManager::offlineEarningLevelIncrease},
+    {"offlineEarningMinShowUpTime", "offlineEarningMinShowUpTime",
+     &ABManager::offlineEarningMinShowUpTime},
     {"incomeOfferTime", "incomeOfferTime", &ABManager::incomeOfferTime},
-    {"x2IncomeOfferFirstWaitTime", "x2IncomeOfferFirstWaitTime", &ABManager::x2IncomeOfferFirstWaitTime},
+    {"x2IncomeOfferFirstWaitTime", "x2IncomeOfferFirstWaitTime",
+     &ABManager::x2IncomeOfferFirstWaitTime},
     {"autoClickerOfferFirstWaitTime", "autoClickerOfferFirstWaitTime",
      &ABManager::autoClickerOfferFirstWaitTime},
-    {"x2IncomeAndAutoClickerOfferWaitTimeAfterInter", "x2IncomeAndAutoClickerOfferWaitTimeAfterInter",
+    {"x2IncomeAndAutoClickerOfferWaitTimeAfterInter",
+     "x2IncomeAndAutoClickerOfferWaitTimeAfterInter",
      &ABManager::x2IncomeAndAutoClickerOfferWaitTimeAfterInter},
     {"rwSpinnerChangeSpeed", "rwSpinnerChangeSpeed", &ABManager::rwSpinnerChangeSpeed},
     {"rateUsTime", "rateUsTime", &ABManager::rateUsTime},
@@ -131,7 +141,8 @@ constexpr ScalarKey<int32_t> IntKeys[] = {
     {"lvl21BigGearIncome", "lvl21BigGearIncome", &ABManager::lvl21BigGearIncome},
     {"amountOfIncreasingFromFreeButton", "upgradeScreenRwIncreaseAmount",
      &ABManager::upgradeScreenRwIncreaseAmount},
-    {"offlineEarningIncomeSecondHR", "offlineEarningIncomeSecondHR", &ABManager::offlineEarningIncomeSecondHR},
+    {"offlineEarningIncomeSecondHR", "offlineEarningIncomeSecondHR",
+     &ABManager::offlineEarningIncomeSecondHR},
     {"luckFactorForBuyGears", "luckFactorForBuyGears", &ABManager::luckFactorForBuyGears},
     {"min1LvlChanceForBuyGears", "min1LvlChanceForBuyGears", &ABManager::min1LvlChanceForBuyGears},
     // The level draw of bought gears divides the highest level by it.
@@ -140,14 +151,20 @@ constexpr ScalarKey<int32_t> IntKeys[] = {
     {"luckFactorForRWGears", "luckFactorForRWGears", &ABManager::luckFactorForRWGears},
     {"min1LvlChanceForRWGears", "min1LvlChanceForRWGears", &ABManager::min1LvlChanceForRWGears},
     // The free gear button's bar shows the time left divided by it.
-    {"changeFreeGearLevelInTime", "changeFreeGearLevelInTime", &ABManager::changeFreeGearLevelInTime, true},
-    {"gearKeepItOfferStartLevel", "gearKeepItOfferStartLevel", &ABManager::gearKeepItOfferStartLevel},
+    {"changeFreeGearLevelInTime", "changeFreeGearLevelInTime",
+     &ABManager::changeFreeGearLevelInTime, true},
+    {"gearKeepItOfferStartLevel", "gearKeepItOfferStartLevel",
+     &ABManager::gearKeepItOfferStartLevel},
     {"newKeepItOfferStartLevel", "newKeepItOfferStartLevel", &ABManager::newKeepItOfferStartLevel},
-    {"newKeepItOfferTimeInterval", "newKeepItOfferTimeInterval", &ABManager::newKeepItOfferTimeInterval},
-    {"newKeepItOfferOfferedGear", "newKeepItOfferOfferedGear", &ABManager::newKeepItOfferOfferedGear},
+    {"newKeepItOfferTimeInterval", "newKeepItOfferTimeInterval",
+     &ABManager::newKeepItOfferTimeInterval},
+    {"newKeepItOfferOfferedGear", "newKeepItOfferOfferedGear",
+     &ABManager::newKeepItOfferOfferedGear},
     {"rwSpinnerOfferStartLevel", "rwSpinnerOfferStartLevel", &ABManager::rwSpinnerOfferStartLevel},
-    {"rwSpinnerOfferTimeInterval", "rwSpinnerOfferTimeInterval", &ABManager::rwSpinnerOfferTimeInterval},
-    {"rwSpinnerOfferDisappearTime", "rwSpinnerOfferDisappearTime", &ABManager::rwSpinnerOfferDisappearTime},
+    {"rwSpinnerOfferTimeInterval", "rwSpinnerOfferTimeInterval",
+     &ABManager::rwSpinnerOfferTimeInterval},
+    {"rwSpinnerOfferDisappearTime", "rwSpinnerOfferDisappearTime",
+     &ABManager::rwSpinnerOfferDisappearTime},
     {"totalSecondsToShowSpecialChestOffer", "totalSecondsToShowSpecialChestOffer",
      &ABManager::totalSecondsToShowSpecialChestOffer},
     {"totalSecondsToShowOneTimeOffer1", "totalSecondsToShowOneTimeOffer1",
@@ -158,19 +175,24 @@ constexpr ScalarKey<int32_t> IntKeys[] = {
      &ABManager::oneTimeOffer2GiveTicketAmount},
     {"totalSecondsToShowOneTimeOffer3", "totalSecondsToShowOneTimeOffer3",
      &ABManager::totalSecondsToShowOneTimeOffer3},
-    {"oneTimeOffer3GiveMoneyAmount", "oneTimeOffer3GiveMoneyAmount", &ABManager::oneTimeOffer3GiveMoneyAmount},
+    {"oneTimeOffer3GiveMoneyAmount", "oneTimeOffer3GiveMoneyAmount",
+     &ABManager::oneTimeOffer3GiveMoneyAmount},
     {"totalMinutesToShowBundleOffer", "totalMinutesToShowBundleOffer",
      &ABManager::totalMinutesToShowBundleOffer},
     {"totalMinutesToRemoveBundleOffer", "totalMinutesToRemoveBundleOffer",
      &ABManager::totalMinutesToRemoveBundleOffer},
-    {"bundle1OfferGiveGearAmount", "bundle1OfferGiveGearAmount", &ABManager::bundle1OfferGiveGearAmount},
-    {"bundle1OfferGiveTicketAmount", "bundle1OfferGiveTicketAmount", &ABManager::bundle1OfferGiveTicketAmount},
+    {"bundle1OfferGiveGearAmount", "bundle1OfferGiveGearAmount",
+     &ABManager::bundle1OfferGiveGearAmount},
+    {"bundle1OfferGiveTicketAmount", "bundle1OfferGiveTicketAmount",
+     &ABManager::bundle1OfferGiveTicketAmount},
     {"totalMinutesToShowBundleOffer2", "totalMinutesToShowBundleOffer2",
      &ABManager::totalMinutesToShowBundleOffer2},
     {"totalMinutesToRemoveBundleOffer2", "totalMinutesToRemoveBundleOffer2",
      &ABManager::totalMinutesToRemoveBundleOffer2},
-    {"bundle2OfferGiveGearAmount", "bundle2OfferGiveGearAmount", &ABManager::bundle2OfferGiveGearAmount},
-    {"bundle2OfferGiveTicketAmount", "bundle2OfferGiveTicketAmount", &ABManager::bundle2OfferGiveTicketAmount},
+    {"bundle2OfferGiveGearAmount", "bundle2OfferGiveGearAmount",
+     &ABManager::bundle2OfferGiveGearAmount},
+    {"bundle2OfferGiveTicketAmount", "bundle2OfferGiveTicketAmount",
+     &ABManager::bundle2OfferGiveTicketAmount},
     {"totalSecondsToShowSkipItSubscriptionOffer", "totalSecondsToShowSkipItSubscriptionOffer",
      &ABManager::totalSecondsToShowSkipItSubscriptionOffer},
     {"weeklySubscriptionGiveTicketAmount", "weeklySubscriptionGiveTicketAmount",
@@ -185,10 +207,14 @@ constexpr ScalarKey<int32_t> IntKeys[] = {
      &ABManager::totalMinutesToGiveFreeMiniGamesToken},
     {"totalNeededAdsToReturnAnEvent", "totalNeededAdsToReturnAnEvent",
      &ABManager::totalNeededAdsToReturnAnEvent},
-    {"totalSecondsToOpenLiveEvent", "totalSecondsToOpenLiveEvent1", &ABManager::totalSecondsToOpenLiveEvent1},
-    {"totalSecondsToOpenLiveEvent2", "totalSecondsToOpenLiveEvent2", &ABManager::totalSecondsToOpenLiveEvent2},
-    {"totalSecondsToOpenLiveEvent3", "totalSecondsToOpenLiveEvent3", &ABManager::totalSecondsToOpenLiveEvent3},
-    {"totalSecondsToOpenLiveEvent4", "totalSecondsToOpenLiveEvent4", &ABManager::totalSecondsToOpenLiveEvent4},
+    {"totalSecondsToOpenLiveEvent", "totalSecondsToOpenLiveEvent1",
+     &ABManager::totalSecondsToOpenLiveEvent1},
+    {"totalSecondsToOpenLiveEvent2", "totalSecondsToOpenLiveEvent2",
+     &ABManager::totalSecondsToOpenLiveEvent2},
+    {"totalSecondsToOpenLiveEvent3", "totalSecondsToOpenLiveEvent3",
+     &ABManager::totalSecondsToOpenLiveEvent3},
+    {"totalSecondsToOpenLiveEvent4", "totalSecondsToOpenLiveEvent4",
+     &ABManager::totalSecondsToOpenLiveEvent4},
     {"totalMinutesToRemoveLiveEvent", "totalMinutesToRemoveLiveEvent1",
      &ABManager::totalMinutesToRemoveLiveEvent1},
     {"totalMinutesToRemoveLiveEvent2", "totalMinutesToRemoveLiveEvent2",
@@ -197,10 +223,14 @@ constexpr ScalarKey<int32_t> IntKeys[] = {
      &ABManager::totalMinutesToRemoveLiveEvent3},
     {"totalMinutesToRemoveLiveEvent4", "totalMinutesToRemoveLiveEvent4",
      &ABManager::totalMinutesToRemoveLiveEvent4},
-    {"totalSecondsToShowLiveEvent", "totalSecondsToShowLiveEvent1", &ABManager::totalSecondsToShowLiveEvent1},
-    {"totalSecondsToShowLiveEvent2", "totalSecondsToShowLiveEvent2", &ABManager::totalSecondsToShowLiveEvent2},
-    {"totalSecondsToShowLiveEvent3", "totalSecondsToShowLiveEvent3", &ABManager::totalSecondsToShowLiveEvent3},
-    {"totalSecondsToShowLiveEvent4", "totalSecondsToShowLiveEvent4", &ABManager::totalSecondsToShowLiveEvent4},
+    {"totalSecondsToShowLiveEvent", "totalSecondsToShowLiveEvent1",
+     &ABManager::totalSecondsToShowLiveEvent1},
+    {"totalSecondsToShowLiveEvent2", "totalSecondsToShowLiveEvent2",
+     &ABManager::totalSecondsToShowLiveEvent2},
+    {"totalSecondsToShowLiveEvent3", "totalSecondsToShowLiveEvent3",
+     &ABManager::totalSecondsToShowLiveEvent3},
+    {"totalSecondsToShowLiveEvent4", "totalSecondsToShowLiveEvent4",
+     &ABManager::totalSecondsToShowLiveEvent4},
 };
 
 constexpr ScalarKey<std::string> TextKeys[] = {
@@ -225,9 +255,10 @@ std::vector<std::string_view> SplitItems(std::string_view text) {
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
-        items.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                           : comma - start));
-        if (comma == std::string_view::npos) break;
+        items.push_back(text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos)
+            break;
         start = comma + 1;
     }
     return items;
@@ -255,11 +286,21 @@ std::optional<int32_t> ShortItem(std::string_view s) {
     auto v = NumberText::ParseInt16(s);
     return v ? std::optional<int32_t>(*v) : std::nullopt;
 }
-std::optional<int32_t> DecimalToInt(std::string_view s) { return NumberText::ParseDecimalTruncated32(s); }
-std::optional<int64_t> DecimalToLong(std::string_view s) { return NumberText::ParseDecimalTruncated(s); }
-std::optional<float> DecimalToFloat(std::string_view s) { return NumberText::ParseDecimalFloat(s); }
-std::optional<int64_t> LongItem(std::string_view s) { return NumberText::ParseInt64(s); }
-std::optional<int32_t> IntItem(std::string_view s) { return NumberText::ParseInt32(s); }
+std::optional<int32_t> DecimalToInt(std::string_view s) {
+    return NumberText::ParseDecimalTruncated32(s);
+}
+std::optional<int64_t> DecimalToLong(std::string_view s) {
+    return NumberText::ParseDecimalTruncated(s);
+}
+std::optional<float> DecimalToFloat(std::string_view s) {
+    return NumberText::ParseDecimalFloat(s);
+}
+std::optional<int64_t> LongItem(std::string_view s) {
+    return NumberText::ParseInt64(s);
+}
+std::optional<int32_t> IntItem(std::string_view s) {
+    return NumberText::ParseInt32(s);
+}
 
 Parsed<int32_t> ShortList(std::string_view t) {
     return ParseList<int32_t>(t, ShortItem, "a whole number from -32768 to 32767");
@@ -320,19 +361,25 @@ std::optional<std::vector<T>> ReadList(std::string_view key, const std::string& 
     const RemoteConfig& rc = RemoteConfig::GetInstance();
     std::string text = rc.Get(std::string(key), sceneText);
     Parsed<T> remote = parse(text);
-    if (check) check(remote);
-    if (remote.problem.empty()) return std::move(remote.values);
-    if (text != sceneText) ReportUnusable(key, text, remote.problem);
+    if (check)
+        check(remote);
+    if (remote.problem.empty())
+        return std::move(remote.values);
+    if (text != sceneText)
+        ReportUnusable(key, text, remote.problem);
     Parsed<T> scene = parse(sceneText);
-    if (check) check(scene);
-    if (scene.problem.empty()) return std::move(scene.values);
+    if (check)
+        check(scene);
+    if (scene.problem.empty())
+        return std::move(scene.values);
     ReportBadDefault(key, sceneText, scene.problem);
     return std::nullopt;
 }
 
 template <typename T>
 void CopyInPlace(std::vector<T>& table, const std::vector<T>& values) {
-    for (size_t i = 0; i < values.size() && i < table.size(); ++i) table[i] = values[i];
+    for (size_t i = 0; i < values.size() && i < table.size(); ++i)
+        table[i] = values[i];
 }
 
 // An in-place table holds the scene's list, over which a remote list writes from its first
@@ -349,7 +396,8 @@ void ReadInPlace(std::string_view key, const std::string& sceneText, std::vector
         ReportBadDefault(key, sceneText, scene.problem);
     }
     std::optional<std::string> text = RemoteConfig::GetInstance().Find(key);
-    if (!text || *text == sceneText) return;
+    if (!text || *text == sceneText)
+        return;
     Parsed<T> remote = parse(*text);
     RequireAtMost(remote, table.size());
     if (remote.problem.empty()) {
@@ -363,14 +411,17 @@ void ReadInPlace(std::string_view key, const std::string& sceneText, std::vector
 
 // A key the remote configuration holds whose typed read still fell back to the default held
 // text the type does not accept: two reads with different defaults tell.
-bool Present(const RemoteConfig& rc, std::string_view key) { return rc.Find(key).has_value(); }
+bool Present(const RemoteConfig& rc, std::string_view key) {
+    return rc.Find(key).has_value();
+}
 
 void ReadBool(ABManager& ab, const ScalarKey<bool>& k) {
     const RemoteConfig& rc = RemoteConfig::GetInstance();
     std::string key(k.key);
     bool& field = ab.*k.member;
     if (rc.GetBool(key, false) != rc.GetBool(key, true)) {
-        if (Present(rc, k.key)) ReportUnusable(k.key, rc.Get(key, ""), "not true or false");
+        if (Present(rc, k.key))
+            ReportUnusable(k.key, rc.Get(key, ""), "not true or false");
         return;
     }
     field = rc.GetBool(key, field);
@@ -381,7 +432,8 @@ void ReadFloat(ABManager& ab, const ScalarKey<float>& k) {
     std::string key(k.key);
     float& field = ab.*k.member;
     if (rc.GetFloat(key, 0.0f) != rc.GetFloat(key, 1.0f)) {
-        if (Present(rc, k.key)) ReportUnusable(k.key, rc.Get(key, ""), "not a number");
+        if (Present(rc, k.key))
+            ReportUnusable(k.key, rc.Get(key, ""), "not a number");
         return;
     }
     field = rc.GetFloat(key, field);
@@ -392,7 +444,8 @@ void ReadInt(ABManager& ab, const ScalarKey<int32_t>& k) {
     std::string key(k.key);
     int32_t& field = ab.*k.member;
     if (rc.GetInt(key, 0) != rc.GetInt(key, 1)) {
-        if (Present(rc, k.key)) ReportUnusable(k.key, rc.Get(key, ""), "not a 32-bit whole number");
+        if (Present(rc, k.key))
+            ReportUnusable(k.key, rc.Get(key, ""), "not a 32-bit whole number");
         return;
     }
     int32_t value = rc.GetInt(key, field);
@@ -418,7 +471,8 @@ void ReadNumberText(std::string_view key, const std::string& sceneText, T& field
         field = *v;
         return;
     }
-    if (text != sceneText) ReportUnusable(key, text, "not " + std::string(what));
+    if (text != sceneText)
+        ReportUnusable(key, text, "not " + std::string(what));
     if (auto v = parse(sceneText)) {
         field = *v;
         return;
@@ -443,12 +497,17 @@ ABManager::ABManager()
     isShowStageCompletedPopUpBeforeInterstitial = true;
 }
 
-ABManager* ABManager::Instance() { return Engine::InstanceOf<ABManager>().Get(); }
-void ABManager::SetInstance(ABManager* manager) { Engine::InstanceOf<ABManager>() = manager; }
+ABManager* ABManager::Instance() {
+    return Engine::InstanceOf<ABManager>().Get();
+}
+void ABManager::SetInstance(ABManager* manager) {
+    Engine::InstanceOf<ABManager>() = manager;
+}
 
 void ABManager::OnWake() {
     if (KestruneSDK::KestruneCore* core = KestruneSDK::KestruneCore::Instance()) {
-        if (Platform::SocialNetworkSdk* social = core->SocialNetwork()) social->Initialize();
+        if (Platform::SocialNetworkSdk* social = core->SocialNetwork())
+            social->Initialize();
     }
     if (Instance() && Instance() != this) {
         Engine::Destroy(GetObject());
@@ -460,27 +519,33 @@ void ABManager::OnWake() {
 }
 
 void ABManager::ReadRemoteValues() {
-    for (const auto& k : BoolKeys) ReadBool(*this, k);
+    for (const auto& k : BoolKeys)
+        ReadBool(*this, k);
     isMiniGameTutorialOn = isMiniGameTutorialOn && !isMoveButtonsToHomeMenuOn;
-    for (const auto& k : FloatKeys) ReadFloat(*this, k);
-    for (const auto& k : IntKeys) ReadInt(*this, k);
-    for (const auto& k : TextKeys) ReadText(*this, k);
+    for (const auto& k : FloatKeys)
+        ReadFloat(*this, k);
+    for (const auto& k : IntKeys)
+        ReadInt(*this, k);
+    for (const auto& k : TextKeys)
+        ReadText(*this, k);
 
     ReadNumberText<double>("maximumCostToBuyAnUpgrade", maximumCostToBuyAnUpgradeStr,
                            maximumCostToBuyAnUpgrade, NumberText::ParseDouble, "a number");
     ReadNumberText<int64_t>("bundle1OfferGiveMoneyAmount", bundle1OfferGiveMoneyAmountStr,
-                            bundle1OfferGiveMoneyAmount, NumberText::ParseInt64, "a 64-bit whole number");
+                            bundle1OfferGiveMoneyAmount, NumberText::ParseInt64,
+                            "a 64-bit whole number");
     ReadNumberText<int64_t>("bundle2OfferGiveMoneyAmount", bundle2OfferGiveMoneyAmountStr,
-                            bundle2OfferGiveMoneyAmount, NumberText::ParseInt64, "a 64-bit whole number");
-    ReadNumberText<int64_t>("weeklySubscriptionGiveMoneyAmount", weeklySubscriptionGiveMoneyAmountStr,
-                            weeklySubscriptionGiveMoneyAmount, NumberText::ParseInt64,
+                            bundle2OfferGiveMoneyAmount, NumberText::ParseInt64,
                             "a 64-bit whole number");
-    ReadNumberText<int64_t>("weeklySubscription2GiveMoneyAmount", weeklySubscription2GiveMoneyAmountStr,
-                            weeklySubscription2GiveMoneyAmount, NumberText::ParseInt64,
-                            "a 64-bit whole number");
-    ReadNumberText<int64_t>("weeklySubscription3GiveMoneyAmount", weeklySubscription3GiveMoneyAmountStr,
-                            weeklySubscription3GiveMoneyAmount, NumberText::ParseInt64,
-                            "a 64-bit whole number");
+    ReadNumberText<int64_t>("weeklySubscriptionGiveMoneyAmount",
+                            weeklySubscriptionGiveMoneyAmountStr, weeklySubscriptionGiveMoneyAmount,
+                            NumberText::ParseInt64, "a 64-bit whole number");
+    ReadNumberText<int64_t>(
+        "weeklySubscription2GiveMoneyAmount", weeklySubscription2GiveMoneyAmountStr,
+        weeklySubscription2GiveMoneyAmount, NumberText::ParseInt64, "a 64-bit whole number");
+    ReadNumberText<int64_t>(
+        "weeklySubscription3GiveMoneyAmount", weeklySubscription3GiveMoneyAmountStr,
+        weeklySubscription3GiveMoneyAmount, NumberText::ParseInt64, "a 64-bit whole number");
 
     // Challenge lists: each array is also kept as a list; the four event lists then make up
     // the general list, whose entry k belongs to live event k.
@@ -500,10 +565,12 @@ void ABManager::ReadRemoteValues() {
     };
     for (size_t i = 0; i < std::size(challenges); ++i) {
         const Challenge& c = challenges[i];
-        if (auto v = ReadList<int32_t>(c.key, *c.text, ShortList)) *c.array = *v;
+        if (auto v = ReadList<int32_t>(c.key, *c.text, ShortList))
+            *c.array = *v;
         *c.list = *c.array;
         if (i == 3) {
-            for (size_t e = 0; e < 4; ++e) challengeListGeneral.push_back(*challenges[e].list);
+            for (size_t e = 0; e < 4; ++e)
+                challengeListGeneral.push_back(*challenges[e].list);
         }
     }
 
@@ -522,16 +589,20 @@ void ABManager::ReadRemoteValues() {
                                    [](auto& p) { RequireAtLeast(p, 1); })) {
         tokenGainAmountsArray = *v;
     }
-    if (auto v = ReadList<int32_t>("storeTokenOfferAmountsV2", storeTokenOfferAmounts, DecimalIntList)) {
+    if (auto v =
+            ReadList<int32_t>("storeTokenOfferAmountsV2", storeTokenOfferAmounts, DecimalIntList)) {
         storeTokenOfferAmountArray = *v;
     }
-    if (auto v = ReadList<int32_t>("storeGearOfferAmountsV3", storeGearOfferAmounts, DecimalIntList)) {
+    if (auto v =
+            ReadList<int32_t>("storeGearOfferAmountsV3", storeGearOfferAmounts, DecimalIntList)) {
         storeGearOfferAmountArray = *v;
     }
-    if (auto v = ReadList<int32_t>("storeTicketOfferAmountsV3", storeTicketOfferAmounts, DecimalIntList)) {
+    if (auto v = ReadList<int32_t>("storeTicketOfferAmountsV3", storeTicketOfferAmounts,
+                                   DecimalIntList)) {
         storeTicketOfferAmountArray = *v;
     }
-    if (auto v = ReadList<int64_t>("storeMoneyOfferAmountsV3", storeMoneyOfferAmounts, DecimalLongList)) {
+    if (auto v = ReadList<int64_t>("storeMoneyOfferAmountsV3", storeMoneyOfferAmounts,
+                                   DecimalLongList)) {
         storeMoneyOfferAmountArray = *v;
     }
 
@@ -541,11 +612,14 @@ void ABManager::ReadRemoteValues() {
         std::vector<int32_t>* table;
     };
     const InPlaceInts inPlaceInts[] = {
-        {"lvl4PowerSourceUnlockLevels", &lvl4PowerSourceUnlockLevelsStr, &lvl4PowerSourceUnlockLevels},
-        {"lvl5PowerSourceUnlockLevels", &lvl5PowerSourceUnlockLevelStr, &lvl5PowerSourceUnlockLevels},
+        {"lvl4PowerSourceUnlockLevels", &lvl4PowerSourceUnlockLevelsStr,
+         &lvl4PowerSourceUnlockLevels},
+        {"lvl5PowerSourceUnlockLevels", &lvl5PowerSourceUnlockLevelStr,
+         &lvl5PowerSourceUnlockLevels},
         {"gearCostMultipliers", &gearCostMultipliers, &gearCostUpgradeMultipliers},
     };
-    for (const InPlaceInts& t : inPlaceInts) ReadInPlace(t.key, *t.text, *t.table, DecimalIntList);
+    for (const InPlaceInts& t : inPlaceInts)
+        ReadInPlace(t.key, *t.text, *t.table, DecimalIntList);
     struct InPlaceFloats {
         std::string_view key;
         const std::string* text;
@@ -553,21 +627,26 @@ void ABManager::ReadRemoteValues() {
     };
     const InPlaceFloats inPlaceFloats[] = {
         {"incomeUpgradeCostMultipliers", &incomeCostMultipliers, &incomeUpgradeCostMultipliers},
-        {"gearSpeedUpgradeCostMultipliers", &gearSpeedCostMultipliers, &gearSpeedUpgradeCostMultipliers},
+        {"gearSpeedUpgradeCostMultipliers", &gearSpeedCostMultipliers,
+         &gearSpeedUpgradeCostMultipliers},
         {"offlineEarningUpgradeCostMultipliers", &offlineEarningCostMultipliers,
          &offlineEarningUpgradeCostMultipliers},
         {"luckUpgradeCostMultipliers", &luckCostMultipliers, &luckUpgradeCostMultipliers},
-        {"autoClickerUpgradeCostMultipliers", &autoClickerCostMultipliers, &autoClickerUpgradeCostMultipliers},
-        {"x2IncomeUpgradeCostMultipliers", &x2IncomeCostMultipliers, &x2IncomeUpgradeCostMultipliers},
+        {"autoClickerUpgradeCostMultipliers", &autoClickerCostMultipliers,
+         &autoClickerUpgradeCostMultipliers},
+        {"x2IncomeUpgradeCostMultipliers", &x2IncomeCostMultipliers,
+         &x2IncomeUpgradeCostMultipliers},
     };
-    for (const InPlaceFloats& t : inPlaceFloats) ReadInPlace(t.key, *t.text, *t.table, DecimalFloatList);
+    for (const InPlaceFloats& t : inPlaceFloats)
+        ReadInPlace(t.key, *t.text, *t.table, DecimalFloatList);
     // The income table grows in five stages, one multiplier each.
     if (auto v = ReadList<float>("gearIncomeMultipliersV2", gearIncomeMultipliers, DecimalFloatList,
                                  [](auto& p) { RequireAtLeast(p, 5); })) {
         gearIncomeUpgradeMultipliers = *v;
     }
 
-    if (auto v = ReadList<int64_t>("nextLevelCostsV2", nextLevelCostsStr, LongList)) nextLevelCosts = *v;
+    if (auto v = ReadList<int64_t>("nextLevelCostsV2", nextLevelCostsStr, LongList))
+        nextLevelCosts = *v;
     if (auto v = ReadList<int32_t>("areaLvlRequirements", areaLvlRequirementsStr, IntList)) {
         areaLvlRequirements = *v;
     }
@@ -580,10 +659,12 @@ void ABManager::ReadRemoteValues() {
     // Placed-gear area prices: a remote list shorter than the scene's is ignored.
     {
         Parsed<int64_t> scene = LongList(placedGearAreaPricesStrLv15);
-        if (!scene.problem.empty()) ReportBadDefault("lvl15PlacedGearAreaPrices", placedGearAreaPricesStrLv15, scene.problem);
+        if (!scene.problem.empty())
+            ReportBadDefault("lvl15PlacedGearAreaPrices", placedGearAreaPricesStrLv15,
+                             scene.problem);
         size_t need = scene.values.size();
-        if (auto v = ReadList<int64_t>("lvl15PlacedGearAreaPrices", placedGearAreaPricesStrLv15, LongList,
-                                       [need](auto& p) { RequireAtLeast(p, need); })) {
+        if (auto v = ReadList<int64_t>("lvl15PlacedGearAreaPrices", placedGearAreaPricesStrLv15,
+                                       LongList, [need](auto& p) { RequireAtLeast(p, need); })) {
             placedGearAreaPrices = *v;
         }
     }
@@ -607,7 +688,8 @@ void ABManager::ReadRemoteValues() {
             std::string remote = rc.Get(std::string(areas[i].key), *areas[i].text);
             Parsed<int64_t> p = LongList(remote);
             if (!p.problem.empty()) {
-                if (remote != *areas[i].text) ReportUnusable(areas[i].key, remote, p.problem);
+                if (remote != *areas[i].text)
+                    ReportUnusable(areas[i].key, remote, p.problem);
                 remote = *areas[i].text;
             }
             if (i > 0) {
@@ -618,23 +700,27 @@ void ABManager::ReadRemoteValues() {
             remoteJoined += remote;
         }
         Parsed<int64_t> scene = LongList(sceneJoined);
-        if (!scene.problem.empty()) ReportBadDefault("areaPrices", sceneJoined, scene.problem);
+        if (!scene.problem.empty())
+            ReportBadDefault("areaPrices", sceneJoined, scene.problem);
         Parsed<int64_t> remote = LongList(remoteJoined);
         RequireAtLeast(remote, scene.values.size());
         if (remote.problem.empty()) {
             areaPrices = remote.values;
         } else {
-            if (remoteJoined != sceneJoined) ReportUnusable("areaPricesLv*", remoteJoined, remote.problem);
+            if (remoteJoined != sceneJoined)
+                ReportUnusable("areaPricesLv*", remoteJoined, remote.problem);
             areaPrices = scene.values;
         }
     }
 
-    biggerGearIncomes = {lvl3BigGearIncome, lvl7BigGearIncome, lvl13BigGearIncome, lvl14BigGearIncome,
-                         lvl21BigGearIncome};
-    biggerGearUnlockLevels = {lvl3BigGearUnlockLevel, lvl7BigGearUnlockLevel, lvl13BigGearUnlockLevel,
-                              lvl14BigGearUnlockLevel, lvl21BigGearUnlockLevel};
-    totalMinutesToRemoveLiveEventList = {totalMinutesToRemoveLiveEvent1, totalMinutesToRemoveLiveEvent2,
-                                         totalMinutesToRemoveLiveEvent3, totalMinutesToRemoveLiveEvent4};
+    biggerGearIncomes = {lvl3BigGearIncome, lvl7BigGearIncome, lvl13BigGearIncome,
+                         lvl14BigGearIncome, lvl21BigGearIncome};
+    biggerGearUnlockLevels = {lvl3BigGearUnlockLevel, lvl7BigGearUnlockLevel,
+                              lvl13BigGearUnlockLevel, lvl14BigGearUnlockLevel,
+                              lvl21BigGearUnlockLevel};
+    totalMinutesToRemoveLiveEventList = {
+        totalMinutesToRemoveLiveEvent1, totalMinutesToRemoveLiveEvent2,
+        totalMinutesToRemoveLiveEvent3, totalMinutesToRemoveLiveEvent4};
     totalSecondsToOpenLiveEventList = {totalSecondsToOpenLiveEvent1, totalSecondsToOpenLiveEvent2,
                                        totalSecondsToOpenLiveEvent3, totalSecondsToOpenLiveEvent4};
     totalSecondsToShowLiveEventList = {totalSecondsToShowLiveEvent1, totalSecondsToShowLiveEvent2,
@@ -642,50 +728,53 @@ void ABManager::ReadRemoteValues() {
 }
 
 void ABManager::Describe(Engine::Fields<ABManager>& f) {
-    for (const auto& k : BoolKeys) f(std::string(k.field), k.member);
-    for (const auto& k : FloatKeys) f(std::string(k.field), k.member);
-    for (const auto& k : IntKeys) f(std::string(k.field), k.member);
-    for (const auto& k : TextKeys) f(std::string(k.field), k.member);
+    for (const auto& k : BoolKeys)
+        f(std::string(k.field), k.member);
+    for (const auto& k : FloatKeys)
+        f(std::string(k.field), k.member);
+    for (const auto& k : IntKeys)
+        f(std::string(k.field), k.member);
+    for (const auto& k : TextKeys)
+        f(std::string(k.field), k.member);
     using A = ABManager;
-    f("isx2ClickBarOn", &A::isx2ClickBarOn)
-     ("maximumCostToBuyAnUpgradeStr", &A::maximumCostToBuyAnUpgradeStr)
-     ("maximumCostToBuyAnUpgrade", &A::maximumCostToBuyAnUpgrade)
-     ("nextLevelCostsStr", &A::nextLevelCostsStr)
-     ("areaPricesStrLv1", &A::areaPricesStrLv1)("areaPricesStrLv2", &A::areaPricesStrLv2)
-     ("areaPricesStrLv3", &A::areaPricesStrLv3)("areaPricesStrLv6", &A::areaPricesStrLv6)
-     ("areaPricesStrLv12", &A::areaPricesStrLv12)("areaPricesStrLv14", &A::areaPricesStrLv14)
-     ("areaPricesStrLv16", &A::areaPricesStrLv16)("areaPricesStr", &A::areaPricesStr)
-     ("areaLvlRequirementsStr", &A::areaLvlRequirementsStr)
-     ("lv15PlacedGearAreaLevelsStr", &A::lv15PlacedGearAreaLevelsStr)
-     ("placedGearAreaPricesStrLv15", &A::placedGearAreaPricesStrLv15)
-     ("placedGearAreaPricesStr", &A::placedGearAreaPricesStr)
-     ("lvl4PowerSourceUnlockLevelsStr", &A::lvl4PowerSourceUnlockLevelsStr)
-     ("lvl4PowerSourceUnlockLevels", &A::lvl4PowerSourceUnlockLevels)
-     ("lvl5PowerSourceUnlockLevelStr", &A::lvl5PowerSourceUnlockLevelStr)
-     ("lvl5PowerSourceUnlockLevels", &A::lvl5PowerSourceUnlockLevels)
-     ("gearIncomeMultipliers", &A::gearIncomeMultipliers)
-     ("incomeCostMultipliers", &A::incomeCostMultipliers)
-     ("gearSpeedCostMultipliers", &A::gearSpeedCostMultipliers)
-     ("offlineEarningCostMultipliers", &A::offlineEarningCostMultipliers)
-     ("luckCostMultipliers", &A::luckCostMultipliers)
-     ("autoClickerCostMultipliers", &A::autoClickerCostMultipliers)
-     ("x2IncomeCostMultipliers", &A::x2IncomeCostMultipliers)
-     ("gearCostMultipliers", &A::gearCostMultipliers)
-     ("oneTimeOffer1GearLevelsStr", &A::oneTimeOffer1GearLevelsStr)
-     ("bundle1OfferGiveMoneyAmountStr", &A::bundle1OfferGiveMoneyAmountStr)
-     ("bundle2OfferGiveMoneyAmountStr", &A::bundle2OfferGiveMoneyAmountStr)
-     ("weeklySubscriptionGiveMoneyAmountStr", &A::weeklySubscriptionGiveMoneyAmountStr)
-     ("weeklySubscription2GiveMoneyAmountStr", &A::weeklySubscription2GiveMoneyAmountStr)
-     ("weeklySubscription3GiveMoneyAmountStr", &A::weeklySubscription3GiveMoneyAmountStr)
-     ("storeMoneyOfferAmounts", &A::storeMoneyOfferAmounts)
-     ("storeGearOfferAmounts", &A::storeGearOfferAmounts)
-     ("storeTicketOfferAmounts", &A::storeTicketOfferAmounts)
-     ("storeTokenOfferAmounts", &A::storeTokenOfferAmounts)
-     ("miniGamesPlayCosts", &A::miniGamesPlayCosts)
-     ("dailyTokenClaimAmounts", &A::dailyTokenClaimAmounts)
-     ("challengeListStr", &A::challengeListStr)("challengeList2Str", &A::challengeList2Str)
-     ("challengeList3Str", &A::challengeList3Str)("challengeList4Str", &A::challengeList4Str)
-     ("challengeListClassicGameStr", &A::challengeListClassicGameStr);
+    f("isx2ClickBarOn", &A::isx2ClickBarOn)("maximumCostToBuyAnUpgradeStr",
+                                            &A::maximumCostToBuyAnUpgradeStr)(
+        "maximumCostToBuyAnUpgrade", &A::maximumCostToBuyAnUpgrade)(
+        "nextLevelCostsStr", &A::nextLevelCostsStr)("areaPricesStrLv1", &A::areaPricesStrLv1)(
+        "areaPricesStrLv2", &A::areaPricesStrLv2)("areaPricesStrLv3", &A::areaPricesStrLv3)(
+        "areaPricesStrLv6", &A::areaPricesStrLv6)("areaPricesStrLv12", &A::areaPricesStrLv12)(
+        "areaPricesStrLv14", &A::areaPricesStrLv14)("areaPricesStrLv16", &A::areaPricesStrLv16)(
+        "areaPricesStr", &A::areaPricesStr)("areaLvlRequirementsStr", &A::areaLvlRequirementsStr)(
+        "lv15PlacedGearAreaLevelsStr", &A::lv15PlacedGearAreaLevelsStr)(
+        "placedGearAreaPricesStrLv15", &A::placedGearAreaPricesStrLv15)(
+        "placedGearAreaPricesStr", &A::placedGearAreaPricesStr)("lvl4PowerSourceUnlockLevelsStr",
+                                                                &A::lvl4PowerSourceUnlockLevelsStr)(
+        "lvl4PowerSourceUnlockLevels", &A::lvl4PowerSourceUnlockLevels)(
+        "lvl5PowerSourceUnlockLevelStr", &A::lvl5PowerSourceUnlockLevelStr)(
+        "lvl5PowerSourceUnlockLevels", &A::lvl5PowerSourceUnlockLevels)("gearIncomeMultipliers",
+                                                                        &A::gearIncomeMultipliers)(
+        "incomeCostMultipliers", &A::incomeCostMultipliers)("gearSpeedCostMultipliers",
+                                                            &A::gearSpeedCostMultipliers)(
+        "offlineEarningCostMultipliers", &A::offlineEarningCostMultipliers)(
+        "luckCostMultipliers", &A::luckCostMultipliers)(
+        "autoClickerCostMultipliers", &A::autoClickerCostMultipliers)("x2IncomeCostMultipliers",
+                                                                      &A::x2IncomeCostMultipliers)(
+        "gearCostMultipliers", &A::gearCostMultipliers)("oneTimeOffer1GearLevelsStr",
+                                                        &A::oneTimeOffer1GearLevelsStr)(
+        "bundle1OfferGiveMoneyAmountStr", &A::bundle1OfferGiveMoneyAmountStr)(
+        "bundle2OfferGiveMoneyAmountStr", &A::bundle2OfferGiveMoneyAmountStr)(
+        "weeklySubscriptionGiveMoneyAmountStr", &A::weeklySubscriptionGiveMoneyAmountStr)(
+        "weeklySubscription2GiveMoneyAmountStr", &A::weeklySubscription2GiveMoneyAmountStr)(
+        "weeklySubscription3GiveMoneyAmountStr", &A::weeklySubscription3GiveMoneyAmountStr)(
+        "storeMoneyOfferAmounts", &A::storeMoneyOfferAmounts)("storeGearOfferAmounts",
+                                                              &A::storeGearOfferAmounts)(
+        "storeTicketOfferAmounts", &A::storeTicketOfferAmounts)("storeTokenOfferAmounts",
+                                                                &A::storeTokenOfferAmounts)(
+        "miniGamesPlayCosts", &A::miniGamesPlayCosts)("dailyTokenClaimAmounts",
+                                                      &A::dailyTokenClaimAmounts)(
+        "challengeListStr", &A::challengeListStr)("challengeList2Str", &A::challengeList2Str)(
+        "challengeList3Str", &A::challengeList3Str)("challengeList4Str", &A::challengeList4Str)(
+        "challengeListClassicGameStr", &A::challengeListClassicGameStr);
 }
 
 ENGINE_REGISTER_COMPONENT(ABManager, "ABManager");

@@ -52,7 +52,9 @@ public:
 
     // Sum of the first `maps` entries of a count list (the offset of map maps + 1's block).
     static int32_t SumOfFirst(const std::vector<int32_t>& counts, size_t maps);
-    static int32_t Total(const std::vector<int32_t>& counts) { return SumOfFirst(counts, counts.size()); }
+    static int32_t Total(const std::vector<int32_t>& counts) {
+        return SumOfFirst(counts, counts.size());
+    }
     // Length of a text in UTF-16 units, as the name limit counts it.
     static size_t Utf16Length(const std::string& utf8);
 

@@ -16,7 +16,8 @@ CoinProbabilitiesManager* CoinProbabilitiesManager::Instance() {
 }
 
 void CoinProbabilitiesManager::OnWake() {
-    Engine::Ref<CoinProbabilitiesManager>& instance = Engine::InstanceOf<CoinProbabilitiesManager>();
+    Engine::Ref<CoinProbabilitiesManager>& instance =
+        Engine::InstanceOf<CoinProbabilitiesManager>();
     if (instance && instance.Get() != this) {
         Engine::Destroy(GetObject());
         return;
@@ -26,9 +27,11 @@ void CoinProbabilitiesManager::OnWake() {
 }
 
 void CoinProbabilitiesManager::OnStart() {
-    if (Instance() != this) return;
+    if (Instance() != this)
+        return;
     if (!probabilities) {
-        BootCheck::Fail("CoinProbabilitiesManager.probabilities", "no coin probability record is set");
+        BootCheck::Fail("CoinProbabilitiesManager.probabilities",
+                        "no coin probability record is set");
         return;
     }
     // The coin draw reads each row as percentages of all fifteen kinds.
@@ -37,20 +40,24 @@ void CoinProbabilitiesManager::OnStart() {
         std::string field = "level" + std::to_string(r + 1) + "CoinProbabilities";
         if (row.size() < static_cast<size_t>(Columns)) {
             BootCheck::Fail(probabilities->name, field + " holds " + std::to_string(row.size()) +
-                                                     " entries; " + std::to_string(Columns) + " are needed");
+                                                     " entries; " + std::to_string(Columns) +
+                                                     " are needed");
             return;
         }
         int64_t sum = std::accumulate(row.begin(), row.begin() + Columns, int64_t{0});
         if (sum != 100) {
-            BootCheck::Fail(probabilities->name, field + " sums to " + std::to_string(sum) + ", not 100");
+            BootCheck::Fail(probabilities->name,
+                            field + " sums to " + std::to_string(sum) + ", not 100");
             return;
         }
     }
     coinProbabilities.assign(Rows, std::vector<int32_t>(Columns));
-    if (incomeValuesSc) incomeValues = incomeValuesSc->diamondValueArray;
+    if (incomeValuesSc)
+        incomeValues = incomeValuesSc->diamondValueArray;
     for (int r = 0; r < Rows; ++r) {
         const std::vector<int32_t>& row = probabilities->Row(r);
-        std::copy(row.begin(), row.begin() + Columns, coinProbabilities[static_cast<size_t>(r)].begin());
+        std::copy(row.begin(), row.begin() + Columns,
+                  coinProbabilities[static_cast<size_t>(r)].begin());
     }
 }
 

@@ -23,15 +23,15 @@ void DiamondValues::Describe(Engine::Fields<DiamondValues>& f) {
 void CoinInstantiateProbabilitiesSortGame::Describe(
     Engine::Fields<CoinInstantiateProbabilitiesSortGame>& f) {
     using C = CoinInstantiateProbabilitiesSortGame;
-    f("level1CoinProbabilities", &C::level1CoinProbabilities)
-     ("level2CoinProbabilities", &C::level2CoinProbabilities)
-     ("level3CoinProbabilities", &C::level3CoinProbabilities)
-     ("level4CoinProbabilities", &C::level4CoinProbabilities)
-     ("level5CoinProbabilities", &C::level5CoinProbabilities)
-     ("level6CoinProbabilities", &C::level6CoinProbabilities)
-     ("level7CoinProbabilities", &C::level7CoinProbabilities)
-     ("level8CoinProbabilities", &C::level8CoinProbabilities)
-     ("level9CoinProbabilities", &C::level9CoinProbabilities);
+    f("level1CoinProbabilities", &C::level1CoinProbabilities)(
+        "level2CoinProbabilities", &C::level2CoinProbabilities)("level3CoinProbabilities",
+                                                                &C::level3CoinProbabilities)(
+        "level4CoinProbabilities", &C::level4CoinProbabilities)("level5CoinProbabilities",
+                                                                &C::level5CoinProbabilities)(
+        "level6CoinProbabilities", &C::level6CoinProbabilities)("level7CoinProbabilities",
+                                                                &C::level7CoinProbabilities)(
+        "level8CoinProbabilities", &C::level8CoinProbabilities)("level9CoinProbabilities",
+                                                                &C::level9CoinProbabilities);
 }
 
 const std::vector<int32_t>& CoinInstantiateProbabilitiesSortGame::Row(int r) const {
@@ -66,7 +66,8 @@ void MissionParentScObject::Describe(Engine::Fields<MissionParentScObject>& f) {
 
 ENGINE_REGISTER_RECORD(GearIncomesPerLevel, "GearIncomesPerLevel");
 ENGINE_REGISTER_RECORD(DiamondValues, "DiamondValues");
-ENGINE_REGISTER_RECORD(CoinInstantiateProbabilitiesSortGame, "CoinInstantiateProbabilitiesSortGame");
+ENGINE_REGISTER_RECORD(CoinInstantiateProbabilitiesSortGame,
+                       "CoinInstantiateProbabilitiesSortGame");
 ENGINE_REGISTER_RECORD(GearSprites, "GearSprites");
 ENGINE_REGISTER_RECORD(HeaderNames, "HeaderNames");
 ENGINE_REGISTER_RECORD(SelectedNames, "SelectedNames");

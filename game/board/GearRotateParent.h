@@ -10,14 +10,14 @@ namespace Rotamint {
 // only.
 class GearRotateParent final : public Engine::Component {
 public:
-    bool isLocked = false;            // a locked area covers it: no gear is dropped or turns here
-    bool isTutorialPlace = false;     // template
-    bool isThirdLevelInner = false;   // template
-    bool isThirdLevelOuter = false;   // template
-    bool isGearPlaceParent = false;   // belongs to an inventory place
-    int32_t levelIndex = 0;           // template: the map of the slot
-    float multiplierValue = 1;        // template: above 1 for a multiplier slot
-    bool nonAccesable = false;        // template: a fixed slot
+    bool isLocked = false;           // a locked area covers it: no gear is dropped or turns here
+    bool isTutorialPlace = false;    // template
+    bool isThirdLevelInner = false;  // template
+    bool isThirdLevelOuter = false;  // template
+    bool isGearPlaceParent = false;  // belongs to an inventory place
+    int32_t levelIndex = 0;          // template: the map of the slot
+    float multiplierValue = 1;       // template: above 1 for a multiplier slot
+    bool nonAccesable = false;       // template: a fixed slot
 
     static void Describe(Engine::Fields<GearRotateParent>& f);
 };

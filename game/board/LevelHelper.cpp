@@ -13,10 +13,13 @@ namespace Rotamint {
 
 using Managers::ScoreManager;
 
-LevelHelper* LevelHelper::Instance() { return Engine::InstanceOf<LevelHelper>().Get(); }
+LevelHelper* LevelHelper::Instance() {
+    return Engine::InstanceOf<LevelHelper>().Get();
+}
 
 GearRotateParent* LevelHelper::Slot(size_t j) const {
-    if (j >= gearParents.size()) return nullptr;
+    if (j >= gearParents.size())
+        return nullptr;
     Engine::Object* anchor = gearParents[j].Get();
     return anchor ? anchor->GetComponent<GearRotateParent>() : nullptr;
 }
@@ -31,9 +34,11 @@ void LevelHelper::OnWake() {
 }
 
 void LevelHelper::OnStart() {
-    if (levelIndex == 0) levelIndex = 1;
+    if (levelIndex == 0)
+        levelIndex = 1;
     ScoreManager* score = ScoreManager::Instance();
-    if (!score) return;
+    if (!score)
+        return;
     score->GetGearsPerLevelAwake(levelIndex);
     score->GetLevelLockedAreas();
     score->GetLevelSavedValues();

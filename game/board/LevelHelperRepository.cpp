@@ -17,13 +17,17 @@ Core::Utility::EngineObjectRepository<LevelHelper>& Repository() {
 
 }  // namespace
 
-const std::vector<LevelHelper*>& LevelHelperRepository::All() { return Repository().Items(); }
+const std::vector<LevelHelper*>& LevelHelperRepository::All() {
+    return Repository().Items();
+}
 
 LevelHelper* LevelHelperRepository::GetLevel(int level) {
     LevelHelper* found = nullptr;
     for (LevelHelper* helper : All()) {
-        if (helper->levelIndex != level) continue;
-        if (found) return nullptr;
+        if (helper->levelIndex != level)
+            continue;
+        if (found)
+            return nullptr;
         found = helper;
     }
     return found;
@@ -31,10 +35,14 @@ LevelHelper* LevelHelperRepository::GetLevel(int level) {
 
 LevelHelper* LevelHelperRepository::GetRandomLevel() {
     const std::vector<LevelHelper*>& all = All();
-    if (all.empty()) return nullptr;
-    return all[static_cast<size_t>(Engine::Runtime::Get().Rand().Range(0, static_cast<int>(all.size())))];
+    if (all.empty())
+        return nullptr;
+    return all[static_cast<size_t>(
+        Engine::Runtime::Get().Rand().Range(0, static_cast<int>(all.size())))];
 }
 
-int LevelHelperRepository::LevelHelperCount() { return static_cast<int>(All().size()); }
+int LevelHelperRepository::LevelHelperCount() {
+    return static_cast<int>(All().size());
+}
 
 }  // namespace Rotamint

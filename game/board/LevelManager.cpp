@@ -12,7 +12,9 @@ namespace Rotamint {
 
 using Managers::ScoreManager;
 
-LevelManager* LevelManager::Instance() { return Engine::InstanceOf<LevelManager>().Get(); }
+LevelManager* LevelManager::Instance() {
+    return Engine::InstanceOf<LevelManager>().Get();
+}
 
 void LevelManager::OnWake() {
     Engine::Ref<LevelManager>& instance = Engine::InstanceOf<LevelManager>();
@@ -24,7 +26,8 @@ void LevelManager::OnWake() {
 }
 
 void LevelManager::OnStart() {
-    if (Instance() != this) return;
+    if (Instance() != this)
+        return;
     CreateLevelHelper();
 }
 
@@ -38,7 +41,8 @@ void LevelManager::CreateLevelHelper() {
     }
     LevelHelper* map = LevelHelperRepository::GetLevel(levelIndex);
     if (!map) {
-        KestruneSDK::KestruneLog::LogError("LevelManager", "no map template numbered " + std::to_string(levelIndex), true);
+        KestruneSDK::KestruneLog::LogError(
+            "LevelManager", "no map template numbered " + std::to_string(levelIndex), true);
         return;
     }
     Engine::Object& board = Engine::Instantiate(map->GetObject());

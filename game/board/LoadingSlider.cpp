@@ -10,11 +10,14 @@ namespace Rotamint {
 void LoadingSlider::OnStart() {
     Engine::UI::Slider* bar = slider.Get();
     const Managers::ABManager* ab = Managers::ABManager::Instance();
-    if (!bar || !ab) return;
+    if (!bar || !ab)
+        return;
     Engine::Tweens::Value(*bar, 1.0f, ab->splashWaitTime - 0.5f);
 }
 
-void LoadingSlider::Describe(Engine::Fields<LoadingSlider>& f) { f("slider", &LoadingSlider::slider); }
+void LoadingSlider::Describe(Engine::Fields<LoadingSlider>& f) {
+    f("slider", &LoadingSlider::slider);
+}
 
 ENGINE_REGISTER_COMPONENT(LoadingSlider, "LoadingSlider");
 

@@ -8,15 +8,20 @@
 namespace Rotamint {
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Digits of an integer part into a magnitude, refusing anything beyond `limit`.
 std::optional<uint64_t> Magnitude(std::string_view digits, uint64_t limit) {
     uint64_t value = 0;
     for (char c : digits) {
         uint64_t d = static_cast<uint64_t>(c - '0');
-        if (value > (limit - d) / 10) return std::nullopt;
+        if (value > (limit - d) / 10)
+            return std::nullopt;
         value = value * 10 + d;
     }
     return value;
@@ -25,11 +30,13 @@ std::optional<uint64_t> Magnitude(std::string_view digits, uint64_t limit) {
 std::optional<int64_t> Signed(uint64_t magnitude, bool negative) {
     constexpr uint64_t maxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (negative) {
-        if (magnitude > maxPositive + 1) return std::nullopt;
+        if (magnitude > maxPositive + 1)
+            return std::nullopt;
         return magnitude == maxPositive + 1 ? std::numeric_limits<int64_t>::min()
                                             : -static_cast<int64_t>(magnitude);
     }
-    if (magnitude > maxPositive) return std::nullopt;
+    if (magnitude > maxPositive)
+        return std::nullopt;
     return static_cast<int64_t>(magnitude);
 }
 
@@ -50,27 +57,33 @@ std::optional<DecimalParts> SplitDecimal(std::string_view text) {
         s.remove_prefix(1);
     }
     if (!s.empty() && (s.back() == '+' || s.back() == '-')) {
-        if (signed_) return std::nullopt;
+        if (signed_)
+            return std::nullopt;
         parts.negative = s.back() == '-';
         s.remove_suffix(1);
     }
     size_t i = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i;
     parts.integer = s.substr(0, i);
     if (i < s.size() && s[i] == '.') {
         size_t start = ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i;
         parts.fraction = s.substr(start, i - start);
     }
-    if (i != s.size() || (parts.integer.empty() && parts.fraction.empty())) return std::nullopt;
+    if (i != s.size() || (parts.integer.empty() && parts.fraction.empty()))
+        return std::nullopt;
     return parts;
 }
 
 }  // namespace
 
 std::string_view NumberText::Trim(std::string_view text) {
-    while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsWhite(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWhite(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -80,7 +93,9 @@ std::string NumberText::FormatDouble(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string NumberText::FormatInt64(int64_t value) { return std::to_string(value); }
+std::string NumberText::FormatInt64(int64_t value) {
+    return std::to_string(value);
+}
 
 std::optional<int64_t> NumberText::ParseInt64(std::string_view text) {
     std::string_view s = Trim(text);
@@ -89,18 +104,22 @@ std::optional<int64_t> NumberText::ParseInt64(std::string_view text) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    if (s.empty()) return std::nullopt;
+    if (s.empty())
+        return std::nullopt;
     for (char c : s) {
-        if (!IsDigit(c)) return std::nullopt;
+        if (!IsDigit(c))
+            return std::nullopt;
     }
     auto magnitude = Magnitude(s, std::numeric_limits<uint64_t>::max());
-    if (!magnitude) return std::nullopt;
+    if (!magnitude)
+        return std::nullopt;
     return Signed(*magnitude, negative);
 }
 
 std::optional<int32_t> NumberText::ParseInt32(std::string_view text) {
     auto v = ParseInt64(text);
-    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
+    if (!v || *v < std::numeric_limits<int32_t>::min() ||
+        *v > std::numeric_limits<int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<int32_t>(*v);
@@ -108,7 +127,8 @@ std::optional<int32_t> NumberText::ParseInt32(std::string_view text) {
 
 std::optional<int16_t> NumberText::ParseInt16(std::string_view text) {
     auto v = ParseInt64(text);
-    if (!v || *v < std::numeric_limits<int16_t>::min() || *v > std::numeric_limits<int16_t>::max()) {
+    if (!v || *v < std::numeric_limits<int16_t>::min() ||
+        *v > std::numeric_limits<int16_t>::max()) {
         return std::nullopt;
     }
     return static_cast<int16_t>(*v);
@@ -116,16 +136,20 @@ std::optional<int16_t> NumberText::ParseInt16(std::string_view text) {
 
 std::optional<int64_t> NumberText::ParseDecimalTruncated(std::string_view text) {
     auto parts = SplitDecimal(text);
-    if (!parts) return std::nullopt;
+    if (!parts)
+        return std::nullopt;
     auto magnitude = Magnitude(parts->integer, std::numeric_limits<uint64_t>::max());
-    if (!magnitude) return std::nullopt;
-    if (*magnitude == 0) return 0;  // -0.5 truncates to 0, not to a negative zero
+    if (!magnitude)
+        return std::nullopt;
+    if (*magnitude == 0)
+        return 0;  // -0.5 truncates to 0, not to a negative zero
     return Signed(*magnitude, parts->negative);
 }
 
 std::optional<int32_t> NumberText::ParseDecimalTruncated32(std::string_view text) {
     auto v = ParseDecimalTruncated(text);
-    if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
+    if (!v || *v < std::numeric_limits<int32_t>::min() ||
+        *v > std::numeric_limits<int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<int32_t>(*v);
@@ -133,10 +157,12 @@ std::optional<int32_t> NumberText::ParseDecimalTruncated32(std::string_view text
 
 std::optional<float> NumberText::ParseDecimalFloat(std::string_view text) {
     auto parts = SplitDecimal(text);
-    if (!parts) return std::nullopt;
+    if (!parts)
+        return std::nullopt;
     std::string plain;
     plain.reserve(parts->integer.size() + parts->fraction.size() + 3);
-    if (parts->negative) plain += '-';
+    if (parts->negative)
+        plain += '-';
     plain += parts->integer.empty() ? std::string_view("0") : parts->integer;
     if (!parts->fraction.empty()) {
         plain += '.';
@@ -144,9 +170,11 @@ std::optional<float> NumberText::ParseDecimalFloat(std::string_view text) {
     }
     double value = 0;
     auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (r.ec != std::errc() || r.ptr != plain.data() + plain.size()) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != plain.data() + plain.size())
+        return std::nullopt;
     float f = static_cast<float>(value);
-    if (!std::isfinite(f)) return std::nullopt;
+    if (!std::isfinite(f))
+        return std::nullopt;
     return f;
 }
 
@@ -156,7 +184,8 @@ std::optional<double> NumberText::ParseDouble(std::string_view text) {
     plain.reserve(s.size());
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-') plain += '-';
+        if (s[i] == '-')
+            plain += '-';
         ++i;
     }
     bool digits = false;
@@ -176,16 +205,21 @@ std::optional<double> NumberText::ParseDouble(std::string_view text) {
             digits = true;
         }
     }
-    if (!digits) return std::nullopt;
+    if (!digits)
+        return std::nullopt;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         plain += 'e';
         ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) plain += s[i++];
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            plain += s[i++];
         size_t start = i;
-        while (i < s.size() && IsDigit(s[i])) plain += s[i++];
-        if (i == start) return std::nullopt;
+        while (i < s.size() && IsDigit(s[i]))
+            plain += s[i++];
+        if (i == start)
+            return std::nullopt;
     }
-    if (i != s.size()) return std::nullopt;
+    if (i != s.size())
+        return std::nullopt;
     if (plain.front() == '.' || (plain.front() == '-' && plain.size() > 1 && plain[1] == '.')) {
         plain.insert(plain.front() == '-' ? 1 : 0, "0");
     }

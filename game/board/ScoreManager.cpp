@@ -23,7 +23,8 @@ constexpr std::string_view Tag = "ScoreManager";
 using K = ScoreManager::Keys;
 
 int64_t Abs64(int64_t v) {
-    if (v == std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::max();
+    if (v == std::numeric_limits<int64_t>::min())
+        return std::numeric_limits<int64_t>::max();
     return v < 0 ? -v : v;
 }
 
@@ -45,7 +46,8 @@ namespace {
 // the key's default; the stored text stays untouched until the game writes the key again.
 double ReadAmount(Engine::PreferenceStore& prefs, std::string_view key, std::string_view def) {
     std::string text = prefs.GetString(key, def);
-    if (auto v = NumberText::ParseDouble(text)) return *v;
+    if (auto v = NumberText::ParseDouble(text))
+        return *v;
     KestruneSDK::KestruneLog::LogError(Tag, "saved \"" + std::string(key) + "\" (\"" + text +
                                                 "\") is not a number; using " + std::string(def));
     return NumberText::ParseDouble(def).value_or(0);
@@ -53,9 +55,11 @@ double ReadAmount(Engine::PreferenceStore& prefs, std::string_view key, std::str
 
 int64_t ReadLong(Engine::PreferenceStore& prefs, std::string_view key, std::string_view def) {
     std::string text = prefs.GetString(key, def);
-    if (auto v = NumberText::ParseInt64(text)) return *v;
+    if (auto v = NumberText::ParseInt64(text))
+        return *v;
     KestruneSDK::KestruneLog::LogError(Tag, "saved \"" + std::string(key) + "\" (\"" + text +
-                                                "\") is not a whole number; using " + std::string(def));
+                                                "\") is not a whole number; using " +
+                                                std::string(def));
     return NumberText::ParseInt64(def).value_or(0);
 }
 
@@ -73,7 +77,9 @@ std::vector<int64_t> CostsOf(const UpgradeObjectCosts* record) {
 
 }  // namespace
 
-ScoreManager* ScoreManager::Instance() { return Engine::InstanceOf<ScoreManager>().Get(); }
+ScoreManager* ScoreManager::Instance() {
+    return Engine::InstanceOf<ScoreManager>().Get();
+}
 
 // ---- Loading --------------------------------------------------------------------------------
 
@@ -91,12 +97,15 @@ void ScoreManager::LoadSavedState() {
     Engine::PreferenceStore& prefs = Prefs();
 
     isInEvent = prefs.GetInt(K::OpenLevel, 1) == 0;
-    if (isInEvent) ResetNewEventValues();
+    if (isInEvent)
+        ResetNewEventValues();
 
     // The markers of these two migrations are written by the migrations themselves, together
     // with the data they move, so that a launch killed in between runs them again.
-    if (prefs.GetInt(K::IsExpandAB, 0) == 0) isExpandAB = true;
-    if (prefs.GetInt(K::IsExpandCompletelyRemoved, 0) == 0) isExpandCompletelyRemoved = true;
+    if (prefs.GetInt(K::IsExpandAB, 0) == 0)
+        isExpandAB = true;
+    if (prefs.GetInt(K::IsExpandCompletelyRemoved, 0) == 0)
+        isExpandCompletelyRemoved = true;
 
     ticket = prefs.GetInt(K::Ticket, 0);
     totalMerge = prefs.GetInt(K::TotalMerge, 0);
@@ -153,10 +162,12 @@ void ScoreManager::LoadSavedState() {
     if (difference != 0) {
         currentCostDifference = std::fabs(difference);
     } else {
-        currentCostDifference = static_cast<double>(Abs64(prefs.GetInt(K::CurrentCostDifference, 0)));
+        currentCostDifference =
+            static_cast<double>(Abs64(prefs.GetInt(K::CurrentCostDifference, 0)));
         WriteAmount(prefs, K::CurrentCostDifferenceV2, currentCostDifference);
     }
-    currentCostDifferenceLiveEvent = std::fabs(ReadAmount(prefs, K::CurrentCostDifferenceLiveEvent, "0"));
+    currentCostDifferenceLiveEvent =
+        std::fabs(ReadAmount(prefs, K::CurrentCostDifferenceLiveEvent, "0"));
 
     autoClickerLevel = prefs.GetInt(K::AutoClickerLevel, 0);
     totalGainedAutoClicker = prefs.GetInt(K::TotalGainedAutoClicker, 0);
@@ -177,7 +188,8 @@ void ScoreManager::LoadSavedState() {
     blueDiamondWealth = ReadAmount(prefs, K::BlueDiamondWealth, "0");
 
     for (size_t i = 0; i < gearsPerLevel.size(); ++i) {
-        gearsPerLevel[i] = prefs.GetInt(IndexedKey(K::GearsPerLevelCount, static_cast<int64_t>(i)), 0);
+        gearsPerLevel[i] =
+            prefs.GetInt(IndexedKey(K::GearsPerLevelCount, static_cast<int64_t>(i)), 0);
     }
     for (size_t i = 0; i < gearsPerLevelLiveEvent.size(); ++i) {
         gearsPerLevelLiveEvent[i] =
@@ -185,7 +197,8 @@ void ScoreManager::LoadSavedState() {
     }
 
     boughtGearsOnStore = prefs.GetInt(K::BoughtGearsOnStore, 0);
-    if (prefs.GetInt(K::IsSceneUpdate, 0) == 0) isSceneUpdate = true;
+    if (prefs.GetInt(K::IsSceneUpdate, 0) == 0)
+        isSceneUpdate = true;
 
     luckCosts = CostsOf(luckUpgradeObjectCosts);
     autoClickerCosts = CostsOf(autoClickerUpgradeObjectCosts);
@@ -203,7 +216,8 @@ void ScoreManager::LoadSavedState() {
 }
 
 void ScoreManager::OnStart() {
-    if (Instance() != this) return;
+    if (Instance() != this)
+        return;
     achievementManager = AchievementManager::Instance();
     if (UI::UIManager* ui = UI::UIManager::Instance()) {
         if (isInEvent) {
@@ -212,11 +226,14 @@ void ScoreManager::OnStart() {
             ui->UpdateMoneyText();
         }
         const ABManager* ab = ABManager::Instance();
-        if (ab && ab->isMiniGameOn) ui->UpdateTokenText();
+        if (ab && ab->isMiniGameOn)
+            ui->UpdateTokenText();
     }
 }
 
-void ScoreManager::UpdateSkewnessFactor() { skewnessFactor = static_cast<float>(luckLevel) / 100.0f + 1.0f; }
+void ScoreManager::UpdateSkewnessFactor() {
+    skewnessFactor = static_cast<float>(luckLevel) / 100.0f + 1.0f;
+}
 
 // ---- Currencies -----------------------------------------------------------------------------
 
@@ -229,7 +246,8 @@ void ScoreManager::ChangeMoneyValue(double amount) {
         if (amount > 0) {
             wealth += amount;
             WriteAmount(Prefs(), K::Wealth, wealth);
-            if (AchievementManager* missions = achievementManager.Get()) missions->earnTotalEvent.Invoke();
+            if (AchievementManager* missions = achievementManager.Get())
+                missions->earnTotalEvent.Invoke();
         }
     }
     StopRoutine(pendingHudRefresh);
@@ -255,7 +273,8 @@ void ScoreManager::ChangeBlueDiamondValue(double amount) {
         if (amount > 0) {
             blueDiamondWealth += amount;
             WriteAmount(Prefs(), K::BlueDiamondWealth, blueDiamondWealth);
-            if (AchievementManager* missions = achievementManager.Get()) missions->earnTotalEvent.Invoke();
+            if (AchievementManager* missions = achievementManager.Get())
+                missions->earnTotalEvent.Invoke();
         }
     }
     if (UI::UIManager* ui = UI::UIManager::Instance()) {
@@ -269,7 +288,8 @@ void ScoreManager::ChangeBlueDiamondValue(double amount) {
 void ScoreManager::AddTicket(int32_t amount) {
     ticket += amount;
     Prefs().SetInt(K::Ticket, ticket);
-    if (UI::UIManager* ui = UI::UIManager::Instance()) ui->UpdateTicketText();
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->UpdateTicketText();
 }
 
 void ScoreManager::TicketUsed() {
@@ -281,22 +301,26 @@ void ScoreManager::TicketUsed() {
             loadingRewards.erase(loadingRewards.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (reward->GetObject().ActiveInHierarchy()) reward->UpdateIconImmediately();
+        if (reward->GetObject().ActiveInHierarchy())
+            reward->UpdateIconImmediately();
         ++i;
     }
-    if (UI::UIManager* ui = UI::UIManager::Instance()) ui->UpdateTicketText();
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->UpdateTicketText();
 }
 
 void ScoreManager::AddToken(int32_t amount) {
     token = static_cast<int32_t>(std::max<int64_t>(0, int64_t{token} + amount));
     Prefs().SetInt(K::Token, token);
-    if (UI::UIManager* ui = UI::UIManager::Instance()) ui->UpdateTokenText();
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->UpdateTokenText();
 }
 
 void ScoreManager::SetToken(int32_t amount) {
     token = amount;
     Prefs().SetInt(K::Token, token);
-    if (UI::UIManager* ui = UI::UIManager::Instance()) ui->UpdateTokenText();
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->UpdateTokenText();
 }
 
 void ScoreManager::DailyTokenGained() {
@@ -311,7 +335,8 @@ void ScoreManager::ResetTokenStreak() {
 
 int32_t ScoreManager::GetCurrentDailyTokenAmount() const {
     const ABManager* ab = ABManager::Instance();
-    if (!ab || ab->tokenGainAmountsArray.empty()) return 0;
+    if (!ab || ab->tokenGainAmountsArray.empty())
+        return 0;
     const std::vector<int32_t>& amounts = ab->tokenGainAmountsArray;
     size_t last = amounts.size() - 1;
     return amounts[std::min(static_cast<size_t>(std::max(tokenGainStreak, 0)), last)];
@@ -319,7 +344,8 @@ int32_t ScoreManager::GetCurrentDailyTokenAmount() const {
 
 bool ScoreManager::IncreasePlayerPos(bool isLiveEvent) {
     int32_t& row = isLiveEvent ? playerPosLiveEvent : playerPos;
-    if (row == 0) return false;
+    if (row == 0)
+        return false;
     row -= 1;
     Prefs().SetInt(isLiveEvent ? K::PlayerPosLiveEvent : K::PlayerPos, row);
     return true;
@@ -328,12 +354,14 @@ bool ScoreManager::IncreasePlayerPos(bool isLiveEvent) {
 void ScoreManager::DowngradePlayer(Engine::DateTicks difference) {
     const ABManager* ab = ABManager::Instance();
     int64_t perRow = ab ? ab->totalMinutesToDowngradePlayerRank : 0;
-    if (perRow <= 0) return;
+    if (perRow <= 0)
+        return;
     int64_t minutes = difference / (60 * Engine::DateTicksPerSecond);
     // A clock set back gives a negative span: the player was not away, so no row is lost.
     int64_t rows = std::max<int64_t>(0, minutes / perRow);
     playerPos = static_cast<int32_t>(std::min<int64_t>(int64_t{playerPos} + rows, 98));
-    playerPosLiveEvent = static_cast<int32_t>(std::min<int64_t>(int64_t{playerPosLiveEvent} + rows, 98));
+    playerPosLiveEvent =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{playerPosLiveEvent} + rows, 98));
     Prefs().SetInt(K::PlayerPos, playerPos);
     Prefs().SetInt(K::PlayerPosLiveEvent, playerPosLiveEvent);
 }
@@ -342,23 +370,23 @@ void ScoreManager::DowngradePlayer(Engine::DateTicks difference) {
 
 void ScoreManager::Describe(Engine::Fields<ScoreManager>& f) {
     using S = ScoreManager;
-    f("incomeUpgradeObjectCosts", &S::incomeUpgradeObjectCosts)(
-        "gearSpeedUpgradeObjectCosts", &S::gearSpeedUpgradeObjectCosts)(
+    f("incomeUpgradeObjectCosts", &S::incomeUpgradeObjectCosts)("gearSpeedUpgradeObjectCosts",
+                                                                &S::gearSpeedUpgradeObjectCosts)(
         "offlineEarningUpgradeObjectCosts", &S::offlineEarningUpgradeObjectCosts)(
-        "luckUpgradeObjectCosts", &S::luckUpgradeObjectCosts)(
-        "autoClickerUpgradeObjectCosts", &S::autoClickerUpgradeObjectCosts)(
+        "luckUpgradeObjectCosts", &S::luckUpgradeObjectCosts)("autoClickerUpgradeObjectCosts",
+                                                              &S::autoClickerUpgradeObjectCosts)(
         "x2IncomeUpgradeObjectCosts", &S::x2IncomeUpgradeObjectCosts)(
-        "incomeMultiplierPerLevel", &S::incomeMultiplierPerLevel)(
-        "gearSpeedIncreasePerLevel", &S::gearSpeedIncreasePerLevel)(
+        "incomeMultiplierPerLevel", &S::incomeMultiplierPerLevel)("gearSpeedIncreasePerLevel",
+                                                                  &S::gearSpeedIncreasePerLevel)(
         "offlineEarningIncreasePerLevel", &S::offlineEarningIncreasePerLevel)(
-        "luckMultiplierPerLevel", &S::luckMultiplierPerLevel)(
-        "autoClickerMultiplierPerLevel", &S::autoClickerMultiplierPerLevel)(
+        "luckMultiplierPerLevel", &S::luckMultiplierPerLevel)("autoClickerMultiplierPerLevel",
+                                                              &S::autoClickerMultiplierPerLevel)(
         "x2IncomeMultiplierPerLevel", &S::x2IncomeMultiplierPerLevel)(
         "maxGearLevelLimit", &S::maxGearLevelLimit)("updateUIWaitTime", &S::updateUIWaitTime)(
         "giveCurrencyWaitTime", &S::giveCurrencyWaitTime)(
         "checkUpgradeHapticTime", &S::checkUpgradeHapticTime)("gearsPerLevel", &S::gearsPerLevel)(
-        "gearsPerLevelLiveEvent", &S::gearsPerLevelLiveEvent)(
-        "gearLevelsPerPlace", &S::gearLevelsPerPlace);
+        "gearsPerLevelLiveEvent", &S::gearsPerLevelLiveEvent)("gearLevelsPerPlace",
+                                                              &S::gearLevelsPerPlace);
 }
 
 ENGINE_REGISTER_COMPONENT(ScoreManager, "ScoreManager");

@@ -11,7 +11,6 @@
 
 namespace Rotamint {
 class LoadingReward;
-class LockedArea;
 class OutsideGear;
 class UpgradeObjectCosts;
 }  // namespace Rotamint
@@ -41,10 +40,13 @@ public:
         static constexpr std::string_view TotalTapCounter = "totalTapCounter";
         static constexpr std::string_view TotalTapCounterOnLiveEvent = "totalTapCounterOnLiveEvent";
         static constexpr std::string_view TotalGainedAutoClicker = "totalGainedAutoClicker";
-        static constexpr std::string_view TotalGainedAutoClickerOnLiveEvent = "totalGainedAutoClickerOnLiveEvent";
+        static constexpr std::string_view TotalGainedAutoClickerOnLiveEvent =
+            "totalGainedAutoClickerOnLiveEvent";
         static constexpr std::string_view TotalGainedx2Income = "totalGainedx2Income";
-        static constexpr std::string_view TotalGainedx2IncomeOnLiveEvent = "totalGainedx2IncomeOnLiveEvent";
-        static constexpr std::string_view TotalGainedGearByWatchingAd = "totalGainedGearByWatchingAd";
+        static constexpr std::string_view TotalGainedx2IncomeOnLiveEvent =
+            "totalGainedx2IncomeOnLiveEvent";
+        static constexpr std::string_view TotalGainedGearByWatchingAd =
+            "totalGainedGearByWatchingAd";
         static constexpr std::string_view TotalGainedGearByWatchingAdLiveEvent =
             "totalGainedGearByWatchingAdLiveEvent";
         static constexpr std::string_view PlayerPos = "playerPos";
@@ -74,27 +76,35 @@ public:
         static constexpr std::string_view BoughtGearLevelLiveEvent = "boughtGearLevelLiveEvent";
         static constexpr std::string_view CurrentCostDifferenceV2 = "currentCostDifferenceV2";
         static constexpr std::string_view CurrentCostDifference = "currentCostDifference";
-        static constexpr std::string_view CurrentCostDifferenceLiveEvent = "currentCostDifferenceLiveEvent";
+        static constexpr std::string_view CurrentCostDifferenceLiveEvent =
+            "currentCostDifferenceLiveEvent";
         static constexpr std::string_view LastBoughtGearCost = "lastBoughtGearCost";
-        static constexpr std::string_view LastBoughtGearCostLiveEvent = "lastBoughtGearCostLiveEvent";
+        static constexpr std::string_view LastBoughtGearCostLiveEvent =
+            "lastBoughtGearCostLiveEvent";
         static constexpr std::string_view BoughtGearsOnStore = "boughtGearsOnStore";
         static constexpr std::string_view BoughtGearIndex = "boughtGearIndex";
         static constexpr std::string_view GearLevelsPerParent = "gearLevelsPerParent";
-        static constexpr std::string_view GearLevelsPerParentLiveEvent = "gearLevelsPerParentLiveEvent";
+        static constexpr std::string_view GearLevelsPerParentLiveEvent =
+            "gearLevelsPerParentLiveEvent";
         static constexpr std::string_view GearLevelsPerPlace = "gearLevelsPerPlace";
-        static constexpr std::string_view GearLevelsPerPlaceLiveEvent = "gearLevelsPerPlaceLiveEvent";
+        static constexpr std::string_view GearLevelsPerPlaceLiveEvent =
+            "gearLevelsPerPlaceLiveEvent";
         static constexpr std::string_view GearsPerLevelCount = "gearsPerLevel_count";
-        static constexpr std::string_view GearsPerLevelLiveEventCount = "gearsPerLevelLiveEvent_count";
+        static constexpr std::string_view GearsPerLevelLiveEventCount =
+            "gearsPerLevelLiveEvent_count";
         static constexpr std::string_view MaxGearLevel = "maxGearLevel";
         static constexpr std::string_view MaxGearLevelLv2 = "maxGearLevelLv2";
         static constexpr std::string_view MaxGearLevelLiveEvent = "maxGearLevelLiveEvent";
         static constexpr std::string_view MaxGearLevelAmongAllLevels = "maxGearLevelAmongAllLevels";
         static constexpr std::string_view IsLockedAreaUnlocked = "isLockedAreaUnlocked";
-        static constexpr std::string_view IsLockedAreaUnlockedLiveEvent = "isLockedAreaUnlockedLiveEvent";
+        static constexpr std::string_view IsLockedAreaUnlockedLiveEvent =
+            "isLockedAreaUnlockedLiveEvent";
         static constexpr std::string_view IsMultiplierAreaUnlocked = "isMultiplierAreaUnlocked";
-        static constexpr std::string_view IsMultiplierAreaUnlockedLiveEvent = "isMultiplierAreaUnlockedLiveEvent";
+        static constexpr std::string_view IsMultiplierAreaUnlockedLiveEvent =
+            "isMultiplierAreaUnlockedLiveEvent";
         static constexpr std::string_view IsTriggerBoxUnlocked = "isTriggerBoxUnlocked";
-        static constexpr std::string_view IsTriggerBoxUnlockedLiveEvent = "isTriggerBoxUnlockedLiveEvent";
+        static constexpr std::string_view IsTriggerBoxUnlockedLiveEvent =
+            "isTriggerBoxUnlockedLiveEvent";
         static constexpr std::string_view IsIndexedLevelUnlocked = "isIndexedLevelUnlocked";
         static constexpr std::string_view IsNextLevelUnlocked = "isNextLevelUnlocked";
         static constexpr std::string_view IncomeLastSec = "incomeLastSec";
@@ -105,7 +115,8 @@ public:
         static constexpr std::string_view IsSceneUpdate = "isSceneUpdate";
         static constexpr std::string_view IsLevel4NewMultipliers = "isLevel4NewMultipliers";
         static constexpr std::string_view KestruneLevelLiveEvent = "kestruneLevelLiveEvent";
-        static constexpr std::string_view LastTargetBlueDiamondWealth = "lastTargetBlueDiamondWealth";
+        static constexpr std::string_view LastTargetBlueDiamondWealth =
+            "lastTargetBlueDiamondWealth";
         // Keys of earlier versions, read once by the migrations.
         static constexpr std::string_view OldMaxGearLevels = "maxGearLevels";
         static constexpr std::string_view OldGearLevelsPerPlaceLv = "gearLevelsPerPlaceLv";
@@ -167,7 +178,8 @@ public:
 
     // ---- Board bookkeeping --------------------------------------------------------------
     std::vector<int32_t> gearLevelsPerParent;
-    std::vector<int32_t> gearLevelsPerPlace;  // length from scene data; 6 once extra places are bought
+    std::vector<int32_t>
+        gearLevelsPerPlace;  // length from scene data; 6 once extra places are bought
     std::vector<int32_t> gearsPerLevel, gearsPerLevelLiveEvent;  // lengths from scene data
     std::vector<int32_t> isLockedAreaUnlocked, isMultiplierAreaUnlocked, isTriggerBoxUnlocked;
     std::vector<int32_t> isIndexedLevelUnlocked;
@@ -178,8 +190,8 @@ public:
     double incomeLastSec = 0, incomeForOtherLevels = 0;
 
     // ---- Progress counters --------------------------------------------------------------
-    int32_t totalMerge = 0, totalTapCounter = 0, totalGainedAutoClicker = 0, totalGainedx2Income = 0,
-            totalGainedGearByWatchingAd = 0;
+    int32_t totalMerge = 0, totalTapCounter = 0, totalGainedAutoClicker = 0,
+            totalGainedx2Income = 0, totalGainedGearByWatchingAd = 0;
     int32_t totalMergeLiveEvent = 0, totalTapCounterOnLiveEvent = 0,
             totalGainedAutoClickerOnLiveEvent = 0, totalGainedx2IncomeOnLiveEvent = 0,
             totalGainedGearByWatchingAdLiveEvent = 0;

@@ -29,13 +29,21 @@ constexpr int PlacedGearEvent = 3;
 
 const std::vector<int32_t> NoCounts;
 
-const BackupManager* Backup() { return BackupManager::Instance(); }
-const std::vector<int32_t>& SlotCounts() { return Backup() ? Backup()->levelGearLengths : NoCounts; }
-const std::vector<int32_t>& AreaCounts() { return Backup() ? Backup()->levelAreaLengths : NoCounts; }
+const BackupManager* Backup() {
+    return BackupManager::Instance();
+}
+const std::vector<int32_t>& SlotCounts() {
+    return Backup() ? Backup()->levelGearLengths : NoCounts;
+}
+const std::vector<int32_t>& AreaCounts() {
+    return Backup() ? Backup()->levelAreaLengths : NoCounts;
+}
 const std::vector<int32_t>& LineCounts() {
     return Backup() ? Backup()->levelMultiplierParentLengths : NoCounts;
 }
-const std::vector<int32_t>& BoxCounts() { return Backup() ? Backup()->levelTriggerBoxLengths : NoCounts; }
+const std::vector<int32_t>& BoxCounts() {
+    return Backup() ? Backup()->levelTriggerBoxLengths : NoCounts;
+}
 
 std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs, std::string_view name, size_t count,
                               int32_t def = 0) {
@@ -46,7 +54,8 @@ std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs, std::string_view n
     return values;
 }
 
-void WriteFlat(Engine::PreferenceStore& prefs, std::string_view name, const std::vector<int32_t>& values) {
+void WriteFlat(Engine::PreferenceStore& prefs, std::string_view name,
+               const std::vector<int32_t>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
         prefs.SetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), values[i]);
     }
@@ -54,17 +63,22 @@ void WriteFlat(Engine::PreferenceStore& prefs, std::string_view name, const std:
 
 }  // namespace
 
-int32_t ScoreManager::ClassicMapCount() const { return static_cast<int32_t>(SlotCounts().size()); }
+int32_t ScoreManager::ClassicMapCount() const {
+    return static_cast<int32_t>(SlotCounts().size());
+}
 
 void ScoreManager::ReadBoughtMaps() {
     Engine::PreferenceStore& prefs = Prefs();
-    isIndexedLevelUnlocked = ReadFlat(prefs, K::IsIndexedLevelUnlocked, static_cast<size_t>(ClassicMapCount()));
-    if (isIndexedLevelUnlocked.size() > 1) isIndexedLevelUnlocked[1] = prefs.GetInt(K::IsNextLevelUnlocked, 0);
+    isIndexedLevelUnlocked =
+        ReadFlat(prefs, K::IsIndexedLevelUnlocked, static_cast<size_t>(ClassicMapCount()));
+    if (isIndexedLevelUnlocked.size() > 1)
+        isIndexedLevelUnlocked[1] = prefs.GetInt(K::IsNextLevelUnlocked, 0);
 }
 
 void ScoreManager::GetGearsPerLevelAwake(int32_t levelIndex) {
     Engine::PreferenceStore& prefs = Prefs();
-    if (Backup() && Backup()->isBoughtExtraPlaceSlot) gearLevelsPerPlace.assign(6, 0);
+    if (Backup() && Backup()->isBoughtExtraPlaceSlot)
+        gearLevelsPerPlace.assign(6, 0);
     const int places = static_cast<int>(gearLevelsPerPlace.size());
     const int maps = ClassicMapCount();
 
@@ -90,9 +104,11 @@ void ScoreManager::GetGearsPerLevelAwake(int32_t levelIndex) {
             // only later, and the copy must not see them all as not bought.
             ReadBoughtMaps();
             for (int map = 2; map <= 6 && map <= maps; ++map) {
-                if (isIndexedLevelUnlocked[static_cast<size_t>(map - 1)] != 1) continue;
+                if (isIndexedLevelUnlocked[static_cast<size_t>(map - 1)] != 1)
+                    continue;
                 for (int i = 0; i < places; ++i) {
-                    std::string old = IndexedKey(K::OldGearLevelsPerPlaceLv, map) + std::to_string(i);
+                    std::string old =
+                        IndexedKey(K::OldGearLevelsPerPlaceLv, map) + std::to_string(i);
                     prefs.SetInt(PerMapKey(map, K::GearLevelsPerPlace, i), prefs.GetInt(old, 0));
                 }
             }
@@ -131,8 +147,8 @@ void ScoreManager::GetLevelLockedAreas() {
     Engine::PreferenceStore& prefs = Prefs();
     if (isInEvent) {
         const LevelHelper* board = LevelHelper::Instance();
-        isLockedAreaUnlocked =
-            ReadFlat(prefs, K::IsLockedAreaUnlockedLiveEvent, board ? board->lockedAreas.size() : 0);
+        isLockedAreaUnlocked = ReadFlat(prefs, K::IsLockedAreaUnlockedLiveEvent,
+                                        board ? board->lockedAreas.size() : 0);
         return;
     }
     const int total = BackupManager::Total(AreaCounts());
@@ -143,7 +159,8 @@ void ScoreManager::GetLevelLockedAreas() {
                          prefs.GetInt(IndexedKey(K::IsLockedAreaUnlocked, k + RemovedAreas), 0));
         }
         for (int k = s - 2; k <= s + 1; ++k) {
-            if (k >= 0) prefs.SetInt(IndexedKey(K::IsLockedAreaUnlocked, k), 0);
+            if (k >= 0)
+                prefs.SetInt(IndexedKey(K::IsLockedAreaUnlocked, k), 0);
         }
     }
     isLockedAreaUnlocked = ReadFlat(prefs, K::IsLockedAreaUnlocked, static_cast<size_t>(total));
@@ -153,7 +170,8 @@ void ScoreManager::GetLevelSavedValues() {
     Engine::PreferenceStore& prefs = Prefs();
     ReadBoughtMaps();
     unlockedLastLevel = 1;
-    for (size_t i = 0; i + 1 < isIndexedLevelUnlocked.size() && isIndexedLevelUnlocked[i + 1] == 1; ++i) {
+    for (size_t i = 0; i + 1 < isIndexedLevelUnlocked.size() && isIndexedLevelUnlocked[i + 1] == 1;
+         ++i) {
         unlockedLastLevel = static_cast<int32_t>(i + 2);
     }
 
@@ -163,8 +181,8 @@ void ScoreManager::GetLevelSavedValues() {
                                             board ? board->multiplierParents.size() : 0);
         gearLevelsPerParent =
             ReadFlat(prefs, K::GearLevelsPerParentLiveEvent, board ? board->gearParents.size() : 0);
-        isTriggerBoxUnlocked =
-            ReadFlat(prefs, K::IsTriggerBoxUnlockedLiveEvent, board ? board->triggerBoxes.size() : 0);
+        isTriggerBoxUnlocked = ReadFlat(prefs, K::IsTriggerBoxUnlockedLiveEvent,
+                                        board ? board->triggerBoxes.size() : 0);
         SetPlacedGearLockedAreaLevel();
         return;
     }
@@ -173,7 +191,8 @@ void ScoreManager::GetLevelSavedValues() {
     const size_t lines = static_cast<size_t>(BackupManager::Total(LineCounts()));
     isMultiplierAreaUnlocked = ReadFlat(prefs, K::IsMultiplierAreaUnlocked, lines);
     for (size_t i = 0; i < 2 && i < lines; ++i) {
-        isMultiplierAreaUnlocked[i] = prefs.GetInt(IndexedKey(K::IsMultiplierAreaUnlocked, static_cast<int64_t>(i)), 1);
+        isMultiplierAreaUnlocked[i] =
+            prefs.GetInt(IndexedKey(K::IsMultiplierAreaUnlocked, static_cast<int64_t>(i)), 1);
     }
     auto saved = [&](size_t i) {
         return prefs.GetInt(IndexedKey(K::IsMultiplierAreaUnlocked, static_cast<int64_t>(i)), 0);
@@ -183,8 +202,10 @@ void ScoreManager::GetLevelSavedValues() {
         // Three new closed lines open map 2's block (entries 8 to 10).
         if (isIndexedLevelUnlocked.size() > 1 && isIndexedLevelUnlocked[1] == 1) {
             std::vector<int32_t> moved = isMultiplierAreaUnlocked;
-            for (size_t e = 11; e < lines; ++e) moved[e] = saved(e - 3);
-            for (size_t e = 8; e <= 10 && e < lines; ++e) moved[e] = 0;
+            for (size_t e = 11; e < lines; ++e)
+                moved[e] = saved(e - 3);
+            for (size_t e = 8; e <= 10 && e < lines; ++e)
+                moved[e] = 0;
             isMultiplierAreaUnlocked = moved;
             WriteFlat(prefs, K::IsMultiplierAreaUnlocked, isMultiplierAreaUnlocked);
         }
@@ -196,8 +217,10 @@ void ScoreManager::GetLevelSavedValues() {
         if (isIndexedLevelUnlocked.size() > 3 && isIndexedLevelUnlocked[3] == 1) {
             const size_t t = static_cast<size_t>(BackupManager::SumOfFirst(LineCounts(), 3));
             std::vector<int32_t> moved = isMultiplierAreaUnlocked;
-            for (size_t e = t + 6; e < lines; ++e) moved[e] = saved(e - 6);
-            for (size_t e = t; e < t + 6 && e < lines; ++e) moved[e] = 0;
+            for (size_t e = t + 6; e < lines; ++e)
+                moved[e] = saved(e - 6);
+            for (size_t e = t; e < t + 6 && e < lines; ++e)
+                moved[e] = 0;
             isMultiplierAreaUnlocked = moved;
             WriteFlat(prefs, K::IsMultiplierAreaUnlocked, isMultiplierAreaUnlocked);
         }
@@ -207,7 +230,8 @@ void ScoreManager::GetLevelSavedValues() {
     const size_t slots = static_cast<size_t>(BackupManager::Total(SlotCounts()));
     gearLevelsPerParent = ReadFlat(prefs, K::GearLevelsPerParent, slots);
     SetPlacedGearLockedAreaLevel();
-    if (isExpandAB) ExpandABGearReplacements();
+    if (isExpandAB)
+        ExpandABGearReplacements();
     if (isExpandCompletelyRemoved) {
         const int s14 = BackupManager::SumOfFirst(SlotCounts(), SlotRemovalMaps);
         for (int k = FirstRemovedSlot; k <= s14 - 1; ++k) {
@@ -219,15 +243,19 @@ void ScoreManager::GetLevelSavedValues() {
         prefs.SetInt(K::IsExpandCompletelyRemoved, 1);
     }
 
-    isTriggerBoxUnlocked = ReadFlat(prefs, K::IsTriggerBoxUnlocked, static_cast<size_t>(BackupManager::Total(BoxCounts())));
+    isTriggerBoxUnlocked = ReadFlat(prefs, K::IsTriggerBoxUnlocked,
+                                    static_cast<size_t>(BackupManager::Total(BoxCounts())));
 }
 
 void ScoreManager::SetPlacedGearLockedAreaLevel() {
     Engine::PreferenceStore& prefs = Prefs();
     if (isInEvent) {
         const LevelHelper* board = LevelHelper::Instance();
-        if (!Backup() || Backup()->currentEventLevel != PlacedGearEvent || !board) return;
-        if (gearLevelsPerParent.empty() || isLockedAreaUnlocked.empty() || board->lockedAreas.empty()) return;
+        if (!Backup() || Backup()->currentEventLevel != PlacedGearEvent || !board)
+            return;
+        if (gearLevelsPerParent.empty() || isLockedAreaUnlocked.empty() ||
+            board->lockedAreas.empty())
+            return;
         const LockedArea* area = board->lockedAreas[0].Get();
         size_t last = gearLevelsPerParent.size() - 1;
         if (area && gearLevelsPerParent[last] == 0 && isLockedAreaUnlocked[0] == 0) {
@@ -238,17 +266,20 @@ void ScoreManager::SetPlacedGearLockedAreaLevel() {
         return;
     }
     const ABManager* ab = ABManager::Instance();
-    if (!ab || ab->lv15PlacedGearAreaLevels.size() < 3) return;
+    if (!ab || ab->lv15PlacedGearAreaLevels.size() < 3)
+        return;
     const int s = BackupManager::SumOfFirst(SlotCounts(), PlacedGearMaps);
     const int a = BackupManager::SumOfFirst(AreaCounts(), PlacedGearMaps);
     for (int i = 0; i < 3; ++i) {
         int slot = s - 3 + i;
         int area = a - 3 + i;
-        if (slot < 0 || static_cast<size_t>(slot) >= gearLevelsPerParent.size()) continue;
+        if (slot < 0 || static_cast<size_t>(slot) >= gearLevelsPerParent.size())
+            continue;
         bool areaLocked = area >= 0 && static_cast<size_t>(area) < isLockedAreaUnlocked.size() &&
                           isLockedAreaUnlocked[static_cast<size_t>(area)] == 0;
         int32_t& level = gearLevelsPerParent[static_cast<size_t>(slot)];
-        if (level == 0 && areaLocked) level = ab->lv15PlacedGearAreaLevels[static_cast<size_t>(i)];
+        if (level == 0 && areaLocked)
+            level = ab->lv15PlacedGearAreaLevels[static_cast<size_t>(i)];
         prefs.SetInt(IndexedKey(K::GearLevelsPerParent, slot), level);
     }
 }
@@ -256,16 +287,19 @@ void ScoreManager::SetPlacedGearLockedAreaLevel() {
 void ScoreManager::ExpandABGearReplacements() {
     Engine::PreferenceStore& prefs = Prefs();
     const LevelHelper* board = LevelHelper::Instance();
-    if (gearLevelsPerParent.size() < static_cast<size_t>(FirstRemovedSlot + RemovedSlots)) return;
+    if (gearLevelsPerParent.size() < static_cast<size_t>(FirstRemovedSlot + RemovedSlots))
+        return;
 
     std::vector<int> targets;
     for (int t = 0; t < RemovedSlots; ++t) {
         int best = -1;
         int32_t lowest = 9999;
         for (int j = 0; j < FirstRemovedSlot; ++j) {
-            if (std::find(targets.begin(), targets.end(), j) != targets.end()) continue;
+            if (std::find(targets.begin(), targets.end(), j) != targets.end())
+                continue;
             const GearRotateParent* slot = board ? board->Slot(static_cast<size_t>(j)) : nullptr;
-            if (slot && slot->isLocked) continue;
+            if (slot && slot->isLocked)
+                continue;
             if (gearLevelsPerParent[static_cast<size_t>(j)] < lowest) {
                 lowest = gearLevelsPerParent[static_cast<size_t>(j)];
                 best = j;
@@ -287,18 +321,22 @@ void ScoreManager::ExpandABGearReplacements() {
                 pick = it;
             }
         }
-        if (pick == pool.end()) break;
+        if (pick == pool.end())
+            break;
         int32_t level = pick->second;
         pool.erase(pick);
         // An empty removed slot has no gear to move; placing its 0 could only erase one.
-        if (level == 0) continue;
+        if (level == 0)
+            continue;
         int32_t& onTarget = gearLevelsPerParent[static_cast<size_t>(target)];
         if (onTarget == 0) {
             onTarget = level;
         } else {
-            auto place = std::find(gearLevelsPerPlace.begin(),
-                                   gearLevelsPerPlace.begin() + std::min<size_t>(3, gearLevelsPerPlace.size()), 0);
-            if (place != gearLevelsPerPlace.begin() + std::min<size_t>(3, gearLevelsPerPlace.size())) {
+            auto place = std::find(
+                gearLevelsPerPlace.begin(),
+                gearLevelsPerPlace.begin() + std::min<size_t>(3, gearLevelsPerPlace.size()), 0);
+            if (place !=
+                gearLevelsPerPlace.begin() + std::min<size_t>(3, gearLevelsPerPlace.size())) {
                 *place = level;
             } else {
                 onTarget = level;
@@ -312,7 +350,8 @@ void ScoreManager::ExpandABGearReplacements() {
     }
     int map = board ? std::max(1, board->levelIndex) : 1;
     for (size_t i = 0; i < gearLevelsPerPlace.size(); ++i) {
-        prefs.SetInt(PerMapKey(map, K::GearLevelsPerPlace, static_cast<int>(i)), gearLevelsPerPlace[i]);
+        prefs.SetInt(PerMapKey(map, K::GearLevelsPerPlace, static_cast<int>(i)),
+                     gearLevelsPerPlace[i]);
     }
 }
 
@@ -320,15 +359,18 @@ void ScoreManager::ResetNewEventValues() {
     Engine::PreferenceStore& prefs = Prefs();
     int32_t event = Backup() ? Backup()->currentEventLevel : prefs.GetInt("currentEventLevel", 0);
     std::string played = "isLiveLevel" + std::to_string(event) + "PlayedBefore";
-    if (prefs.GetInt(played, 0) != 0) return;
+    if (prefs.GetInt(played, 0) != 0)
+        return;
     prefs.SetInt(played, 1);
 
-    for (std::string_view key : {K::KestruneLevelLiveEvent, K::PlayerPosLiveEvent, K::LastTargetBlueDiamondWealth,
-                                 K::LastBoughtGearCostLiveEvent, K::BlueDiamond, K::BlueDiamondWealth,
-                                 K::IncomeLastSecLiveEventLv}) {
+    for (std::string_view key :
+         {K::KestruneLevelLiveEvent, K::PlayerPosLiveEvent, K::LastTargetBlueDiamondWealth,
+          K::LastBoughtGearCostLiveEvent, K::BlueDiamond, K::BlueDiamondWealth,
+          K::IncomeLastSecLiveEventLv}) {
         prefs.DeleteKey(key);
     }
-    for (int k = 0; k < 3; ++k) prefs.DeleteKey(PerMapKey(1, K::GearLevelsPerPlaceLiveEvent, k));
+    for (int k = 0; k < 3; ++k)
+        prefs.DeleteKey(PerMapKey(1, K::GearLevelsPerPlaceLiveEvent, k));
     prefs.DeleteKey(IndexedKey(K::MaxGearLevelLiveEvent, 1));
 
     // Fixed ranges: the event maps hold at most this many of each piece.
@@ -337,7 +379,8 @@ void ScoreManager::ResetNewEventValues() {
         prefs.SetInt(IndexedKey(K::IsLockedAreaUnlockedLiveEvent, i), 0);
         prefs.DeleteKey(IndexedKey(K::IsTriggerBoxUnlockedLiveEvent, i));
     }
-    for (int i = 0; i < 40; ++i) prefs.DeleteKey(IndexedKey(K::GearLevelsPerParentLiveEvent, i));
+    for (int i = 0; i < 40; ++i)
+        prefs.DeleteKey(IndexedKey(K::GearLevelsPerParentLiveEvent, i));
     isMultiplierAreaUnlocked.assign(10, 0);
     isLockedAreaUnlocked.assign(10, 0);
     gearLevelsPerParent.assign(40, 0);
@@ -345,9 +388,11 @@ void ScoreManager::ResetNewEventValues() {
 
     for (std::string_view key :
          {K::TotalMergeLiveEvent, K::BoughtGearLevelLiveEvent, K::CurrentCostDifferenceLiveEvent,
-          K::TotalGainedAutoClickerOnLiveEvent, K::TotalGainedx2IncomeOnLiveEvent, K::TotalTapCounterOnLiveEvent,
-          K::TotalGainedGearByWatchingAdLiveEvent, std::string_view("isLiveEventTimeIsAlmostUpPopUpShown"),
-          std::string_view("isEventStartingNotificationSet"), std::string_view("isEventEndingNotificationSet")}) {
+          K::TotalGainedAutoClickerOnLiveEvent, K::TotalGainedx2IncomeOnLiveEvent,
+          K::TotalTapCounterOnLiveEvent, K::TotalGainedGearByWatchingAdLiveEvent,
+          std::string_view("isLiveEventTimeIsAlmostUpPopUpShown"),
+          std::string_view("isEventStartingNotificationSet"),
+          std::string_view("isEventEndingNotificationSet")}) {
         prefs.DeleteKey(key);
     }
     for (size_t i = 0; i < gearsPerLevelLiveEvent.size(); ++i) {

@@ -49,19 +49,23 @@ Int Saturate(double value, bool& saturated) {
 
 int64_t SplashController::ChestOfferContent(std::string_view key, int r) {
     int band = r <= 45 ? 0 : r <= 75 ? 1 : 2;
-    if (key == "bundle1Gear") return std::array<int64_t, 3>{8, 10, 12}[static_cast<size_t>(band)];
+    if (key == "bundle1Gear")
+        return std::array<int64_t, 3>{8, 10, 12}[static_cast<size_t>(band)];
     if (key == "bundle1Money") {
         return std::array<int64_t, 3>{1000000, 10000000, 100000000}[static_cast<size_t>(band)];
     }
-    if (key == "bundle1Ticket") return std::array<int64_t, 3>{5, 10, 20}[static_cast<size_t>(band)];
+    if (key == "bundle1Ticket")
+        return std::array<int64_t, 3>{5, 10, 20}[static_cast<size_t>(band)];
     return 0;
 }
 
 void SplashController::ComputeIncomeTable(std::vector<int64_t>& a, const std::vector<float>& m) {
-    if (a.size() < IncomeTableLength || m.size() < 5) return;
+    if (a.size() < IncomeTableLength || m.size() < 5)
+        return;
     int firstSaturated = -1;
     auto note = [&](bool saturated, size_t n) {
-        if (saturated && firstSaturated < 0) firstSaturated = static_cast<int>(n);
+        if (saturated && firstSaturated < 0)
+            firstSaturated = static_cast<int>(n);
     };
     a[1] = 2;
     for (size_t n = 2; n <= 15; ++n) {
@@ -80,8 +84,10 @@ void SplashController::ComputeIncomeTable(std::vector<int64_t>& a, const std::ve
     }
     if (firstSaturated >= 0) {
         KestruneSDK::KestruneLog::LogError(
-            Tag, "gear income of level " + std::to_string(firstSaturated) +
-                     " and above exceeds the whole-number range and is held at its limit", false);
+            Tag,
+            "gear income of level " + std::to_string(firstSaturated) +
+                " and above exceeds the whole-number range and is held at its limit",
+            false);
     }
 }
 
@@ -95,13 +101,15 @@ void SplashController::OnStart() {
     if (gearIncomesPerLevel.size() < IncomeTableLength) {
         BootCheck::Fail("SplashController.gearIncomesPerLevel",
                         "the income table holds " + std::to_string(gearIncomesPerLevel.size()) +
-                            " entries; gear levels 0 to 70 need " + std::to_string(IncomeTableLength));
+                            " entries; gear levels 0 to 70 need " +
+                            std::to_string(IncomeTableLength));
         return;
     }
     StartRoutine(OpenMainScene());
     StartRoutine(BuildIncomeTable());
     const ABManager* ab = ABManager::Instance();
-    if (ab && ab->isBundleOfferOn) DrawChestOffer();
+    if (ab && ab->isBundleOfferOn)
+        DrawChestOffer();
 }
 
 // The offer timers are kept per map number, so all of them are cleared: none may survive a
@@ -124,7 +132,8 @@ void SplashController::ClearPerLaunchKeys() {
 void SplashController::DrawChestOffer() {
     Engine::PreferenceStore& prefs = Prefs();
     for (std::string_view key : {"bundle1Gear", "bundle1Money", "bundle1Ticket"}) {
-        if (prefs.GetString(key, "0") != "0") continue;
+        if (prefs.GetString(key, "0") != "0")
+            continue;
         int r = GetRuntime().Rand().Range(0, 101);
         prefs.SetString(key, NumberText::FormatInt64(ChestOfferContent(key, r)));
     }
@@ -134,15 +143,18 @@ Engine::Routine SplashController::OpenMainScene() {
     const ABManager* ab = ABManager::Instance();
     float wait = (ab ? ab->splashWaitTime : 0.0f) + GetRuntime().Rand().Range(-0.2f, 0.2f);
     co_await Engine::WaitSeconds(wait);
-    if (BootCheck::Failed()) co_return;
+    if (BootCheck::Failed())
+        co_return;
     GetRuntime().LoadScene(MainScene);
 }
 
 Engine::Routine SplashController::BuildIncomeTable() {
     co_await Engine::WaitSeconds(0.1f);
     const ABManager* ab = ABManager::Instance();
-    if (ab) ComputeIncomeTable(gearIncomesPerLevel, ab->gearIncomeUpgradeMultipliers);
-    if (gearIncomesPerLevelSc) gearIncomesPerLevelSc->gearIncomesPerLevel = gearIncomesPerLevel;
+    if (ab)
+        ComputeIncomeTable(gearIncomesPerLevel, ab->gearIncomeUpgradeMultipliers);
+    if (gearIncomesPerLevelSc)
+        gearIncomesPerLevelSc->gearIncomesPerLevel = gearIncomesPerLevel;
 }
 
 void SplashController::Describe(Engine::Fields<SplashController>& f) {

@@ -27,7 +27,8 @@ public:
     static int64_t ChestOfferContent(std::string_view key, int r);
     // Entries 1 to 70 of the income table from the five stage multipliers, in single precision;
     // a product beyond the integer range saturates and is logged.
-    static void ComputeIncomeTable(std::vector<int64_t>& table, const std::vector<float>& multipliers);
+    static void ComputeIncomeTable(std::vector<int64_t>& table,
+                                   const std::vector<float>& multipliers);
 
     static void Describe(Engine::Fields<SplashController>& f);
 

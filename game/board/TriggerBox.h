@@ -14,11 +14,11 @@ class GearRotateParent;
 // Main thread only.
 class TriggerBox final : public Engine::Component {
 public:
-    bool isRewarded = false;               // unlocked
-    bool isLockedWithLineLevel = false;    // template: opened by a line sum
+    bool isRewarded = false;                                 // unlocked
+    bool isLockedWithLineLevel = false;                      // template: opened by a line sum
     std::vector<Engine::Ref<GearRotateParent>> gearParents;  // template: the summed line
-    int32_t neededLevelsToUnlock = 0;      // template
-    float rotateTime = 0;                  // template
+    int32_t neededLevelsToUnlock = 0;                        // template
+    float rotateTime = 0;                                    // template
 
     static void Describe(Engine::Fields<TriggerBox>& f);
 };

@@ -5,7 +5,9 @@
 
 namespace Rotamint::UI {
 
-UIManager* UIManager::Instance() { return Engine::InstanceOf<UIManager>().Get(); }
+UIManager* UIManager::Instance() {
+    return Engine::InstanceOf<UIManager>().Get();
+}
 
 void UIManager::OnWake() {
     Engine::Ref<UIManager>& instance = Engine::InstanceOf<UIManager>();

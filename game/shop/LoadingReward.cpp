@@ -9,11 +9,13 @@ namespace Rotamint {
 using Managers::ScoreManager;
 
 void LoadingReward::OnStart() {
-    if (ScoreManager* score = ScoreManager::Instance()) score->loadingRewards.push_back(this);
+    if (ScoreManager* score = ScoreManager::Instance())
+        score->loadingRewards.push_back(this);
 }
 
 void LoadingReward::OnEnabled() {
-    if (GetObject().ActiveInHierarchy()) StartRoutine(CheckEverySecond());
+    if (GetObject().ActiveInHierarchy())
+        StartRoutine(CheckEverySecond());
 }
 
 Engine::Routine LoadingReward::CheckEverySecond() {
@@ -35,9 +37,12 @@ void LoadingReward::UpdateIconImmediately() {
 
 void LoadingReward::Show(Look value) {
     look = value;
-    if (Engine::Object* o = ticketIcon.Get()) o->SetActive(value == Look::Ticket);
-    if (Engine::Object* o = adIcon.Get()) o->SetActive(value == Look::Advertisement);
-    if (Engine::Object* o = loadingIcon.Get()) o->SetActive(value == Look::Loading);
+    if (Engine::Object* o = ticketIcon.Get())
+        o->SetActive(value == Look::Ticket);
+    if (Engine::Object* o = adIcon.Get())
+        o->SetActive(value == Look::Advertisement);
+    if (Engine::Object* o = loadingIcon.Get())
+        o->SetActive(value == Look::Loading);
 }
 
 void LoadingReward::Describe(Engine::Fields<LoadingReward>& f) {

@@ -15,11 +15,17 @@ struct LoadingState {
 
 }  // namespace
 
-KestruneUI* KestruneUI::Instance() { return Engine::InstanceOf<KestruneUI>().Get(); }
+KestruneUI* KestruneUI::Instance() {
+    return Engine::InstanceOf<KestruneUI>().Get();
+}
 
-float KestruneUI::StartTime() { return Engine::Runtime::Get().Statics<LoadingState>().startTime; }
+float KestruneUI::StartTime() {
+    return Engine::Runtime::Get().Statics<LoadingState>().startTime;
+}
 
-void KestruneUI::OnWake() { Engine::InstanceOf<KestruneUI>() = this; }
+void KestruneUI::OnWake() {
+    Engine::InstanceOf<KestruneUI>() = this;
+}
 
 void KestruneUI::OnStart() {
     Engine::Runtime& runtime = GetRuntime();

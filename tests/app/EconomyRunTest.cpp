@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
-#include <sys/wait.h>
 
 #include "tests/support/TempDir.h"
 
@@ -17,10 +17,12 @@ Result Rotamint(const std::string& args) {
     std::string command = std::string(ROTAMINT_BINARY) + " " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
+    if (!pipe)
+        return r;
     std::array<char, 4096> buffer;
     size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        r.out.append(buffer.data(), n);
     int status = pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -68,7 +70,8 @@ TEST(EconomyRun, AFreshInstallReachesTheMainSceneAndRemoteValuesReachTheSave) {
     TestSupport::TempDir fresh;
     std::string list = dir.Write("list.json", R"({"tag": "t", "data": {
         "keys": ["lv15PlacedGearAreaLevels", "isBundleOfferOn"], "values": ["30, 31,32", "false"]}})");
-    Result third = Rotamint("run --save " + fresh.Path().string() + " --seconds 6 --remote-config " + list);
+    Result third =
+        Rotamint("run --save " + fresh.Path().string() + " --seconds 6 --remote-config " + list);
     ASSERT_EQ(third.code, 0) << third.out;
     EXPECT_EQ(Get(fresh.Path().string(), LastSlotOfMap15), "32");
     EXPECT_EQ(Get(fresh.Path().string(), "bundle1Gear"), "(none)");

@@ -22,7 +22,8 @@ namespace {
 json Field(const ABManager& ab, std::string_view name) {
     const Engine::TypeInfo* info = Engine::TypeRegistry::Instance().Find("ABManager");
     const Engine::FieldInfo* field = info ? info->Field(name) : nullptr;
-    if (!field) return json("no field " + std::string(name));
+    if (!field)
+        return json("no field " + std::string(name));
     return field->write(&ab);
 }
 
@@ -78,7 +79,8 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
         {"firstInterstitialTime", "181.25", "firstInterstitialTime", R"(181.25)"},
         {"isRwResetInterstitalTime", "false", "isRwResetInterstitalTime", R"(false)"},
         {"rwIncrementInterstitalTime", "31.25", "rwIncrementInterstitalTime", R"(31.25)"},
-        {"isShowStageCompletedPopUpBeforeInterstitial", "false", "isShowStageCompletedPopUpBeforeInterstitial", R"(false)"},
+        {"isShowStageCompletedPopUpBeforeInterstitial", "false",
+         "isShowStageCompletedPopUpBeforeInterstitial", R"(false)"},
         {"stageCompletedPopUpMoneyMultiplier", "37", "stageCompletedPopUpMoneyMultiplier", R"(37)"},
         {"isBannerOff", "true", "isBannerOff", R"(true)"},
         {"isBannerCloseIconOn", "true", "isBannerCloseIconOn", R"(true)"},
@@ -86,8 +88,10 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
         {"noAdsProductID", "x-rotamint.noads", "noAdsProductID", R"("x-rotamint.noads")"},
         {"isRestoreAutomaticallyOn", "false", "isRestoreAutomaticallyOn", R"(false)"},
         {"isShowOverlayOnPurchasingV2", "false", "isShowOverlayOnPurchasingV2", R"(false)"},
-        {"supportLink", "x-https://support.rotamint.example/", "supportLink", R"("x-https://support.rotamint.example/")"},
-        {"discordInvitationLink", "x-https://community.rotamint.example/join", "discordInvitationLink", R"("x-https://community.rotamint.example/join")"},
+        {"supportLink", "x-https://support.rotamint.example/", "supportLink",
+         R"("x-https://support.rotamint.example/")"},
+        {"discordInvitationLink", "x-https://community.rotamint.example/join",
+         "discordInvitationLink", R"("x-https://community.rotamint.example/join")"},
         {"isShowDebugMenu", "true", "isShowDebugMenu", R"(true)"},
         {"isMoneyAddButton", "true", "isMoneyAddButton", R"(true)"},
         {"isTutorialOff", "true", "isTutorialOff", R"(true)"},
@@ -100,7 +104,8 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
         {"isMiniGameTutorialOn", "false", "isMiniGameTutorialOn", R"(false)"},
         {"nextLevelUnlockWaitTime", "2.75", "nextLevelUnlockWaitTime", R"(2.75)"},
         {"miniGameButtonShowTimeNewUser", "607", "miniGameButtonShowTimeNewUser", R"(607)"},
-        {"miniGameButtonShowTimeReturningUser", "67", "miniGameButtonShowTimeReturningUser", R"(67)"},
+        {"miniGameButtonShowTimeReturningUser", "67", "miniGameButtonShowTimeReturningUser",
+         R"(67)"},
         {"isExtraSlotOn", "false", "isExtraSlotOn", R"(false)"},
         {"totalMinutesToDowngradePlayerRank", "37", "totalMinutesToDowngradePlayerRank", R"(37)"},
         {"isMachineOn", "true", "isMachineOn", R"(true)"},
@@ -134,7 +139,8 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
         {"incomeOfferTime", "61.25", "incomeOfferTime", R"(61.25)"},
         {"x2IncomeOfferFirstWaitTime", "121.25", "x2IncomeOfferFirstWaitTime", R"(121.25)"},
         {"autoClickerOfferFirstWaitTime", "181.25", "autoClickerOfferFirstWaitTime", R"(181.25)"},
-        {"x2IncomeAndAutoClickerOfferWaitTimeAfterInter", "31.25", "x2IncomeAndAutoClickerOfferWaitTimeAfterInter", R"(31.25)"},
+        {"x2IncomeAndAutoClickerOfferWaitTimeAfterInter", "31.25",
+         "x2IncomeAndAutoClickerOfferWaitTimeAfterInter", R"(31.25)"},
         {"gearKeepItOfferStartLevel", "13", "gearKeepItOfferStartLevel", R"(13)"},
         {"newKeepItOfferStartLevel", "15", "newKeepItOfferStartLevel", R"(15)"},
         {"newKeepItOfferTimeInterval", "247", "newKeepItOfferTimeInterval", R"(247)"},
@@ -145,7 +151,8 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
         {"rwSpinnerOfferDisappearTime", "37", "rwSpinnerOfferDisappearTime", R"(37)"},
         {"rwSpinnerChangeSpeed", "2.75", "rwSpinnerChangeSpeed", R"(2.75)"},
         {"isSpecialChestOfferOn", "false", "isSpecialChestOfferOn", R"(false)"},
-        {"totalSecondsToShowSpecialChestOffer", "907", "totalSecondsToShowSpecialChestOffer", R"(907)"},
+        {"totalSecondsToShowSpecialChestOffer", "907", "totalSecondsToShowSpecialChestOffer",
+         R"(907)"},
         {"isOneTimeOffer1On", "false", "isOneTimeOffer1On", R"(false)"},
         {"totalSecondsToShowOneTimeOffer1", "1207", "totalSecondsToShowOneTimeOffer1", R"(1207)"},
         {"isOneTimeOffer2On", "false", "isOneTimeOffer2On", R"(false)"},
@@ -167,17 +174,23 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
         {"bundle2OfferGiveGearAmount", "12", "bundle2OfferGiveGearAmount", R"(12)"},
         {"bundle2OfferGiveTicketAmount", "32", "bundle2OfferGiveTicketAmount", R"(32)"},
         {"isSkipItSubscriptionOfferOnV2", "false", "isSkipItSubscriptionOfferOn", R"(false)"},
-        {"isShowSkipItSubscriptionOfferOnStart", "true", "isShowSkipItSubscriptionOfferOnStart", R"(true)"},
-        {"totalSecondsToShowSkipItSubscriptionOffer", "1507", "totalSecondsToShowSkipItSubscriptionOffer", R"(1507)"},
+        {"isShowSkipItSubscriptionOfferOnStart", "true", "isShowSkipItSubscriptionOfferOnStart",
+         R"(true)"},
+        {"totalSecondsToShowSkipItSubscriptionOffer", "1507",
+         "totalSecondsToShowSkipItSubscriptionOffer", R"(1507)"},
         {"isSubscriptionAOn", "false", "isSubscriptionAOn", R"(false)"},
         {"isSubscriptionBOn", "true", "isSubscriptionBOn", R"(true)"},
         {"isSubscriptionCOn", "true", "isSubscriptionCOn", R"(true)"},
         {"weeklySubscriptionGiveTicketAmount", "37", "weeklySubscriptionGiveTicketAmount", R"(37)"},
-        {"weeklySubscription2GiveTicketAmount", "67", "weeklySubscription2GiveTicketAmount", R"(67)"},
-        {"weeklySubscription3GiveTicketAmount", "107", "weeklySubscription3GiveTicketAmount", R"(107)"},
+        {"weeklySubscription2GiveTicketAmount", "67", "weeklySubscription2GiveTicketAmount",
+         R"(67)"},
+        {"weeklySubscription3GiveTicketAmount", "107", "weeklySubscription3GiveTicketAmount",
+         R"(107)"},
         {"isMiniGameOn", "false", "isMiniGameOn", R"(false)"},
-        {"totalMinutesToResetDailyTokenStreak", "2887", "totalMinutesToResetDailyTokenStreak", R"(2887)"},
-        {"totalMinutesToGiveFreeMiniGamesToken", "247", "totalMinutesToGiveFreeMiniGamesToken", R"(247)"},
+        {"totalMinutesToResetDailyTokenStreak", "2887", "totalMinutesToResetDailyTokenStreak",
+         R"(2887)"},
+        {"totalMinutesToGiveFreeMiniGamesToken", "247", "totalMinutesToGiveFreeMiniGamesToken",
+         R"(247)"},
         {"isLiveEventOn", "false", "isLiveEventOn", R"(false)"},
         {"isShowPopUpOnEventStart", "false", "isShowPopUpOnEventStart", R"(false)"},
         {"totalNeededAdsToReturnAnEvent", "10", "totalNeededAdsToReturnAnEvent", R"(10)"},
@@ -207,69 +220,85 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
     };
     const List lists[] = {
         {"nextLevelCostsV2", "1, 2,3", [](auto& a) { return json(a.nextLevelCosts); }, "[1,2,3]"},
-        {"areaLvlRequirements", "5,6", [](auto& a) { return json(a.areaLvlRequirements); }, "[5,6]"},
-        {"lv15PlacedGearAreaLevels", "30,31,32", [](auto& a) { return json(a.lv15PlacedGearAreaLevels); },
-         "[30,31,32]"},
-        {"lvl15PlacedGearAreaPrices", "10,20,30,40", [](auto& a) { return json(a.placedGearAreaPrices); },
-         "[10,20,30,40]"},
-        {"lvl4PowerSourceUnlockLevels", "1,2", [](auto& a) { return json(a.lvl4PowerSourceUnlockLevels); },
-         "[1,2,10]"},
-        {"lvl5PowerSourceUnlockLevels", "3.7", [](auto& a) { return json(a.lvl5PowerSourceUnlockLevels); },
-         "[3,9,11]"},
-        {"gearIncomeMultipliersV2", "3,3,3,3,3,3", [](auto& a) { return json(a.gearIncomeUpgradeMultipliers); },
-         "[3,3,3,3,3,3]"},
+        {"areaLvlRequirements", "5,6", [](auto& a) { return json(a.areaLvlRequirements); },
+         "[5,6]"},
+        {"lv15PlacedGearAreaLevels", "30,31,32",
+         [](auto& a) { return json(a.lv15PlacedGearAreaLevels); }, "[30,31,32]"},
+        {"lvl15PlacedGearAreaPrices", "10,20,30,40",
+         [](auto& a) { return json(a.placedGearAreaPrices); }, "[10,20,30,40]"},
+        {"lvl4PowerSourceUnlockLevels", "1,2",
+         [](auto& a) { return json(a.lvl4PowerSourceUnlockLevels); }, "[1,2,10]"},
+        {"lvl5PowerSourceUnlockLevels", "3.7",
+         [](auto& a) { return json(a.lvl5PowerSourceUnlockLevels); }, "[3,9,11]"},
+        {"gearIncomeMultipliersV2", "3,3,3,3,3,3",
+         [](auto& a) { return json(a.gearIncomeUpgradeMultipliers); }, "[3,3,3,3,3,3]"},
         {"incomeUpgradeCostMultipliers", "1.5,2",
-         [](auto& a) { return json({a.incomeUpgradeCostMultipliers[0], a.incomeUpgradeCostMultipliers[1]}); },
+         [](auto& a) {
+             return json({a.incomeUpgradeCostMultipliers[0], a.incomeUpgradeCostMultipliers[1]});
+         },
          "[1.5,2.0]"},
-        {"gearSpeedUpgradeCostMultipliers", "2.5", [](auto& a) { return json(a.gearSpeedUpgradeCostMultipliers[0]); },
-         "2.5"},
+        {"gearSpeedUpgradeCostMultipliers", "2.5",
+         [](auto& a) { return json(a.gearSpeedUpgradeCostMultipliers[0]); }, "2.5"},
         {"offlineEarningUpgradeCostMultipliers", "3.5",
          [](auto& a) { return json(a.offlineEarningUpgradeCostMultipliers[0]); }, "3.5"},
-        {"luckUpgradeCostMultipliers", "4.5", [](auto& a) { return json(a.luckUpgradeCostMultipliers[0]); }, "4.5"},
+        {"luckUpgradeCostMultipliers", "4.5",
+         [](auto& a) { return json(a.luckUpgradeCostMultipliers[0]); }, "4.5"},
         {"autoClickerUpgradeCostMultipliers", "5.5",
          [](auto& a) { return json(a.autoClickerUpgradeCostMultipliers[0]); }, "5.5"},
-        {"x2IncomeUpgradeCostMultipliers", "6.5", [](auto& a) { return json(a.x2IncomeUpgradeCostMultipliers[0]); },
-         "6.5"},
+        {"x2IncomeUpgradeCostMultipliers", "6.5",
+         [](auto& a) { return json(a.x2IncomeUpgradeCostMultipliers[0]); }, "6.5"},
         {"gearCostMultipliers", "9,8", [](auto& a) { return json(a.gearCostUpgradeMultipliers); },
          "[9,8,12,18,25,35,0,0,0,0,0,0]"},
-        {"maximumCostToBuyAnUpgrade", "1,000,000", [](auto& a) { return json(a.maximumCostToBuyAnUpgrade); },
-         "1000000.0"},
-        {"bundle1OfferGiveMoneyAmount", "123", [](auto& a) { return json(a.bundle1OfferGiveMoneyAmount); }, "123"},
-        {"bundle2OfferGiveMoneyAmount", "-124", [](auto& a) { return json(a.bundle2OfferGiveMoneyAmount); }, "-124"},
+        {"maximumCostToBuyAnUpgrade", "1,000,000",
+         [](auto& a) { return json(a.maximumCostToBuyAnUpgrade); }, "1000000.0"},
+        {"bundle1OfferGiveMoneyAmount", "123",
+         [](auto& a) { return json(a.bundle1OfferGiveMoneyAmount); }, "123"},
+        {"bundle2OfferGiveMoneyAmount", "-124",
+         [](auto& a) { return json(a.bundle2OfferGiveMoneyAmount); }, "-124"},
         {"weeklySubscriptionGiveMoneyAmount", "125",
          [](auto& a) { return json(a.weeklySubscriptionGiveMoneyAmount); }, "125"},
         {"weeklySubscription2GiveMoneyAmount", "9000000000",
          [](auto& a) { return json(a.weeklySubscription2GiveMoneyAmount); }, "9000000000"},
         {"weeklySubscription3GiveMoneyAmount", " 127 ",
          [](auto& a) { return json(a.weeklySubscription3GiveMoneyAmount); }, "127"},
-        {"oneTimeOffer1GearLevels", "20,21,22", [](auto& a) { return json(a.oneTimeOffer1GearLevelsArray); },
-         "[20,21,22]"},
-        {"storeMoneyOfferAmountsV3", "7.9,8", [](auto& a) { return json(a.storeMoneyOfferAmountArray); }, "[7,8]"},
-        {"storeGearOfferAmountsV3", "2.9,10", [](auto& a) { return json(a.storeGearOfferAmountArray); }, "[2,10]"},
-        {"storeTicketOfferAmountsV3", "1,2", [](auto& a) { return json(a.storeTicketOfferAmountArray); }, "[1,2]"},
-        {"storeTokenOfferAmountsV2", "3", [](auto& a) { return json(a.storeTokenOfferAmountArray); }, "[3]"},
-        {"miniGamesPlayCosts", "4,4,4,4", [](auto& a) { return json(a.miniGamesPlayCostsArray); }, "[4,4,4,4]"},
-        {"dailyTokenClaimAmounts", "9", [](auto& a) { return json(a.tokenGainAmountsArray); }, "[9]"},
+        {"oneTimeOffer1GearLevels", "20,21,22",
+         [](auto& a) { return json(a.oneTimeOffer1GearLevelsArray); }, "[20,21,22]"},
+        {"storeMoneyOfferAmountsV3", "7.9,8",
+         [](auto& a) { return json(a.storeMoneyOfferAmountArray); }, "[7,8]"},
+        {"storeGearOfferAmountsV3", "2.9,10",
+         [](auto& a) { return json(a.storeGearOfferAmountArray); }, "[2,10]"},
+        {"storeTicketOfferAmountsV3", "1,2",
+         [](auto& a) { return json(a.storeTicketOfferAmountArray); }, "[1,2]"},
+        {"storeTokenOfferAmountsV2", "3",
+         [](auto& a) { return json(a.storeTokenOfferAmountArray); }, "[3]"},
+        {"miniGamesPlayCosts", "4,4,4,4", [](auto& a) { return json(a.miniGamesPlayCostsArray); },
+         "[4,4,4,4]"},
+        {"dailyTokenClaimAmounts", "9", [](auto& a) { return json(a.tokenGainAmountsArray); },
+         "[9]"},
         {"challengeList", "7", [](auto& a) { return json(a.challengeListGeneral[0]); }, "[7]"},
         {"challengeList2", " 5, -3", [](auto& a) { return json(a.challengeList2); }, "[5,-3]"},
         {"challengeList3", "8,9", [](auto& a) { return json(a.challengeList3Array); }, "[8,9]"},
         {"challengeList4", "10", [](auto& a) { return json(a.challengeListGeneral[3]); }, "[10]"},
-        {"challengeListClassicGame", "11,12", [](auto& a) { return json(a.challengeListClassicGame); }, "[11,12]"},
+        {"challengeListClassicGame", "11,12",
+         [](auto& a) { return json(a.challengeListClassicGame); }, "[11,12]"},
     };
     EconomyLaunch::Remote remote;
     std::set<std::string> keys;
-    for (const Scalar& s : scalars) remote.emplace_back(s.key, s.text);
-    for (const List& l : lists) remote.emplace_back(l.key, l.text);
+    for (const Scalar& s : scalars)
+        remote.emplace_back(s.key, s.text);
+    for (const List& l : lists)
+        remote.emplace_back(l.key, l.text);
     // The seven area texts: the first price of each raised by one (their join keeps its length).
-    const char* areaKeys[] = {"areaPricesLv1", "areaPricesLv2", "areaPricesLv3", "areaPricesLv6",
+    const char* areaKeys[] = {"areaPricesLv1",  "areaPricesLv2",  "areaPricesLv3", "areaPricesLv6",
                               "areaPricesLv12", "areaPricesLv14", "areaPricesLv16"};
     std::vector<int64_t> scenePrices;
     std::vector<size_t> firstOfGroup;
     {
         Launched scene;
         const ABManager& ab = scene.AB();
-        const std::string* texts[] = {&ab.areaPricesStrLv1, &ab.areaPricesStrLv2, &ab.areaPricesStrLv3,
-                                      &ab.areaPricesStrLv6, &ab.areaPricesStrLv12, &ab.areaPricesStrLv14,
+        const std::string* texts[] = {&ab.areaPricesStrLv1,  &ab.areaPricesStrLv2,
+                                      &ab.areaPricesStrLv3,  &ab.areaPricesStrLv6,
+                                      &ab.areaPricesStrLv12, &ab.areaPricesStrLv14,
                                       &ab.areaPricesStrLv16};
         scenePrices = ab.areaPrices;
         size_t offset = 0;
@@ -282,7 +311,8 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
             offset += static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1;
         }
     }
-    for (const auto& [k, v] : remote) keys.insert(k);
+    for (const auto& [k, v] : remote)
+        keys.insert(k);
     EXPECT_EQ(keys.size(), 166u);
 
     Launched run(remote);
@@ -296,7 +326,8 @@ TEST(ABManager, EveryGameKeyReachesItsField) {
         EXPECT_EQ(l.read(ab), json::parse(l.expected));
     }
     ASSERT_EQ(ab.areaPrices.size(), scenePrices.size());
-    for (size_t g = 0; g < 7; ++g) EXPECT_EQ(ab.areaPrices[firstOfGroup[g]], scenePrices[firstOfGroup[g]] + 1) << g;
+    for (size_t g = 0; g < 7; ++g)
+        EXPECT_EQ(ab.areaPrices[firstOfGroup[g]], scenePrices[firstOfGroup[g]] + 1) << g;
 }
 
 TEST(ABManager, ListRulesOfTheRemoteValues) {
@@ -335,19 +366,27 @@ TEST(ABManager, AnUnusableValueKeepsTheSceneValueOfThatKeyAlone) {
         {"miniGamesPlayCosts", "1,2,3,4,", [](auto& a) { return json(a.miniGamesPlayCostsArray); }},
         {"miniGamesPlayCosts", "1,2,3", [](auto& a) { return json(a.miniGamesPlayCostsArray); }},
         {"challengeList", "5,40000", [](auto& a) { return json(a.challengeListArray); }},
-        {"storeTokenOfferAmountsV2", "5,9999999999", [](auto& a) { return json(a.storeTokenOfferAmountArray); }},
-        {"gearIncomeMultipliersV2", "2,2", [](auto& a) { return json(a.gearIncomeUpgradeMultipliers); }},
+        {"storeTokenOfferAmountsV2", "5,9999999999",
+         [](auto& a) { return json(a.storeTokenOfferAmountArray); }},
+        {"gearIncomeMultipliersV2", "2,2",
+         [](auto& a) { return json(a.gearIncomeUpgradeMultipliers); }},
         {"gearCostMultipliers", "1,2,3,4,5,6,7,8,9,10,11,12,13",
          [](auto& a) { return json(a.gearCostUpgradeMultipliers); }},
         {"nextLevelCostsV2", "100,2.5", [](auto& a) { return json(a.nextLevelCosts); }},
-        {"lv15PlacedGearAreaLevels", "20,22", [](auto& a) { return json(a.lv15PlacedGearAreaLevels); }},
-        {"totalMinutesToDowngradePlayerRank", "0", [](auto& a) { return json(a.totalMinutesToDowngradePlayerRank); }},
-        {"buyGearsIncreaseCountEveryXLevel", "-4", [](auto& a) { return json(a.buyGearsIncreaseCountEveryXLevel); }},
-        {"rwSpinnerOfferTimeInterval", "3.5", [](auto& a) { return json(a.rwSpinnerOfferTimeInterval); }},
+        {"lv15PlacedGearAreaLevels", "20,22",
+         [](auto& a) { return json(a.lv15PlacedGearAreaLevels); }},
+        {"totalMinutesToDowngradePlayerRank", "0",
+         [](auto& a) { return json(a.totalMinutesToDowngradePlayerRank); }},
+        {"buyGearsIncreaseCountEveryXLevel", "-4",
+         [](auto& a) { return json(a.buyGearsIncreaseCountEveryXLevel); }},
+        {"rwSpinnerOfferTimeInterval", "3.5",
+         [](auto& a) { return json(a.rwSpinnerOfferTimeInterval); }},
         {"splashWaitTime", "soon", [](auto& a) { return json(a.splashWaitTime); }},
         {"isBundleOfferOn", "1", [](auto& a) { return json(a.isBundleOfferOn); }},
-        {"bundle1OfferGiveMoneyAmount", "5e6", [](auto& a) { return json(a.bundle1OfferGiveMoneyAmount); }},
-        {"maximumCostToBuyAnUpgrade", "lots", [](auto& a) { return json(a.maximumCostToBuyAnUpgrade); }},
+        {"bundle1OfferGiveMoneyAmount", "5e6",
+         [](auto& a) { return json(a.bundle1OfferGiveMoneyAmount); }},
+        {"maximumCostToBuyAnUpgrade", "lots",
+         [](auto& a) { return json(a.maximumCostToBuyAnUpgrade); }},
     };
     Launched scene;
     for (const Case& c : cases) {
@@ -356,6 +395,7 @@ TEST(ABManager, AnUnusableValueKeepsTheSceneValueOfThatKeyAlone) {
         Launched run({{c.key, c.text}, {"incomeOfferTime", "77"}});
         EXPECT_EQ(c.read(run.AB()), c.read(scene.AB()));
         EXPECT_EQ(run.AB().incomeOfferTime, 77.0f);  // the other keys are still read
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "\"" + std::string(c.key) + "\"")) << c.key;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "\"" + std::string(c.key) + "\""))
+            << c.key;
     }
 }

@@ -24,9 +24,10 @@ TEST(BackupManager, CountsTheBoardPiecesOfEveryClassicMapInMapOrder) {
     EconomyLaunch launch(prefs);
     launch.Splash();
     const BackupManager& b = *BackupManager::Instance();
-    EXPECT_EQ(b.levelGearLengths,
-              (std::vector<int32_t>{28, 30, 30, 32, 32, 34, 34, 36, 36, 36, 38, 38, 40, 40, 40, 42}));
-    EXPECT_EQ(b.levelAreaLengths, (std::vector<int32_t>{4, 4, 4, 5, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 7, 7}));
+    EXPECT_EQ(b.levelGearLengths, (std::vector<int32_t>{28, 30, 30, 32, 32, 34, 34, 36, 36, 36, 38,
+                                                        38, 40, 40, 40, 42}));
+    EXPECT_EQ(b.levelAreaLengths,
+              (std::vector<int32_t>{4, 4, 4, 5, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 7, 7}));
     EXPECT_EQ(b.levelMultiplierParentLengths.size(), 16u);
     EXPECT_EQ(b.levelMultiplierParentLengths[0], 8);
     EXPECT_EQ(b.levelTriggerBoxLengths.size(), 16u);
@@ -50,7 +51,8 @@ TEST(BackupManager, DrawsRivalNamesForBothBoardsOnceARun) {
     ASSERT_EQ(classic.size(), 101u);
     ASSERT_EQ(live.size(), 202u);
     EXPECT_EQ(std::set<std::string>(classic.begin(), classic.end()).size(), 101u);
-    for (const std::string& name : live) EXPECT_LE(BackupManager::Utf16Length(name), 12u) << name;
+    for (const std::string& name : live)
+        EXPECT_LE(BackupManager::Utf16Length(name), 12u) << name;
     for (const std::string& name : classic) {
         EXPECT_NE(std::find(live.begin(), live.end(), name), live.end()) << name;
     }
@@ -81,7 +83,8 @@ TEST(BackupManager, APoolOfExactly101ShortNamesIsDrawnWhole) {
 TEST(BackupManager, NameLengthCountsUtf16Units) {
     EXPECT_EQ(BackupManager::Utf16Length("Mabel"), 5u);
     EXPECT_EQ(BackupManager::Utf16Length("Zoë"), 3u);
-    EXPECT_EQ(BackupManager::Utf16Length("Gear\xF0\x9F\x94\xA7"), 6u);  // a wrench: a surrogate pair
+    EXPECT_EQ(BackupManager::Utf16Length("Gear\xF0\x9F\x94\xA7"),
+              6u);  // a wrench: a surrogate pair
 }
 
 TEST(BackupManager, TheTutorialCountsAsFinishedPastItsFourthStepOrWhenSwitchedOff) {
@@ -108,7 +111,8 @@ TEST(BackupManager, TheCurrentLiveEventTakesMapNumberZero) {
     BackupManager& b = *BackupManager::Instance();
     b.UpdateEventIndexes();
     std::vector<int32_t> numbers;
-    for (const auto& e : b.events) numbers.push_back(e->levelIndex);
+    for (const auto& e : b.events)
+        numbers.push_back(e->levelIndex);
     EXPECT_EQ(numbers, (std::vector<int32_t>{-1, -1, 0, -1}));
     b.currentEventLevel = 4;  // beyond the templates: nothing changes
     b.UpdateEventIndexes();
@@ -124,7 +128,8 @@ TEST(CoinProbabilitiesManager, CopiesTheNineRowsAndTheIncomeThresholds) {
     for (int r = 0; r < 9; ++r) {
         const auto& row = c.coinProbabilities[static_cast<size_t>(r)];
         ASSERT_EQ(row.size(), 15u);
-        EXPECT_EQ(row, std::vector<int32_t>(c.probabilities->Row(r).begin(), c.probabilities->Row(r).begin() + 15));
+        EXPECT_EQ(row, std::vector<int32_t>(c.probabilities->Row(r).begin(),
+                                            c.probabilities->Row(r).begin() + 15));
     }
     EXPECT_EQ(c.incomeValues, c.incomeValuesSc->diamondValueArray);
 }

@@ -10,7 +10,8 @@ namespace TestSupport {
 EconomyLaunch::EconomyLaunch(Engine::PreferenceStore& prefs, uint64_t seed, const Remote& remote) {
     runtime = std::make_unique<Engine::Runtime>(
         Engine::Runtime::Options{.dataDir = ROTAMINT_DATA_DIR, .prefs = &prefs, .seed = seed});
-    if (!remote.empty()) KestruneSDK::RemoteConfig::GetInstance().Init(Document(remote));
+    if (!remote.empty())
+        KestruneSDK::RemoteConfig::GetInstance().Init(Document(remote));
 }
 
 EconomyLaunch::~EconomyLaunch() = default;
@@ -28,7 +29,8 @@ void EconomyLaunch::Main(bool startBoard) {
 void EconomyLaunch::EnterMain(bool startBoard) {
     ASSERT_TRUE(runtime->LoadSceneNow("RuvuDudodEruri"));
     // The map manager makes the board in the first frame, the board loads its map in the next.
-    if (startBoard) runtime->RunFrames(2);
+    if (startBoard)
+        runtime->RunFrames(2);
 }
 
 std::string EconomyLaunch::Document(const Remote& remote) {

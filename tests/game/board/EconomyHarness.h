@@ -17,7 +17,8 @@ public:
     // A remote value for the next launch: the key and its text.
     using Remote = std::vector<std::pair<std::string, std::string>>;
 
-    explicit EconomyLaunch(Engine::PreferenceStore& prefs, uint64_t seed = 7, const Remote& remote = {});
+    explicit EconomyLaunch(Engine::PreferenceStore& prefs, uint64_t seed = 7,
+                           const Remote& remote = {});
     ~EconomyLaunch();
 
     Engine::Runtime& Runtime() { return *runtime; }

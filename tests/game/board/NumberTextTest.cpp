@@ -10,10 +10,13 @@ using Rotamint::NumberText;
 
 TEST(NumberText, DoublesAreWrittenShortestAndReadBack) {
     const double values[] = {4, 0, 0.1, 1234.5, 1e20, 1e60, -2.5, 1.0 / 3, DBL_MAX, 5e-324};
-    const char* texts[] = {"4", "0", "0.1", "1234.5", "1e+20", "1e+60", "-2.5", "0.3333333333333333", nullptr, nullptr};
+    const char* texts[] = {"4",     "0",     "0.1",  "1234.5",
+                           "1e+20", "1e+60", "-2.5", "0.3333333333333333",
+                           nullptr, nullptr};
     for (size_t i = 0; i < std::size(values); ++i) {
         std::string text = NumberText::FormatDouble(values[i]);
-        if (texts[i]) EXPECT_EQ(text, texts[i]);
+        if (texts[i])
+            EXPECT_EQ(text, texts[i]);
         EXPECT_EQ(NumberText::ParseDouble(text), values[i]) << text;
     }
 }
@@ -33,9 +36,9 @@ TEST(NumberText, ParsingIsCultureFree) {
 TEST(NumberText, EachStyleAcceptsWhatItsParserAccepts) {
     struct Case {
         const char* text;
-        std::optional<int64_t> integer;     // integer style, 64 bits
-        std::optional<int64_t> truncated;   // number style, truncated toward zero
-        std::optional<double> real;         // float style with thousands separators
+        std::optional<int64_t> integer;    // integer style, 64 bits
+        std::optional<int64_t> truncated;  // number style, truncated toward zero
+        std::optional<double> real;        // float style with thousands separators
     };
     const Case cases[] = {
         {"12", 12, 12, 12},

@@ -25,9 +25,10 @@ using Saved = std::vector<std::pair<std::string, int32_t>>;
 // Every migration marker but the ones a row names as not done.
 Saved Done(std::initializer_list<const char*> except = {}) {
     Saved s;
-    for (const char* marker : {"isExpandAB", "isExpandCompletelyRemoved", "isSceneUpdate", "isLevel4NewMultipliers"}) {
-        if (std::find_if(except.begin(), except.end(), [&](const char* e) { return std::string(e) == marker; }) ==
-            except.end()) {
+    for (const char* marker :
+         {"isExpandAB", "isExpandCompletelyRemoved", "isSceneUpdate", "isLevel4NewMultipliers"}) {
+        if (std::find_if(except.begin(), except.end(),
+                         [&](const char* e) { return std::string(e) == marker; }) == except.end()) {
             s.emplace_back(marker, 1);
         }
     }
@@ -39,8 +40,12 @@ Saved operator+(Saved a, const Saved& b) {
     return a;
 }
 
-int SlotsOfFirst(size_t maps) { return BackupManager::SumOfFirst(BackupManager::Instance()->levelGearLengths, maps); }
-int AreasOfFirst(size_t maps) { return BackupManager::SumOfFirst(BackupManager::Instance()->levelAreaLengths, maps); }
+int SlotsOfFirst(size_t maps) {
+    return BackupManager::SumOfFirst(BackupManager::Instance()->levelGearLengths, maps);
+}
+int AreasOfFirst(size_t maps) {
+    return BackupManager::SumOfFirst(BackupManager::Instance()->levelAreaLengths, maps);
+}
 int LinesOfFirst(size_t maps) {
     return BackupManager::SumOfFirst(BackupManager::Instance()->levelMultiplierParentLengths, maps);
 }
@@ -48,20 +53,25 @@ int LinesOfFirst(size_t maps) {
 // Every slot of map 1 holding a gear of the level.
 Saved MapOneFullOf(int32_t level) {
     Saved s;
-    for (int j = 0; j < 28; ++j) s.emplace_back("gearLevelsPerParent" + std::to_string(j), level);
+    for (int j = 0; j < 28; ++j)
+        s.emplace_back("gearLevelsPerParent" + std::to_string(j), level);
     return s;
 }
 
-std::string Key(std::string_view name, int i) { return std::string(name) + std::to_string(i); }
+std::string Key(std::string_view name, int i) {
+    return std::string(name) + std::to_string(i);
+}
 
 // Launches on the saved values up to the started board of the saved map; `beforeStart` runs
 // once the main scene woke, before the board is made from its template.
 [[nodiscard]] std::unique_ptr<EconomyLaunch> Launch(PreferenceStore& prefs, const Saved& saved,
-                                                   const std::function<void()>& beforeStart = {}) {
-    for (const auto& [k, v] : saved) prefs.SetInt(k, v);
+                                                    const std::function<void()>& beforeStart = {}) {
+    for (const auto& [k, v] : saved)
+        prefs.SetInt(k, v);
     auto launch = std::make_unique<EconomyLaunch>(prefs);
     launch->Main(false);
-    if (beforeStart) beforeStart();
+    if (beforeStart)
+        beforeStart();
     launch->Runtime().RunFrames(2);
     return launch;
 }
@@ -77,20 +87,23 @@ TEST(ScoreManagerMapArrays, MigrationsMoveOldLayoutsOnce) {
     };
     const Case cases[] = {
         {"two areas after index 5 are removed",
-         Done({"isExpandCompletelyRemoved"}) + Saved{{"isLockedAreaUnlocked7", 1}, {"isLockedAreaUnlocked8", 1},
-                                                    {"isLockedAreaUnlocked5", 1}},
+         Done({"isExpandCompletelyRemoved"}) + Saved{{"isLockedAreaUnlocked7", 1},
+                                                     {"isLockedAreaUnlocked8", 1},
+                                                     {"isLockedAreaUnlocked5", 1}},
          [](PreferenceStore& p) {
              const ScoreManager& s = *ScoreManager::Instance();
              EXPECT_EQ(s.isLockedAreaUnlocked[5], 1);
              EXPECT_EQ(s.isLockedAreaUnlocked[6], 1);  // was 8
              EXPECT_EQ(s.isLockedAreaUnlocked[7], 0);  // was 9
              int a = AreasOfFirst(15);
-             for (int k = a - 2; k <= a + 1; ++k) EXPECT_EQ(p.GetInt(Key("isLockedAreaUnlocked", k), -1), 0) << k;
+             for (int k = a - 2; k <= a + 1; ++k)
+                 EXPECT_EQ(p.GetInt(Key("isLockedAreaUnlocked", k), -1), 0) << k;
              EXPECT_EQ(p.GetInt("isExpandCompletelyRemoved"), 1);
          }},
         {"four slots after map 1's 28 are removed",
-         Done({"isExpandCompletelyRemoved"}) + Saved{{"gearLevelsPerParent32", 5}, {"gearLevelsPerParent33", 6},
-                                                    {"gearLevelsPerParent27", 4}},
+         Done({"isExpandCompletelyRemoved"}) + Saved{{"gearLevelsPerParent32", 5},
+                                                     {"gearLevelsPerParent33", 6},
+                                                     {"gearLevelsPerParent27", 4}},
          [](PreferenceStore& p) {
              const ScoreManager& s = *ScoreManager::Instance();
              EXPECT_EQ(s.gearLevelsPerParent[27], 4);
@@ -101,9 +114,14 @@ TEST(ScoreManagerMapArrays, MigrationsMoveOldLayoutsOnce) {
          }},
         {"the removed slots' gears go to the lowest open slots, then the inventory",
          Done({"isExpandAB"}) + MapOneFullOf(3) +
-             Saved{{"gearLevelsPerParent5", 1}, {"gearLevelsPerParent9", 1}, {"gearLevelsPerParent10", 2},
-                   {"gearLevelsPerParent2", 1}, {"gearLevelsPerParent28", 4}, {"gearLevelsPerParent30", 6},
-                   {"gearLevelsPerParent31", 2}, {"level1gearLevelsPerPlace0", 7},
+             Saved{{"gearLevelsPerParent5", 1},
+                   {"gearLevelsPerParent9", 1},
+                   {"gearLevelsPerParent10", 2},
+                   {"gearLevelsPerParent2", 1},
+                   {"gearLevelsPerParent28", 4},
+                   {"gearLevelsPerParent30", 6},
+                   {"gearLevelsPerParent31", 2},
+                   {"level1gearLevelsPerPlace0", 7},
                    {"level1gearLevelsPerPlace2", 8}},
          [](PreferenceStore& p) {
              const ScoreManager& s = *ScoreManager::Instance();
@@ -117,14 +135,19 @@ TEST(ScoreManagerMapArrays, MigrationsMoveOldLayoutsOnce) {
              EXPECT_EQ(s.gearLevelsPerParent[2], 1);
              EXPECT_EQ(p.GetInt("level1gearLevelsPerPlace1"), 2);
              EXPECT_EQ(p.GetInt("gearLevelsPerParent0"), 6);
-             for (int k = 28; k < 32; ++k) EXPECT_EQ(p.GetInt(Key("gearLevelsPerParent", k), -1), 0) << k;
+             for (int k = 28; k < 32; ++k)
+                 EXPECT_EQ(p.GetInt(Key("gearLevelsPerParent", k), -1), 0) << k;
          },
          [] { Rotamint::LevelHelperRepository::GetLevel(1)->Slot(2)->isLocked = true; }},
         {"an empty removed slot never erases a target's gear",
          Done({"isExpandAB"}) + MapOneFullOf(3) +
-             Saved{{"gearLevelsPerParent5", 1}, {"gearLevelsPerParent28", 4}, {"gearLevelsPerParent30", 6},
-                   {"gearLevelsPerParent31", 2}, {"level1gearLevelsPerPlace0", 7},
-                   {"level1gearLevelsPerPlace1", 5}, {"level1gearLevelsPerPlace2", 8}},
+             Saved{{"gearLevelsPerParent5", 1},
+                   {"gearLevelsPerParent28", 4},
+                   {"gearLevelsPerParent30", 6},
+                   {"gearLevelsPerParent31", 2},
+                   {"level1gearLevelsPerPlace0", 7},
+                   {"level1gearLevelsPerPlace1", 5},
+                   {"level1gearLevelsPerPlace2", 8}},
          [](PreferenceStore&) {
              const ScoreManager& s = *ScoreManager::Instance();
              EXPECT_EQ(s.gearLevelsPerParent[5], 1);
@@ -134,34 +157,43 @@ TEST(ScoreManagerMapArrays, MigrationsMoveOldLayoutsOnce) {
              EXPECT_EQ(s.gearLevelsPerPlace, (std::vector<int32_t>{7, 5, 8}));
          }},
         {"three new lines open map 2 when it is bought",
-         Done({"isExpandAB"}) + Saved{{"isNextLevelUnlocked", 1}, {"isMultiplierAreaUnlocked8", 1},
-                                      {"isMultiplierAreaUnlocked9", 1}, {"isMultiplierAreaUnlocked2", 1}},
+         Done({"isExpandAB"}) + Saved{{"isNextLevelUnlocked", 1},
+                                      {"isMultiplierAreaUnlocked8", 1},
+                                      {"isMultiplierAreaUnlocked9", 1},
+                                      {"isMultiplierAreaUnlocked2", 1}},
          [](PreferenceStore& p) {
              const ScoreManager& s = *ScoreManager::Instance();
              EXPECT_EQ(s.isMultiplierAreaUnlocked[2], 1);
-             for (int e : {8, 9, 10}) EXPECT_EQ(p.GetInt(Key("isMultiplierAreaUnlocked", e), -1), 0) << e;
+             for (int e : {8, 9, 10})
+                 EXPECT_EQ(p.GetInt(Key("isMultiplierAreaUnlocked", e), -1), 0) << e;
              EXPECT_EQ(s.isMultiplierAreaUnlocked[11], 1);
              EXPECT_EQ(s.isMultiplierAreaUnlocked[12], 1);
              EXPECT_EQ(p.GetInt("isExpandAB"), 1);
          }},
         {"six new lines open map 4 when it is bought",
-         Done({"isLevel4NewMultipliers"}) + Saved{{"isIndexedLevelUnlocked3", 1}, {"isMultiplierAreaUnlocked19", 1},
-                                                 {"isMultiplierAreaUnlocked21", 1}},
+         Done({"isLevel4NewMultipliers"}) + Saved{{"isIndexedLevelUnlocked3", 1},
+                                                  {"isMultiplierAreaUnlocked19", 1},
+                                                  {"isMultiplierAreaUnlocked21", 1}},
          [](PreferenceStore& p) {
              const ScoreManager& s = *ScoreManager::Instance();
              int t = LinesOfFirst(3);
              ASSERT_EQ(t, 19);
-             for (int e = t; e < t + 6; ++e) EXPECT_EQ(s.isMultiplierAreaUnlocked[static_cast<size_t>(e)], 0) << e;
+             for (int e = t; e < t + 6; ++e)
+                 EXPECT_EQ(s.isMultiplierAreaUnlocked[static_cast<size_t>(e)], 0) << e;
              EXPECT_EQ(s.isMultiplierAreaUnlocked[25], 1);
              EXPECT_EQ(s.isMultiplierAreaUnlocked[27], 1);
              EXPECT_EQ(p.GetInt("isMultiplierAreaUnlocked25"), 1);
              EXPECT_EQ(p.GetInt("isLevel4NewMultipliers"), 1);
          }},
         {"inventories move to per-map keys, and store gears are delivered anew",
-         Done({"isSceneUpdate"}) + Saved{{"gearLevelsPerPlace0", 4}, {"maxGearLevels2", 9},
-                                         {"isIndexedLevelUnlocked2", 1}, {"gearLevelsPerPlaceLv31", 6},
-                                         {"gearLevelsPerPlaceLv50", 3}, {"boughtGearsOnStore", 2},
-                                         {"boughtGearIndex1", 30}, {"boughtGearIndex1level1", 1}},
+         Done({"isSceneUpdate"}) + Saved{{"gearLevelsPerPlace0", 4},
+                                         {"maxGearLevels2", 9},
+                                         {"isIndexedLevelUnlocked2", 1},
+                                         {"gearLevelsPerPlaceLv31", 6},
+                                         {"gearLevelsPerPlaceLv50", 3},
+                                         {"boughtGearsOnStore", 2},
+                                         {"boughtGearIndex1", 30},
+                                         {"boughtGearIndex1level1", 1}},
          [](PreferenceStore& p) {
              const ScoreManager& s = *ScoreManager::Instance();
              EXPECT_EQ(p.GetInt("level1gearLevelsPerPlace0"), 4);
@@ -175,8 +207,7 @@ TEST(ScoreManagerMapArrays, MigrationsMoveOldLayoutsOnce) {
              EXPECT_EQ(s.boughtGearsOnStore, 0);
              EXPECT_EQ(p.GetInt("isSceneUpdate"), 1);
          }},
-        {"pre-placed gears wait under map 15's last areas while they are locked",
-         Done() + Saved{},
+        {"pre-placed gears wait under map 15's last areas while they are locked", Done() + Saved{},
          [](PreferenceStore& p) {
              const ScoreManager& s = *ScoreManager::Instance();
              int last = SlotsOfFirst(15) - 1;
@@ -218,7 +249,8 @@ TEST(ScoreManagerMapArrays, ReachableMapsStopAtTheFirstMapNotBought) {
     const Case cases[] = {
         {{}, 1},
         {{{"isNextLevelUnlocked", 1}}, 2},
-        {{{"isIndexedLevelUnlocked1", 1}}, 1},  // map 2's own flag is taken from "isNextLevelUnlocked"
+        {{{"isIndexedLevelUnlocked1", 1}},
+         1},  // map 2's own flag is taken from "isNextLevelUnlocked"
         {{{"isNextLevelUnlocked", 1}, {"isIndexedLevelUnlocked3", 1}}, 2},
         {{{"isNextLevelUnlocked", 1}, {"isIndexedLevelUnlocked2", 1}}, 3},
     };
@@ -246,7 +278,8 @@ TEST(ScoreManagerMapArrays, MarkersAreWrittenWithTheirMigrationsData) {
     EXPECT_EQ(prefs.GetInt("isLockedAreaUnlocked6"), 1);
     EXPECT_EQ(prefs.GetInt("gearLevelsPerParent28"), 5);
     EXPECT_EQ(prefs.GetInt("level1gearLevelsPerPlace0"), 4);
-    for (const char* marker : {"isExpandAB", "isExpandCompletelyRemoved", "isSceneUpdate", "isLevel4NewMultipliers"}) {
+    for (const char* marker :
+         {"isExpandAB", "isExpandCompletelyRemoved", "isSceneUpdate", "isLevel4NewMultipliers"}) {
         EXPECT_EQ(prefs.GetInt(marker), 1) << marker;
     }
     // A later launch moves nothing again.
@@ -270,7 +303,8 @@ TEST(ScoreManagerMapArrays, MapFourBoughtInTheNewLayoutKeepsItsLines) {
 
 TEST(ScoreManagerMapArrays, ANewLiveEventStartsFromTheDefaultsOncePerEvent) {
     PreferenceStore prefs;
-    for (const auto& [k, v] : Done()) prefs.SetInt(k, v);
+    for (const auto& [k, v] : Done())
+        prefs.SetInt(k, v);
     std::unique_ptr<EconomyLaunch> launch;
     auto enterEvent = [&](int event) {
         launch.reset();
@@ -304,7 +338,8 @@ TEST(ScoreManagerMapArrays, ANewLiveEventStartsFromTheDefaultsOncePerEvent) {
 
 TEST(ScoreManagerMapArrays, EventThreeWaitsWithAGearUnderItsFirstArea) {
     PreferenceStore prefs;
-    for (const auto& [k, v] : Done()) prefs.SetInt(k, v);
+    for (const auto& [k, v] : Done())
+        prefs.SetInt(k, v);
     prefs.SetInt("currentEventLevel", 3);
     EconomyLaunch launch(prefs);
     launch.Splash();

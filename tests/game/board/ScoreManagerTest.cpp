@@ -43,9 +43,12 @@ using Saved = std::vector<std::pair<std::string, PreferenceStore::Value>>;
 
 void Apply(PreferenceStore& prefs, const Saved& saved) {
     for (const auto& [key, value] : saved) {
-        if (auto* i = std::get_if<int32_t>(&value)) prefs.SetInt(key, *i);
-        else if (auto* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
-        else prefs.SetString(key, std::get<std::string>(value));
+        if (auto* i = std::get_if<int32_t>(&value))
+            prefs.SetInt(key, *i);
+        else if (auto* f = std::get_if<float>(&value))
+            prefs.SetFloat(key, *f);
+        else
+            prefs.SetString(key, std::get<std::string>(value));
     }
 }
 
@@ -93,72 +96,92 @@ TEST(ScoreManager, WakeMovesOldKeysAndAppliesFirstRunRules) {
     };
     const Case cases[] = {
         {"old bought-gear count is moved as its absolute value",
-         {{"boughtGearLevel", -5}}, {},
+         {{"boughtGearLevel", -5}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.boughtGearLevel, 5);
              EXPECT_EQ(p.GetString("boughtGearLevelV2"), "5");
          }},
         {"a moved count wins over the old key",
-         {{"boughtGearLevelV2", std::string("7")}, {"boughtGearLevel", 3}}, {},
+         {{"boughtGearLevelV2", std::string("7")}, {"boughtGearLevel", 3}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.boughtGearLevel, 7);
              EXPECT_EQ(p.GetString("boughtGearLevelV2"), "7");
          }},
         {"a count of one is the number of gears made so far",
-         {{"gearLevel", 12}}, {},
+         {{"gearLevel", 12}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.boughtGearLevel, 12);
              EXPECT_EQ(p.GetString("boughtGearLevelV2"), "1");
          }},
-        {"old income level", {{"incomeLevel", -12}}, {},
+        {"old income level",
+         {{"incomeLevel", -12}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.incomeLevel, 12);
              EXPECT_EQ(p.GetString("incomeLevel2"), "12");
          }},
-        {"old gear-price term", {{"currentCostDifference", -30}}, {},
+        {"old gear-price term",
+         {{"currentCostDifference", -30}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.currentCostDifference, 30);
              EXPECT_EQ(p.GetString("currentCostDifferenceV2"), "30");
          }},
         {"a negative moved term is used as its absolute value",
-         {{"currentCostDifferenceV2", std::string("-2.5")}, {"currentCostDifference", 9}}, {},
+         {{"currentCostDifferenceV2", std::string("-2.5")}, {"currentCostDifference", 9}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.currentCostDifference, 2.5);
              EXPECT_EQ(p.GetString("currentCostDifferenceV2"), "-2.5");
          }},
-        {"player level 150 without a row", {{"kestruneLevel", 150}}, {},
+        {"player level 150 without a row",
+         {{"kestruneLevel", 150}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.playerPos, 2);
              EXPECT_FALSE(p.HasKey("lastTargetWealth"));
          }},
         {"player level 200 also sets the next wealth target",
-         {{"kestruneLevel", 200}, {"wealth", std::string("1000")}}, {},
+         {{"kestruneLevel", 200}, {"wealth", std::string("1000")}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.playerPos, 2);
              EXPECT_EQ(std::stod(p.GetString("lastTargetWealth")), 1000 * 1.1);
          }},
-        {"player level 40", {{"kestruneLevel", 40}}, {},
+        {"player level 40",
+         {{"kestruneLevel", 40}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) { EXPECT_EQ(p.GetInt("playerPos"), 59); }},
-        {"a saved row is kept", {{"playerPos", 0}, {"kestruneLevel", 40}}, {},
+        {"a saved row is kept",
+         {{"playerPos", 0}, {"kestruneLevel", 40}},
+         {},
          [](const ScoreManager& s, PreferenceStore&) { EXPECT_EQ(s.playerPos, 0); }},
         {"switching to the new offline system caps the level in memory only",
-         {{"offlineEarningLevel", 75}}, {{"isNewOfflineEarningActive", "true"}},
+         {{"offlineEarningLevel", 75}},
+         {{"isNewOfflineEarningActive", "true"}},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.offlineEarningLevel, 60);
              EXPECT_EQ(p.GetInt("offlineEarningLevel"), 75);
              EXPECT_EQ(p.GetInt("newOfflineEarningSystem"), 1);
          }},
         {"switching back caps it as well",
-         {{"offlineEarningLevel", 75}, {"newOfflineEarningSystem", 1}}, {{"isNewOfflineEarningActive", "false"}},
+         {{"offlineEarningLevel", 75}, {"newOfflineEarningSystem", 1}},
+         {{"isNewOfflineEarningActive", "false"}},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.offlineEarningLevel, 60);
              EXPECT_EQ(p.GetInt("newOfflineEarningSystem"), 0);
          }},
-        {"no switch, no cap", {{"offlineEarningLevel", 75}, {"newOfflineEarningSystem", 1}},
+        {"no switch, no cap",
+         {{"offlineEarningLevel", 75}, {"newOfflineEarningSystem", 1}},
          {{"isNewOfflineEarningActive", "true"}},
          [](const ScoreManager& s, PreferenceStore&) { EXPECT_EQ(s.offlineEarningLevel, 75); }},
         {"saved amounts and levels are read culture-free",
-         {{"money", std::string("1234.5")}, {"luckLevelV2", std::string(" 250 ")}, {"wealth", std::string("1E+20")}},
+         {{"money", std::string("1234.5")},
+          {"luckLevelV2", std::string(" 250 ")},
+          {"wealth", std::string("1E+20")}},
          {},
          [](const ScoreManager& s, PreferenceStore&) {
              EXPECT_EQ(s.money, 1234.5);
@@ -167,7 +190,8 @@ TEST(ScoreManager, WakeMovesOldKeysAndAppliesFirstRunRules) {
              EXPECT_FLOAT_EQ(s.skewnessFactor, 3.5f);
          }},
         {"text that does not parse reads as the default and stays saved",
-         {{"money", std::string("four")}, {"x2IncomeLevelV2", std::string("many")}}, {},
+         {{"money", std::string("four")}, {"x2IncomeLevelV2", std::string("many")}},
+         {},
          [](const ScoreManager& s, PreferenceStore& p) {
              EXPECT_EQ(s.money, 4);
              EXPECT_EQ(s.x2IncomeLevel, 0);
