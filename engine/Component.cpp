@@ -7,6 +7,8 @@ namespace Engine {
 
 Component::~Component() = default;
 
+void Component::OnContactStay(const Contact&) { overrides &= static_cast<uint8_t>(~StayBit); }
+
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;

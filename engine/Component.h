@@ -53,6 +53,10 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // False once this component's default (empty) stay handler ran: the physics layer then
+    // spares it the contacts that only stay.
+    bool HearsContactStay() const { return overrides & StayBit; }
+
     // The registered type name ("ScoreManager"), or empty for an unregistered type.
     std::string_view TypeName() const;
 
@@ -70,7 +74,7 @@ protected:
     virtual void OnLateUpdate();
     virtual void OnPhysicsStep();
     virtual void OnContactBegin(const Contact& contact) {}
-    virtual void OnContactStay(const Contact& contact) {}
+    virtual void OnContactStay(const Contact& contact);
     virtual void OnContactExit(const Contact& contact) {}
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
@@ -89,7 +93,7 @@ private:
     friend class Object;
     friend class SceneBuilder;
 
-    enum Callback : uint8_t { UpdateBit = 1, LateUpdateBit = 2, PhysicsBit = 4 };
+    enum Callback : uint8_t { UpdateBit = 1, LateUpdateBit = 2, PhysicsBit = 4, StayBit = 8 };
 
     Object* owner = nullptr;
     uint64_t sequence = 0;
@@ -101,7 +105,7 @@ private:
     bool enabledCalled = false;  // OnEnabled ran and OnDisabled has not yet
     bool pendingDestroy = false;
     bool registered = false;
-    uint8_t overrides = UpdateBit | LateUpdateBit | PhysicsBit;
+    uint8_t overrides = UpdateBit | LateUpdateBit | PhysicsBit | StayBit;
 };
 
 }  // namespace Engine

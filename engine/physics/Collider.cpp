@@ -41,6 +41,11 @@ Vector3 AbsScale(const Pose& pose) {
     return {std::fabs(pose.scale.x), std::fabs(pose.scale.y), std::fabs(pose.scale.z)};
 }
 
+// Most colliders sit on their object's origin: no need to turn a zero offset.
+Vector3 Place(const Pose& pose, Vector3 offset) {
+    return offset == Vector3{} ? pose.position : pose.Apply(offset);
+}
+
 Vector3 Axis(int i) { return i == 0 ? Vector3::Right() : (i == 1 ? Vector3::Up() : Vector3::Forward()); }
 
 }  // namespace
@@ -92,7 +97,7 @@ void SphereCollider::SetRadius(float value) {
 void SphereCollider::BuildShape(const Pose& pose, Shape& out) const {
     Vector3 s = AbsScale(pose);
     out.type = ShapeType::Sphere;
-    out.center = pose.Apply(center);
+    out.center = Place(pose, center);
     out.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
 }
 
@@ -106,8 +111,8 @@ void BoxCollider::SetSize(Vector3 value) {
 
 void BoxCollider::BuildShape(const Pose& pose, Shape& out) const {
     out.type = ShapeType::Box;
-    out.center = pose.Apply(center);
-    for (int i = 0; i < 3; ++i) out.axis[i] = pose.rotation * Axis(i);
+    out.center = Place(pose, center);
+    for (int i = 0; i < 3; ++i) out.axis[i] = Geometry::Rotate(pose.rotation, Axis(i));
     Vector3 s = AbsScale(pose);
     out.half = {std::fabs(size.x) * s.x * 0.5f, std::fabs(size.y) * s.y * 0.5f, std::fabs(size.z) * s.z * 0.5f};
 }
@@ -142,8 +147,8 @@ void CapsuleCollider::BuildShape(const Pose& pose, Shape& out) const {
     float along = (&s.x)[d];
     float across = std::max((&s.x)[(d + 1) % 3], (&s.x)[(d + 2) % 3]);
     out.type = ShapeType::Capsule;
-    out.center = pose.Apply(center);
-    out.axis[0] = pose.rotation * Axis(d);
+    out.center = Place(pose, center);
+    out.axis[0] = Geometry::Rotate(pose.rotation, Axis(d));
     out.radius = std::fabs(radius) * across;
     out.halfSegment = std::max(std::fabs(height) * along * 0.5f - out.radius, 0.0f);
 }
@@ -152,7 +157,7 @@ void PlaneCollider::Describe(Fields<PlaneCollider>& f) { f.Inherit<Collider>(); 
 
 void PlaneCollider::BuildShape(const Pose& pose, Shape& out) const {
     out.type = ShapeType::Plane;
-    out.center = pose.Apply(center);
+    out.center = Place(pose, center);
     out.axis[0] = (pose.rotation * Vector3::Up()).Normalized();
 }
 

@@ -356,8 +356,15 @@ bool RaySphere(Vector3 center, float radius, Vector3 o, Vector3 d, float& t) {
 // ---- Poses ----------------------------------------------------------------------------------
 
 Pose Pose::Lerp(const Pose& a, const Pose& b, float t) {
-    return {Vector3::Lerp(a.position, b.position, t), Quaternion::SlerpUnclamped(a.rotation, b.rotation, t),
-            Vector3::Lerp(a.scale, b.scale, t)};
+    // Normalised linear blending of the rotations: not at constant speed, but along the same
+    // arc and monotonic, which is all that sampling a sweep needs, at a fraction of the cost.
+    Quaternion q = b.rotation;
+    if (Quaternion::Dot(a.rotation, q) < 0) q = {-q.x, -q.y, -q.z, -q.w};
+    float u = 1 - t;
+    Quaternion r{a.rotation.x * u + q.x * t, a.rotation.y * u + q.y * t, a.rotation.z * u + q.z * t,
+                 a.rotation.w * u + q.w * t};
+    return {Vector3::Lerp(a.position, b.position, t), r.Normalized(),
+            a.scale == b.scale ? a.scale : Vector3::Lerp(a.scale, b.scale, t)};
 }
 
 Pose WorldPose(const Object& object, Pose* parent) {
@@ -391,50 +398,6 @@ Vector3 LocalPositionFor(const Pose& parent, Vector3 world) {
 }
 
 // ---- Bounds ---------------------------------------------------------------------------------
-
-Aabb Aabb::Union(const Aabb& a, const Aabb& b) {
-    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
-            {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
-}
-
-Aabb Bounds(const Shape& s) {
-    switch (s.type) {
-    case ShapeType::Sphere: {
-        Vector3 r{s.radius, s.radius, s.radius};
-        return {s.center - r, s.center + r};
-    }
-    case ShapeType::Box: {
-        Vector3 e = Abs(s.axis[0]) * s.half.x + Abs(s.axis[1]) * s.half.y + Abs(s.axis[2]) * s.half.z;
-        return {s.center - e, s.center + e};
-    }
-    case ShapeType::Capsule: {
-        Vector3 e = Abs(s.axis[0]) * s.halfSegment + Vector3{s.radius, s.radius, s.radius};
-        return {s.center - e, s.center + e};
-    }
-    case ShapeType::Plane: break;
-    }
-    return {{-Inf, -Inf, -Inf}, {Inf, Inf, Inf}};
-}
-
-float MinExtent(const Shape& s) {
-    switch (s.type) {
-    case ShapeType::Sphere:
-    case ShapeType::Capsule: return s.radius;
-    case ShapeType::Box: return std::min({s.half.x, s.half.y, s.half.z});
-    case ShapeType::Plane: break;
-    }
-    return Inf;
-}
-
-float BoundingRadius(const Shape& s) {
-    switch (s.type) {
-    case ShapeType::Sphere: return s.radius;
-    case ShapeType::Capsule: return s.radius + s.halfSegment;
-    case ShapeType::Box: return s.half.Magnitude();
-    case ShapeType::Plane: break;
-    }
-    return 0;
-}
 
 // ---- Overlap and penetration ----------------------------------------------------------------
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/Math.h"
 
@@ -12,6 +15,13 @@ class Object;
 // Internal to the physics layer (its tests use it directly). Pure functions, any thread.
 namespace Engine::Physics::Geometry {
 
+// Turns v by the unit quaternion q (the same result as q * v, in fewer operations).
+inline Vector3 Rotate(Quaternion q, Vector3 v) {
+    Vector3 u{q.x, q.y, q.z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * q.w + Vector3::Cross(u, t);
+}
+
 // A world pose as the transform hierarchy composes it: a point p of the object's local space
 // lands at position + rotation * (scale ⊙ p). Scale is the lossy (component-wise) scale.
 struct Pose {
@@ -20,12 +30,13 @@ struct Pose {
     Vector3 scale = Vector3::One();
 
     Vector3 Apply(Vector3 local) const {
-        return position + rotation * Vector3::Scale(scale, local);
+        return position + Rotate(rotation, Vector3::Scale(scale, local));
     }
     Pose Compose(const Pose& local) const {
         return {Apply(local.position), rotation * local.rotation,
                 Vector3::Scale(scale, local.scale)};
     }
+    // Between two poses, for sampling a move within a step.
     static Pose Lerp(const Pose& a, const Pose& b, float t);
     bool operator==(const Pose&) const = default;
 };
@@ -49,7 +60,12 @@ struct Aabb {
                min.z <= o.max.z && max.z >= o.min.z;
     }
     Aabb Inflated(float d) const { return {min - Vector3{d, d, d}, max + Vector3{d, d, d}}; }
-    static Aabb Union(const Aabb& a, const Aabb& b);
+    static Aabb Union(const Aabb& a, const Aabb& b) {
+        return {{a.min.x < b.min.x ? a.min.x : b.min.x, a.min.y < b.min.y ? a.min.y : b.min.y,
+                 a.min.z < b.min.z ? a.min.z : b.min.z},
+                {a.max.x > b.max.x ? a.max.x : b.max.x, a.max.y > b.max.y ? a.max.y : b.max.y,
+                 a.max.z > b.max.z ? a.max.z : b.max.z}};
+    }
     float Min(int axis) const { return (&min.x)[axis]; }
     float Max(int axis) const { return (&max.x)[axis]; }
 };
@@ -67,11 +83,48 @@ struct Shape {
     float halfSegment = 0;
 };
 
-Aabb Bounds(const Shape& s);  // planes: everything
+// Planes: everything.
+inline Aabb Bounds(const Shape& s) {
+    auto abs = [](Vector3 v) { return Vector3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; };
+    switch (s.type) {
+    case ShapeType::Sphere: {
+        Vector3 r{s.radius, s.radius, s.radius};
+        return {s.center - r, s.center + r};
+    }
+    case ShapeType::Box: {
+        Vector3 e = abs(s.axis[0]) * s.half.x + abs(s.axis[1]) * s.half.y + abs(s.axis[2]) * s.half.z;
+        return {s.center - e, s.center + e};
+    }
+    case ShapeType::Capsule: {
+        Vector3 e = abs(s.axis[0]) * s.halfSegment + Vector3{s.radius, s.radius, s.radius};
+        return {s.center - e, s.center + e};
+    }
+    case ShapeType::Plane: break;
+    }
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    return {{-inf, -inf, -inf}, {inf, inf, inf}};
+}
+
 // The smallest half size (how far the shape may move before it could skip over something
 // of its own size) and the radius of a sphere around its centre that holds it.
-float MinExtent(const Shape& s);
-float BoundingRadius(const Shape& s);
+inline float MinExtent(const Shape& s) {
+    switch (s.type) {
+    case ShapeType::Sphere:
+    case ShapeType::Capsule: return s.radius;
+    case ShapeType::Box: return std::min({s.half.x, s.half.y, s.half.z});
+    case ShapeType::Plane: break;
+    }
+    return std::numeric_limits<float>::infinity();
+}
+inline float BoundingRadius(const Shape& s) {
+    switch (s.type) {
+    case ShapeType::Sphere: return s.radius;
+    case ShapeType::Capsule: return s.radius + s.halfSegment;
+    case ShapeType::Box: return s.half.Magnitude();
+    case ShapeType::Plane: break;
+    }
+    return 0;
+}
 
 // True when the shapes touch or overlap. Two planes never do.
 bool Overlap(const Shape& a, const Shape& b);

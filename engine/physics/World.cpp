@@ -16,9 +16,12 @@ namespace {
 // A resolved contact keeps this much overlap, so a body resting on the ground stays touching
 // it from step to step instead of beginning and exiting in turn.
 constexpr float Slop = 0.005f;
-// A collider that moved further than this many half sizes in one step jumped (a teleport): it
-// is tested only where it landed.
+// A pair is tested at up to this many poses within a step, spaced closer than the two shapes'
+// sizes so neither can skip over the other. A collider that moved further than
+// JumpExtents times its smallest half size in one step jumped (a teleport): it is tested only
+// where it landed.
 constexpr int MaxSubsteps = 16;
+constexpr float JumpExtents = 8;
 constexpr int MaxBodySubsteps = 8;
 constexpr int ResolveIterations = 4;
 constexpr int CalmStepsToSleep = 20;  // 0.4 s at rest
@@ -80,6 +83,7 @@ void World::Add(Collider& collider) {
     slots[s].stamp = nextStamp++;
     collider.world = this;
     collider.slot = s;
+    MarkChanged(s);
     anyStale = anyAttachStale = staticsDirty = true;
 }
 
@@ -95,15 +99,25 @@ void World::Remove(Collider& collider) {
     collider.slot = Collider::NoSlot;
 }
 
+void World::MarkChanged(uint32_t s) {
+    ColliderSlot& cs = slots[s];
+    cs.changed = true;
+    if (!cs.listed) {
+        cs.listed = true;
+        changedStatics.push_back(s);
+    }
+}
+
 void World::ShapeChanged(Collider& collider) {
     ColliderSlot& cs = slots[collider.slot];
-    cs.changed = true;
+    MarkChanged(collider.slot);
     if (cs.body == None) cs.stale = anyStale = true;
 }
 
 void World::Enabled(Collider& collider) {
     ColliderSlot& cs = slots[collider.slot];
-    cs.stale = cs.changed = cs.attachStale = true;
+    MarkChanged(collider.slot);
+    cs.stale = cs.attachStale = true;
     anyStale = anyAttachStale = true;
 }
 
@@ -136,7 +150,8 @@ void World::Remove(RigidBody& body) {
     for (uint32_t s : bodies[b].colliders) {
         ColliderSlot& cs = slots[s];
         cs.body = None;
-        cs.attachStale = cs.stale = cs.changed = true;
+        cs.attachStale = cs.stale = true;
+        MarkChanged(s);
     }
     anyAttachStale = anyStale = staticsDirty = true;
     bodies[b] = BodySlot{};
@@ -172,9 +187,13 @@ void World::Attach(uint32_t s, uint32_t b) {
     ColliderSlot& cs = slots[s];
     if (cs.body != None) std::erase(bodies[cs.body].colliders, s);
     cs.body = b;
-    if (b != None) bodies[b].colliders.push_back(s);
-    else cs.stale = anyStale = true;
-    cs.changed = true;
+    if (b != None) {
+        bodies[b].colliders.push_back(s);
+        bodies[b].shaped = false;
+    } else {
+        cs.stale = anyStale = true;
+    }
+    MarkChanged(s);
     staticsDirty = true;
 }
 
@@ -186,15 +205,26 @@ void World::ReadBody(BodySlot& b) {
     if (b.live) b.pose = WorldPose(o, &b.parentPose);
 }
 
-void World::BuildColliderShapes(BodySlot& b) {
+void World::BuildColliderShapes(BodySlot& b, bool force) {
     const Object& top = b.body->GetObject();
     for (uint32_t s : b.colliders) {
         ColliderSlot& cs = slots[s];
         const Object& o = cs.collider->GetObject();
-        cs.relative = &o == &top ? Pose{} : RelativePose(o, top);
+        Pose relative;
+        if (&o == &top) {
+        } else if (o.Parent() == &top) {
+            const Transform& t = o.GetTransform();
+            relative = {t.localPosition, t.localRotation, t.localScale};
+        } else {
+            relative = RelativePose(o, top);
+        }
+        // Unchanged pose and shape: the shape already stands where it is.
+        if (!force && b.shaped && !cs.changed && relative == cs.relative) continue;
+        cs.relative = relative;
         cs.collider->BuildShape(b.pose.Compose(cs.relative), cs.shape);
         cs.box = Bounds(cs.shape);
     }
+    b.shaped = true;
 }
 
 void World::Refresh(bool forStep) {
@@ -207,15 +237,16 @@ void World::Refresh(bool forStep) {
             if (cs.body != None) continue;
             cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
             cs.box = Bounds(cs.shape);
-            cs.changed = true;
+            MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
             staticsDirty = true;
         }
     }
     if (!forStep) {
         for (BodySlot& b : bodies) {
             if (!b.body) continue;
+            Pose before = b.pose;
             ReadBody(b);
-            if (b.live) BuildColliderShapes(b);
+            if (b.live) BuildColliderShapes(b, !(before == b.pose));
         }
     }
     if (staticsDirty) RebuildStatics();
@@ -223,44 +254,109 @@ void World::Refresh(bool forStep) {
 
 void World::RebuildStatics() {
     staticsDirty = false;
-    statics.clear();
     unboundedStatics.clear();
+    StaticGrid& g = grid;
+    g.items.clear();
+    g.large.clear();
+    g.gridded.clear();
+    g.cellStart.clear();
+    g.any = false;
+    g.nx = g.ny = g.nz = 0;
+    std::vector<uint32_t> finite;
+    std::vector<float> sizes;
     for (uint32_t s = 0; s < slots.size(); ++s) {
         const ColliderSlot& cs = slots[s];
         if (!cs.collider || cs.body != None) continue;
-        if (cs.shape.type == ShapeType::Plane) unboundedStatics.push_back(s);
-        else statics.push_back({cs.box, s});
+        if (cs.shape.type == ShapeType::Plane) {
+            unboundedStatics.push_back(s);
+            continue;
+        }
+        finite.push_back(s);
+        Vector3 e = cs.box.max - cs.box.min;
+        sizes.push_back(std::max({e.x, e.y, e.z}));
     }
-    maxSpan = 0;
-    if (statics.empty()) return;
-    // Sort along the axis the statics spread most on, so a query box meets few of them.
-    Vector3 mean, var;
-    for (const StaticEntry& e : statics) mean += (e.box.min + e.box.max) * 0.5f;
-    mean = mean / static_cast<float>(statics.size());
-    for (const StaticEntry& e : statics) {
-        Vector3 d = (e.box.min + e.box.max) * 0.5f - mean;
-        var += Vector3::Scale(d, d);
+    if (finite.empty()) return;
+    g.any = true;
+    g.bounds = slots[finite[0]].box;
+    for (uint32_t s : finite) g.bounds = Aabb::Union(g.bounds, slots[s].box);
+    // Cells of the typical size: a static spans a few of them, a small query one or two.
+    std::vector<float> sorted = sizes;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(sorted.size() / 2), sorted.end());
+    g.cell = std::max(sorted[sorted.size() / 2], 1e-3f);
+    // Sparse layouts get coarser cells rather than a huge empty table.
+    size_t limit = 8 * finite.size() + 64;
+    for (;;) {
+        Vector3 span = g.bounds.max - g.bounds.min;
+        g.nx = static_cast<int>(span.x / g.cell) + 1;
+        g.ny = static_cast<int>(span.y / g.cell) + 1;
+        g.nz = static_cast<int>(span.z / g.cell) + 1;
+        if (static_cast<double>(g.nx) * g.ny * g.nz <= static_cast<double>(limit)) break;
+        g.cell *= 1.5f;
     }
-    sortAxis = var.x >= var.y && var.x >= var.z ? 0 : (var.y >= var.z ? 1 : 2);
-    int axis = sortAxis;
-    std::sort(statics.begin(), statics.end(), [axis](const StaticEntry& a, const StaticEntry& b) {
-        return a.box.Min(axis) != b.box.Min(axis) ? a.box.Min(axis) < b.box.Min(axis) : a.slot < b.slot;
-    });
-    staticBounds = statics.front().box;
-    for (const StaticEntry& e : statics) {
-        maxSpan = std::max(maxSpan, e.box.Max(axis) - e.box.Min(axis));
-        staticBounds = Aabb::Union(staticBounds, e.box);
+    g.inverseCell = 1.0f / g.cell;
+    size_t cells = static_cast<size_t>(g.nx) * g.ny * g.nz;
+    g.cellStart.assign(cells + 1, 0);
+    auto cellsOf = [&](const Aabb& box, auto&& each) {
+        int x0 = std::min(static_cast<int>((box.min.x - g.bounds.min.x) * g.inverseCell), g.nx - 1);
+        int x1 = std::min(static_cast<int>((box.max.x - g.bounds.min.x) * g.inverseCell), g.nx - 1);
+        int y0 = std::min(static_cast<int>((box.min.y - g.bounds.min.y) * g.inverseCell), g.ny - 1);
+        int y1 = std::min(static_cast<int>((box.max.y - g.bounds.min.y) * g.inverseCell), g.ny - 1);
+        int z0 = std::min(static_cast<int>((box.min.z - g.bounds.min.z) * g.inverseCell), g.nz - 1);
+        int z1 = std::min(static_cast<int>((box.max.z - g.bounds.min.z) * g.inverseCell), g.nz - 1);
+        for (int z = z0; z <= z1; ++z) {
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) each(static_cast<size_t>((z * g.ny + y) * g.nx + x));
+            }
+        }
+    };
+    for (size_t i = 0; i < finite.size(); ++i) {
+        if (sizes[i] > 4 * g.cell) {
+            g.large.push_back(finite[i]);
+            continue;
+        }
+        g.gridded.push_back(finite[i]);
+        cellsOf(slots[finite[i]].box, [&](size_t c) { ++g.cellStart[c + 1]; });
+    }
+    for (size_t c = 0; c < cells; ++c) g.cellStart[c + 1] += g.cellStart[c];
+    g.items.assign(g.cellStart[cells], 0);
+    std::vector<uint32_t> fill(g.cellStart.begin(), g.cellStart.end() - 1);
+    for (uint32_t s : g.gridded) {
+        cellsOf(slots[s].box, [&](size_t c) { g.items[fill[c]++] = s; });
     }
 }
 
 template <typename F>
-void World::ForStatics(const Aabb& box, F&& visit) const {
-    int axis = sortAxis;
-    float lo = box.Min(axis) - maxSpan, hi = box.Max(axis);
-    auto it = std::lower_bound(statics.begin(), statics.end(), lo,
-                               [axis](const StaticEntry& e, float v) { return e.box.Min(axis) < v; });
-    for (; it != statics.end() && it->box.Min(axis) <= hi; ++it) {
-        if (it->box.Overlaps(box)) visit(it->slot);
+void World::ForStatics(const Aabb& box, F&& visit) {
+    const StaticGrid& g = grid;
+    if (!g.any || !box.Overlaps(g.bounds)) return;
+    for (uint32_t s : g.large) {
+        if (slots[s].box.Overlaps(box)) visit(s);
+    }
+    if (g.nx == 0) return;
+    // The box meets the grid, so its high sides lie above the grid's origin.
+    auto range = [&](float lo, float hi, float origin, int n, int& a, int& b) {
+        float fa = (lo - origin) * g.inverseCell, fb = (hi - origin) * g.inverseCell;
+        a = fa <= 0 ? 0 : std::min(static_cast<int>(fa), n - 1);
+        b = std::min(static_cast<int>(fb), n - 1);
+    };
+    int x0, x1, y0, y1, z0, z1;
+    range(box.min.x, box.max.x, g.bounds.min.x, g.nx, x0, x1);
+    range(box.min.y, box.max.y, g.bounds.min.y, g.ny, y0, y1);
+    range(box.min.z, box.max.z, g.bounds.min.z, g.nz, z0, z1);
+    // A static listed in several of the cells is met once.
+    uint32_t mark = ++visitCount;
+    for (int z = z0; z <= z1; ++z) {
+        for (int y = y0; y <= y1; ++y) {
+            size_t row = static_cast<size_t>((z * g.ny + y) * g.nx);
+            uint32_t end = g.cellStart[row + static_cast<size_t>(x1) + 1];
+            for (uint32_t i = g.cellStart[row + static_cast<size_t>(x0)]; i < end; ++i) {
+                uint32_t s = g.items[i];
+                ColliderSlot& cs = slots[s];
+                if (cs.visit == mark) continue;
+                cs.visit = mark;
+                if (cs.box.Overlaps(box)) visit(s);
+            }
+        }
     }
 }
 
@@ -269,10 +365,12 @@ void World::ForStatics(const Aabb& box, F&& visit) const {
 void World::PhysicsStep(Runtime& runtime) {
     float dt = runtime.GetTime().FixedDeltaTime();
     Vector3 gravity = runtime.Settings().gravity;
+    ++stepCount;
     Refresh(true);
 
     for (BodySlot& b : bodies) {
         if (!b.body) continue;
+        Pose before = b.pose;
         ReadBody(b);
         if (!b.live) continue;
         RigidBody& rb = *b.body;
@@ -289,7 +387,7 @@ void World::PhysicsStep(Runtime& runtime) {
             if (external && rb.sleeping) rb.WakeUp();
             b.fromPose = b.pose;
         }
-        BuildColliderShapes(b);
+        BuildColliderShapes(b, !(before == b.pose));
     }
     if (staticsDirty) RebuildStatics();
 
@@ -302,39 +400,48 @@ void World::PhysicsStep(Runtime& runtime) {
     events.clear();
     eventOrder = 0;
     FindCandidates();
-    std::sort(candidates.begin(), candidates.end());
+    // Pairs that touched sort first among their copies, so the kept copy knows it.
+    std::sort(candidates.begin(), candidates.end(), [](const Pair& x, const Pair& y) {
+        return x.lo != y.lo ? x.lo < y.lo : (x.hi != y.hi ? x.hi < y.hi : x.wasTouching > y.wasTouching);
+    });
     candidates.erase(std::unique(candidates.begin(), candidates.end(),
                                  [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
                      candidates.end());
-    for (const Pair& p : candidates) Evaluate(p, WasTouching(p));
-    std::sort(nextTouching.begin(), nextTouching.end());
-    touching.swap(nextTouching);
-    nextTouching.clear();
+    // Every pair that touched came in from the touching list, marked.
+    for (const Pair& p : candidates) Evaluate(p, p.wasTouching);
+    // Both lists come out in pair order: merging them keeps the touching list sorted.
+    touching.clear();
+    std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), nextTouching.end(),
+               std::back_inserter(touching));
 
     for (BodySlot& b : bodies) {
         if (!b.body) continue;
         b.stepPose = b.pose;
         b.stepLive = b.live;
+        for (uint32_t s : b.colliders) {
+            ColliderSlot& cs = slots[s];
+            cs.stepRelative = cs.relative;
+            cs.stepCenter = cs.shape.center;
+            cs.stepBox = cs.box;
+            cs.stepLive = b.live && cs.live;
+            cs.stepTrigger = cs.collider->IsTrigger();
+            cs.changed = false;
+        }
     }
-    for (ColliderSlot& cs : slots) {
-        if (!cs.collider) continue;
-        cs.stepRelative = cs.relative;
-        cs.stepLive = Live(*cs.collider) && (cs.body == None || bodies[cs.body].live);
-        cs.stepTrigger = cs.collider->IsTrigger();
-        cs.changed = false;
+    for (uint32_t s : changedStatics) {
+        if (s < slots.size()) slots[s].changed = slots[s].listed = false;
     }
+    changedStatics.clear();
 
     // Handlers may add colliders (growing the slot table) or query the world: deliver from a
-    // copy, in pair order.
-    std::vector<Event> out;
-    out.swap(events);
-    std::stable_sort(out.begin(), out.end(), [](const Event& x, const Event& y) {
+    // list of their own, in pair order.
+    delivering.swap(events);
+    std::sort(delivering.begin(), delivering.end(), [](const Event& x, const Event& y) {
         return x.pair.lo != y.pair.lo ? x.pair.lo < y.pair.lo
                                       : (x.pair.hi != y.pair.hi ? x.pair.hi < y.pair.hi : x.order < y.order);
     });
-    for (const Event& e : out) Deliver(e);
-    out.clear();
-    if (events.empty()) events.swap(out);  // keep the capacity
+    for (const Event& e : delivering) Deliver(e);
+    delivering.clear();
 }
 
 void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
@@ -366,6 +473,7 @@ void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
         if (solid) contact |= Resolve(b, position, v, rb.friction);
     }
     b.pose.position = position;
+    b.shaped = false;  // moved by hand above: rebuild at the next look
 
     Object& o = rb.GetObject();
     Transform& t = o.GetTransform();
@@ -430,45 +538,76 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
     return contact;
 }
 
+bool World::LiveThisStep(uint32_t s) {
+    ColliderSlot& cs = slots[s];
+    if (cs.liveStep != stepCount) {
+        cs.liveStep = stepCount;
+        cs.live = Live(*cs.collider) && (cs.body == None || bodies[cs.body].live);
+    }
+    return cs.live;
+}
+
+namespace {
+
+// An upper estimate of the angle in radians between two rotations, without a trigonometric
+// call: twice the sine of the half angle, widened to cover turns up to a quarter.
+float TurnBetween(Quaternion a, Quaternion b) {
+    float d = std::fabs(Quaternion::Dot(a, b));
+    return d >= 1 ? 0.0f : 2.24f * std::sqrt(1 - d * d);
+}
+
+}  // namespace
+
 void World::PrepareMovers() {
-    movingStatics.clear();
+    sweepShapes.clear();
     for (BodySlot& b : bodies) {
         if (!b.body) continue;
         bool bodyMoved = !(b.fromPose == b.pose);
+        bool dynamic = !b.body->isKinematic;
+        float bodyTurn = bodyMoved ? TurnBetween(b.fromPose.rotation, b.pose.rotation) : 0.0f;
         for (uint32_t s : b.colliders) {
             ColliderSlot& cs = slots[s];
-            cs.moved = cs.sweep = false;
-            cs.substeps = 1;
+            cs.moved = cs.sweep = cs.sweepReady = false;
+            cs.travel = 0;
+            cs.extent = MinExtent(cs.shape);
             cs.sweptBox = cs.box;
-            if (!b.live || !Live(*cs.collider)) continue;
+            if (!LiveThisStep(s)) continue;
             bool triggerChanged = cs.stepTrigger != cs.collider->IsTrigger();
             if (triggerChanged && b.body->sleeping) b.body->WakeUp();
-            bool poseMoved = bodyMoved || !(cs.relative == cs.stepRelative);
+            bool relativeMoved = !(cs.relative == cs.stepRelative);
+            bool poseMoved = bodyMoved || relativeMoved;
             bool fresh = !cs.stepLive || cs.changed || triggerChanged;
             cs.moved = fresh || poseMoved;
             if (!poseMoved || fresh) continue;
-            Shape prev;
-            cs.collider->BuildShape(b.fromPose.Compose(cs.stepRelative), prev);
-            Quaternion r0 = b.fromPose.rotation * cs.stepRelative.rotation;
-            Quaternion r1 = b.pose.rotation * cs.relative.rotation;
-            float travel = (cs.shape.center - prev.center).Magnitude() +
-                           Quaternion::Angle(r0, r1) * Mathf::Deg2Rad * BoundingRadius(cs.shape);
-            float half = 0.5f * MinExtent(cs.shape);
-            if (!(half > 0) || half == Infinity) continue;
-            float steps = std::ceil(travel / half);
-            if (steps <= 1 || steps > MaxSubsteps) continue;  // a small move, or a jump
+            // Where the shape stood when this step began: a dynamic body only moved itself by
+            // translation, anything else stands where the last step left it.
+            Vector3 fromCenter = cs.stepCenter;
+            Aabb fromBox = cs.stepBox;
+            if (dynamic) {
+                Vector3 d = b.pose.position - b.fromPose.position;
+                fromCenter = cs.shape.center - d;
+                fromBox = {cs.box.min - d, cs.box.max - d};
+            }
+            float turn = bodyTurn;
+            if (relativeMoved) turn += TurnBetween(cs.stepRelative.rotation, cs.relative.rotation);
+            float travel = (cs.shape.center - fromCenter).Magnitude() + turn * BoundingRadius(cs.shape);
+            if (!(cs.extent > 0) || cs.extent == Infinity || travel <= 0) continue;
+            if (travel > JumpExtents * cs.extent) continue;  // a jump: tested where it landed
             cs.sweep = true;
-            cs.substeps = static_cast<uint8_t>(steps);
+            cs.travel = travel;
             // Between the two poses the shape follows an arc: the margin covers its bulge.
-            cs.sweptBox = Aabb::Union(Bounds(prev), cs.box).Inflated(0.3f * travel);
+            cs.sweptBox = Aabb::Union(fromBox, cs.box).Inflated(0.3f * travel);
         }
     }
-    for (uint32_t s = 0; s < slots.size(); ++s) {
+    movingStatics.clear();
+    for (uint32_t s : changedStatics) {
+        if (s >= slots.size()) continue;
         ColliderSlot& cs = slots[s];
         if (!cs.collider || cs.body != None) continue;
-        cs.moved = cs.changed && Live(*cs.collider);
+        cs.moved = LiveThisStep(s);
         cs.sweep = false;
-        cs.substeps = 1;
+        cs.travel = 0;
+        cs.extent = MinExtent(cs.shape);
         cs.sweptBox = cs.box;
         if (cs.moved) movingStatics.push_back(s);
     }
@@ -481,30 +620,41 @@ World::Pair World::MakePair(uint32_t x, uint32_t y) const {
 
 void World::FindCandidates() {
     candidates.clear();
+    keptTouching.clear();
     nextTouching.clear();
     bodyColliders.clear();
-    for (const BodySlot& b : bodies) {
+    bodyBoxes.clear();
+    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
+        BodySlot& b = bodies[bi];
         if (!b.body || !b.live) continue;
+        bool first = true;
+        b.unbounded = false;
         for (uint32_t s : b.colliders) {
             const ColliderSlot& cs = slots[s];
-            if (!Live(*cs.collider)) continue;
+            if (!cs.live) continue;
             bool unbounded = cs.shape.type == ShapeType::Plane;
-            bodyColliders.push_back({unbounded ? -Infinity : cs.sweptBox.min.x,
-                                     unbounded ? Infinity : cs.sweptBox.max.x, s});
+            if (!movingStatics.empty()) bodyColliders.push_back({0, 0, s});
+            b.unbounded |= unbounded;
+            b.sweptBox = first ? cs.sweptBox : Aabb::Union(b.sweptBox, cs.sweptBox);
+            first = false;
             if (!cs.moved) continue;
             // A moving body-borne collider against the statics it may touch.
             auto withStatic = [&](uint32_t st) {
-                if (Live(*slots[st].collider)) candidates.push_back(MakePair(s, st));
+                if (LiveThisStep(st)) candidates.push_back(MakePair(s, st));
             };
             if (unbounded) {
-                for (const StaticEntry& e : statics) withStatic(e.slot);
+                for (uint32_t i : grid.gridded) withStatic(i);
+                for (uint32_t i : grid.large) withStatic(i);
             } else {
                 ForStatics(cs.sweptBox, withStatic);
-            }
-            if (!unbounded) {
                 for (uint32_t u : unboundedStatics) withStatic(u);
             }
         }
+    }
+    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
+        const BodySlot& b = bodies[bi];
+        if (!b.body || !b.live || b.colliders.empty()) continue;
+        bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x, b.unbounded ? Infinity : b.sweptBox.max.x, bi});
     }
     // Statics that appeared, changed or were moved by code, against every body-borne collider.
     for (uint32_t st : movingStatics) {
@@ -512,25 +662,32 @@ void World::FindCandidates() {
         bool unbounded = sc.shape.type == ShapeType::Plane;
         for (const Swept& e : bodyColliders) {
             const ColliderSlot& cs = slots[e.slot];
-            if (cs.shape.type == ShapeType::Plane && unbounded) continue;
-            if (unbounded || cs.shape.type == ShapeType::Plane || sc.box.Overlaps(cs.sweptBox)) {
+            bool otherUnbounded = cs.shape.type == ShapeType::Plane;
+            if (otherUnbounded && unbounded) continue;
+            if (unbounded || otherUnbounded || sc.box.Overlaps(cs.sweptBox)) {
                 candidates.push_back(MakePair(st, e.slot));
             }
         }
     }
-    // Body-borne colliders among themselves: sweep and prune along x.
-    std::sort(bodyColliders.begin(), bodyColliders.end(), [](const Swept& x, const Swept& y) {
+    // Body-borne colliders among themselves: bodies first, by sweep and prune along x, then
+    // the colliders of bodies whose bounds meet.
+    std::sort(bodyBoxes.begin(), bodyBoxes.end(), [](const Swept& x, const Swept& y) {
         return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
     });
-    for (size_t i = 0; i < bodyColliders.size(); ++i) {
-        const ColliderSlot& ci = slots[bodyColliders[i].slot];
-        for (size_t j = i + 1; j < bodyColliders.size() && bodyColliders[j].lo <= bodyColliders[i].hi; ++j) {
-            const ColliderSlot& cj = slots[bodyColliders[j].slot];
-            if (!ci.moved && !cj.moved) continue;
-            if (ci.body == cj.body) continue;
-            bool unbounded = ci.shape.type == ShapeType::Plane || cj.shape.type == ShapeType::Plane;
-            if (unbounded || ci.sweptBox.Overlaps(cj.sweptBox)) {
-                candidates.push_back(MakePair(bodyColliders[i].slot, bodyColliders[j].slot));
+    for (size_t i = 0; i < bodyBoxes.size(); ++i) {
+        for (size_t j = i + 1; j < bodyBoxes.size() && bodyBoxes[j].lo <= bodyBoxes[i].hi; ++j) {
+            const BodySlot& bi = bodies[bodyBoxes[i].slot];
+            const BodySlot& bj = bodies[bodyBoxes[j].slot];
+            if (!bi.unbounded && !bj.unbounded && !bi.sweptBox.Overlaps(bj.sweptBox)) continue;
+            for (uint32_t x : bi.colliders) {
+                const ColliderSlot& cx = slots[x];
+                if (!cx.live) continue;
+                for (uint32_t y : bj.colliders) {
+                    const ColliderSlot& cy = slots[y];
+                    if (!cy.live || (!cx.moved && !cy.moved)) continue;
+                    bool unbounded = cx.shape.type == ShapeType::Plane || cy.shape.type == ShapeType::Plane;
+                    if (unbounded || cx.sweptBox.Overlaps(cy.sweptBox)) candidates.push_back(MakePair(x, y));
+                }
             }
         }
     }
@@ -539,62 +696,98 @@ void World::FindCandidates() {
         if (slots[p.a].stamp != p.lo || slots[p.b].stamp != p.hi) continue;  // removed
         const ColliderSlot& a = slots[p.a];
         const ColliderSlot& b = slots[p.b];
-        if (a.collider->IsPendingDestroy() || b.collider->IsPendingDestroy()) continue;
-        auto live = [&](const ColliderSlot& c) {
-            return Live(*c.collider) && (c.body == None || bodies[c.body].live);
-        };
-        if (!live(a) || !live(b)) {
-            Emit(p, ContactPhase::Exit, nullptr, nullptr);
+        if (!LiveThisStep(p.a) || !LiveThisStep(p.b)) {
+            // Disabled or deactivated: the pair ends. Being destroyed: it ends unheard.
+            if (!a.collider->IsPendingDestroy() && !b.collider->IsPendingDestroy()) {
+                Emit(p, ContactPhase::Exit, nullptr, nullptr);
+            }
             continue;
         }
         if (a.moved || b.moved || (a.body == None && b.body == None) || a.body == b.body) {
             candidates.push_back(p);
+            candidates.back().wasTouching = true;
             continue;
         }
-        nextTouching.push_back(p);
-        Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
+        keptTouching.push_back(p);
+        if (HearsStay(p.a) || HearsStay(p.b)) Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
+}
+
+bool World::HearsStay(uint32_t s) const {
+    auto hears = [](const Object& o) {
+        for (const auto& c : o.Components()) {
+            if (c->HearsContactStay()) return true;
+        }
+        return false;
+    };
+    const ColliderSlot& cs = slots[s];
+    const Object& o = cs.collider->GetObject();
+    if (hears(o)) return true;
+    if (cs.body == None) return false;
+    const Object& top = bodies[cs.body].body->GetObject();
+    return &top != &o && hears(top);
 }
 
 bool World::WasTouching(const Pair& p) const { return std::binary_search(touching.begin(), touching.end(), p); }
 
-Shape World::ShapeAt(uint32_t s, float t) const {
-    const ColliderSlot& cs = slots[s];
-    if (!cs.sweep) return cs.shape;
+// The shape at step k of n within this step (k = n: where it ended up). A collider's own
+// sampling is kept for the other pairs it is in.
+const Shape& World::ShapeAt(uint32_t s, int k, int n, Shape& scratch) {
+    ColliderSlot& cs = slots[s];
+    if (!cs.sweep || k == n) return cs.shape;
+    if (cs.sweepReady && cs.sweepSteps == n) return sweepShapes[cs.sweepOffset + static_cast<uint32_t>(k) - 1];
+    bool own = !cs.sweepReady;
     const BodySlot& b = bodies[cs.body];
-    Pose pose = Pose::Lerp(b.fromPose, b.pose, t).Compose(Pose::Lerp(cs.stepRelative, cs.relative, t));
-    Shape out;
-    cs.collider->BuildShape(pose, out);
-    return out;
+    auto at = [&](int step, Shape& out) {
+        float t = static_cast<float>(step) / static_cast<float>(n);
+        Pose pose = Pose::Lerp(b.fromPose, b.pose, t).Compose(Pose::Lerp(cs.stepRelative, cs.relative, t));
+        cs.collider->BuildShape(pose, out);
+    };
+    if (!own) {
+        at(k, scratch);
+        return scratch;
+    }
+    cs.sweepOffset = static_cast<uint32_t>(sweepShapes.size());
+    sweepShapes.resize(sweepShapes.size() + static_cast<size_t>(n - 1));
+    for (int step = 1; step < n; ++step) at(step, sweepShapes[cs.sweepOffset + static_cast<uint32_t>(step) - 1]);
+    cs.sweepReady = true;
+    cs.sweepSteps = n;
+    return sweepShapes[cs.sweepOffset + static_cast<uint32_t>(k) - 1];
 }
 
 void World::Evaluate(const Pair& p, bool was) {
     const ColliderSlot& a = slots[p.a];
     const ColliderSlot& b = slots[p.b];
     bool allowed = !(a.body == None && b.body == None) && a.body != b.body;
-    int n = allowed ? std::max<int>(a.sweep ? a.substeps : 1, b.sweep ? b.substeps : 1) : 1;
-    bool state = was;
-    int transitions = 0;
-    for (int k = 1; k <= n; ++k) {
-        bool now = false;
-        if (allowed && k == n) {
-            now = Overlap(a.shape, b.shape);
-            if (now && !state) Emit(p, ContactPhase::Begin, &a.shape, &b.shape);
-        } else if (allowed) {
-            float t = static_cast<float>(k) / static_cast<float>(n);
-            Shape sa = ShapeAt(p.a, t), sb = ShapeAt(p.b, t);
-            now = Overlap(sa, sb);
-            if (now && !state) Emit(p, ContactPhase::Begin, &sa, &sb);
-        }
-        if (now != state) {
-            if (!now) Emit(p, ContactPhase::Exit, nullptr, nullptr);
-            state = now;
-            ++transitions;
+    int n = 1;
+    if (allowed && (a.sweep || b.sweep)) {
+        // Samples closer than the two shapes together are wide, so neither skips the other.
+        float travel = (a.sweep ? a.travel : 0) + (b.sweep ? b.travel : 0);
+        float room = a.extent + b.extent;
+        if (room > 0 && room != Infinity) {
+            n = std::clamp(static_cast<int>(std::ceil(travel / room)), 1, MaxSubsteps);
         }
     }
+    bool state = was;
+    int transitions = 0;
+    auto sample = [&](const Shape& sa, const Shape& sb) {
+        bool now = allowed && Overlap(sa, sb);
+        if (now == state) return;
+        Emit(p, now ? ContactPhase::Begin : ContactPhase::Exit, now ? &sa : nullptr, now ? &sb : nullptr);
+        state = now;
+        ++transitions;
+    };
+    if (n > 1) {
+        Shape scratchA, scratchB;
+        for (int k = 1; k < n; ++k) sample(ShapeAt(p.a, k, n, scratchA), ShapeAt(p.b, k, n, scratchB));
+    }
+    sample(a.shape, b.shape);
     if (!state) return;
     nextTouching.push_back(p);
-    if (was && transitions == 0) Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
+    nextTouching.back().wasTouching = false;
+    if (was && transitions == 0 && (HearsStay(p.a) || HearsStay(p.b))) {
+        Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
+    }
 }
 
 void World::Emit(const Pair& p, ContactPhase phase, const Shape* sa, const Shape* sb) {
@@ -674,7 +867,7 @@ bool World::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMas
         hit.distance = t;
     };
     float t0, t1;
-    if (!statics.empty() && ClipRay(staticBounds, o, d, maxDistance, t0, t1)) {
+    if (grid.any && ClipRay(grid.bounds, o, d, maxDistance, t0, t1)) {
         ForStatics(PointsBox(o + d * t0, o + d * t1), test);
     }
     for (uint32_t u : unboundedStatics) test(u);

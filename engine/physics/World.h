@@ -69,14 +69,24 @@ private:
         Geometry::Pose relative;      // the collider's object relative to its body's object
         Geometry::Pose stepRelative;  // as of the end of the last step
         Geometry::Aabb sweptBox;      // this step: everything the shape passed through
-        bool stale = true;            // static: its pose is to be read again
-        bool changed = true;          // to be paired afresh at the next step
-        bool attachStale = true;      // its body is to be looked up again
+        uint32_t liveStep = 0;        // the step `live` was taken in
+        uint32_t visit = 0;           // the last grid query that met it
+        Vector3 stepCenter;           // the shape's centre and bounds at the end of the last step
+        Geometry::Aabb stepBox;
+        float travel = 0;             // this step: how far the shape moved (when it sweeps)
+        float extent = 0;             // this step: its smallest half size
+        uint32_t sweepOffset = 0;     // this step: where its intermediate shapes are cached
+        int sweepSteps = 0;           // ... and for how many steps
+        bool live = false;
+        bool stale = true;        // static: its pose is to be read again
+        bool changed = true;      // to be paired afresh at the next step
+        bool listed = false;      // on the list of changed statics
+        bool attachStale = true;  // its body is to be looked up again
         bool stepLive = false;
         bool stepTrigger = false;
         bool moved = false;  // this step
         bool sweep = false;  // this step: tested at intermediate poses
-        uint8_t substeps = 1;
+        bool sweepReady = false;
     };
     struct BodySlot {
         RigidBody* body = nullptr;
@@ -91,16 +101,29 @@ private:
         Object* writtenParent = nullptr;
         Geometry::Pose writtenParentPose;
         bool hasWritten = false;
+        Geometry::Aabb sweptBox;  // this step: around all its colliders' sweeps
+        bool unbounded = false;   // ... one of which is a plane
+        bool shaped = false;      // its colliders' shapes stand for `pose`
         bool live = false;
         bool stepLive = false;
     };
-    struct StaticEntry {
-        Geometry::Aabb box;
-        uint32_t slot;
+    // Finite statics listed in every cell of a uniform grid that their bounds overlap; a query
+    // looks at the cells its box overlaps. Statics much bigger than a cell stay apart.
+    struct StaticGrid {
+        Geometry::Aabb bounds{};  // of every finite static: the grid's extent
+        float cell = 1;
+        float inverseCell = 1;
+        int nx = 0, ny = 0, nz = 0;
+        std::vector<uint32_t> cellStart;
+        std::vector<uint32_t> items;
+        std::vector<uint32_t> large;
+        std::vector<uint32_t> gridded;  // every static in the cells, once
+        bool any = false;
     };
     struct Pair {
         uint64_t lo, hi;  // stamps, lo < hi
         uint32_t a, b;    // slots: a has stamp lo
+        bool wasTouching = false;  // known to have touched at the last step
         bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
     };
     struct Event {
@@ -118,26 +141,33 @@ private:
         uint64_t stamp;
         Collider* collider;
     };
+    struct Swept {
+        float lo, hi;
+        uint32_t slot;
+    };
 
     static bool Live(const Collider& c);
+    bool LiveThisStep(uint32_t slot);
     uint32_t NewSlot();
+    void MarkChanged(uint32_t slot);
     void Refresh(bool forStep);
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
     void ReadBody(BodySlot& body);
-    void BuildColliderShapes(BodySlot& body);
+    void BuildColliderShapes(BodySlot& body, bool force);
     void RebuildStatics();
     template <typename F>
-    void ForStatics(const Geometry::Aabb& box, F&& visit) const;
+    void ForStatics(const Geometry::Aabb& box, F&& visit);
     void Integrate(uint32_t bodyIndex, float dt, Vector3 gravity);
     bool Resolve(BodySlot& body, Vector3& position, Vector3& velocity, float friction);
     void PrepareMovers();
     void FindCandidates();
     void Evaluate(const Pair& pair, bool was);
-    Geometry::Shape ShapeAt(uint32_t slot, float t) const;
+    const Geometry::Shape& ShapeAt(uint32_t slot, int k, int n, Geometry::Shape& scratch);
     void Emit(const Pair& pair, ContactPhase phase, const Geometry::Shape* a, const Geometry::Shape* b);
     void Deliver(const Event& e);
     bool WasTouching(const Pair& p) const;
+    bool HearsStay(uint32_t slot) const;
     Pair MakePair(uint32_t x, uint32_t y) const;
 
     std::vector<ColliderSlot> slots;
@@ -145,25 +175,22 @@ private:
     std::vector<BodySlot> bodies;
     std::vector<uint32_t> freeBodies;
     uint64_t nextStamp = 1;
+    uint32_t stepCount = 1;
+    mutable uint32_t visitCount = 0;
     bool anyStale = false;
     bool anyAttachStale = false;
 
-    std::vector<StaticEntry> statics;  // finite static colliders sorted by their low side on sortAxis
+    StaticGrid grid;
     std::vector<uint32_t> unboundedStatics;
-    int sortAxis = 0;
-    float maxSpan = 0;
-    Geometry::Aabb staticBounds{};
     bool staticsDirty = true;
 
     std::vector<Pair> touching;  // sorted
-    std::vector<Pair> nextTouching, candidates;
-    std::vector<Event> events;
-    std::vector<uint32_t> movingStatics;
-    struct Swept {
-        float lo, hi;
-        uint32_t slot;
-    };
+    std::vector<Pair> keptTouching, nextTouching, candidates;  // kept and re-evaluated: each sorted
+    std::vector<Event> events, delivering;
+    std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;
+    std::vector<Swept> bodyBoxes;  // this step: each live body's colliders together
+    std::vector<Geometry::Shape> sweepShapes;
     std::vector<Hit> hits;
     uint32_t eventOrder = 0;
 };

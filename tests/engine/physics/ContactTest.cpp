@@ -225,7 +225,7 @@ TEST_F(ContactPairs, AFastMoveTouchesWhatItPassesAJumpDoesNot) {
 TEST_F(ContactPairs, CollidersAddedOrReenabledElsewherePairWhereTheyAreNow) {
     Object& area = Fixed(rt, "area", {0, 0, 0}, 1);
     Listen(area, "area");
-    Object& coin = Mover(rt, "coin", {0.5f, 0, 0}, 0.25f);
+    Mover(rt, "coin", {0.5f, 0, 0}, 0.25f);
     rt.Frame();
     EXPECT_EQ(ContactListener::Take(), (Journal{"area:begin:coin"}));
 
