@@ -73,7 +73,8 @@ bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
 // `results` up to its size; returns how many were written.
 int OverlapSphere(Vector3 center, float radius, std::span<Collider*> results,
                   LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Collide);
-// Re-reads the poses of static colliders (those without a body), for code that moved one.
+// Re-reads the poses of static colliders (those without a body), for code that moved one, and
+// which body every collider belongs to, for code that moved one under another body.
 void SyncTransforms();
 
 }  // namespace Engine::Physics

@@ -216,6 +216,16 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             const Transform& t = o.GetTransform();
             relative = {t.localPosition, t.localRotation, t.localScale};
         } else {
+            const Object* up = o.Parent();
+            while (up && up != &top) up = up->Parent();
+            if (!up) {
+                // Moved out from under its body: look its body up again at the next refresh,
+                // and stand where it is until then.
+                cs.attachStale = anyAttachStale = true;
+                cs.collider->BuildShape(WorldPose(o), cs.shape);
+                cs.box = Bounds(cs.shape);
+                continue;
+            }
             relative = RelativePose(o, top);
         }
         // Unchanged pose and shape: the shape already stands where it is.
@@ -227,20 +237,23 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
     b.shaped = true;
 }
 
+void World::SyncStale() {
+    if (!anyStale) return;
+    anyStale = false;
+    for (ColliderSlot& cs : slots) {
+        if (!cs.collider || !cs.stale) continue;
+        cs.stale = false;
+        if (cs.body != None) continue;
+        cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
+        cs.box = Bounds(cs.shape);
+        MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
+        staticsDirty = true;
+    }
+}
+
 void World::Refresh(bool forStep) {
     ResolveAttachments();
-    if (anyStale) {
-        anyStale = false;
-        for (ColliderSlot& cs : slots) {
-            if (!cs.collider || !cs.stale) continue;
-            cs.stale = false;
-            if (cs.body != None) continue;
-            cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
-            cs.box = Bounds(cs.shape);
-            MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
-            staticsDirty = true;
-        }
-    }
+    SyncStale();
     if (!forStep) {
         for (BodySlot& b : bodies) {
             if (!b.body) continue;
@@ -248,6 +261,15 @@ void World::Refresh(bool forStep) {
             ReadBody(b);
             if (b.live) BuildColliderShapes(b, !(before == b.pose));
         }
+        FinishRefresh();
+    }
+}
+
+// A collider found out from under its body while shapes were built belongs elsewhere now.
+void World::FinishRefresh() {
+    if (anyAttachStale) {
+        ResolveAttachments();
+        SyncStale();
     }
     if (staticsDirty) RebuildStatics();
 }
@@ -389,7 +411,7 @@ void World::PhysicsStep(Runtime& runtime) {
         }
         BuildColliderShapes(b, !(before == b.pose));
     }
-    if (staticsDirty) RebuildStatics();
+    FinishRefresh();
 
     for (uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
@@ -910,7 +932,9 @@ int World::OverlapSphere(Vector3 center, float radius, std::span<Collider*> resu
 
 void World::SyncTransforms() {
     for (ColliderSlot& cs : slots) {
-        if (cs.collider && cs.body == None) cs.stale = anyStale = true;
+        if (!cs.collider) continue;
+        cs.attachStale = anyAttachStale = true;  // it may have been moved under another body
+        if (cs.body == None) cs.stale = anyStale = true;
     }
 }
 

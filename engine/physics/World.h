@@ -151,6 +151,8 @@ private:
     uint32_t NewSlot();
     void MarkChanged(uint32_t slot);
     void Refresh(bool forStep);
+    void SyncStale();
+    void FinishRefresh();
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
     void ReadBody(BodySlot& body);

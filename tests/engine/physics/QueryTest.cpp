@@ -143,6 +143,18 @@ TEST(PhysicsRaycast, SeesBodiesWhereTheyAreNowAndStaticsWhereTheyWereRead) {
     EXPECT_FALSE(Raycast(Ray({0, 10, 0}, {0, -1, 0}), hit));
     ASSERT_TRUE(Raycast(Ray({-5, 10, 0}, {0, -1, 0}), hit));
     EXPECT_EQ(hit.object, &slot);
+
+    // A collider two levels under a body, moved out from under it, stands where it now is.
+    Object& arm = Place(rt, "arm", {0, 0, 0}, &gear);
+    Object& tip = Place(rt, "tip", {0, 0, 3}, &arm);
+    Sphere(tip, 0.5f);
+    ASSERT_TRUE(Raycast(Ray({5, 10, 3}, {0, -1, 0}), hit));
+    EXPECT_EQ(hit.object, &tip);
+    tip.SetParent(nullptr, true);
+    gear.GetTransform().localPosition = {20, 0, 0};
+    ASSERT_TRUE(Raycast(Ray({5, 10, 3}, {0, -1, 0}), hit));
+    EXPECT_EQ(hit.object, &tip);
+    EXPECT_EQ(hit.rigidBody, nullptr);
 }
 
 // A slot looks for its neighbours with a fixed buffer: the hits come in registration order
