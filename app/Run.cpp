@@ -265,6 +265,10 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
         if (code == 0) runtime.Quit();
         prefs->Save();
+        if (code == 0 && runtime.ExitCode() != 0) {
+            err << "rotamint: the game stopped at start-up (see the error above)\n";
+            code = runtime.ExitCode();
+        }
     } catch (const Engine::DataError& e) {
         err << "rotamint: bad data: " << e.what() << "\n";
         return 1;

@@ -911,7 +911,8 @@ void Runtime::SetFocused(bool value) {
     });
 }
 
-void Runtime::Quit() {
+void Runtime::Quit(int code) {
+    if (code != 0 && exitCode == 0) exitCode = code;
     if (quit) return;
     ForEachLiveComponent([](Component& c) {
         try {

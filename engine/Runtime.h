@@ -132,8 +132,11 @@ public:
     // ---- Application events -------------------------------------------------------------
     void SetPaused(bool paused);
     void SetFocused(bool focused);
-    void Quit();  // quit callbacks, then a final commit of the preference store
+    // Quit callbacks, then a final commit of the preference store. A non-zero code marks the
+    // run as failed (the command exits with it).
+    void Quit(int exitCode = 0);
     bool HasQuit() const { return quit; }
+    int ExitCode() const { return exitCode; }
 
     // ---- Modules and per-launch state ---------------------------------------------------
     template <typename M, typename... Args>
@@ -293,6 +296,7 @@ private:
     DateTicks wallRemainder = 0;
     bool quit = false;
     bool paused = false;
+    int exitCode = 0;
 };
 
 // The per-launch slot of a singleton's instance, so that a relaunch never sees a stale one.

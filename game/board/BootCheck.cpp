@@ -30,7 +30,7 @@ void BootCheck::Fail(std::string_view record, std::string_view problem) {
         return;
     state.failed = true;
     state.reason = text;
-    Engine::Runtime::Get().Quit();
+    Engine::Runtime::Get().Quit(1);
 }
 
 bool BootCheck::Failed() {

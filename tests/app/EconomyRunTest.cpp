@@ -4,28 +4,15 @@
 #include <array>
 #include <cstdio>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
+using Result = TestSupport::CommandResult;
 
 Result Rotamint(const std::string& args) {
-    std::string command = std::string(ROTAMINT_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " " + args);
 }
 
 std::string Get(const std::string& save, const std::string& key) {

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace TestSupport {
+
+struct CommandResult {
+    int code = -1;  // the exit status; -1 when it did not exit normally
+    std::string out;  // standard output and standard error together
+};
+
+// Runs a shell command line and collects what it prints.
+CommandResult RunCommand(const std::string& commandLine);
+
+}  // namespace TestSupport
