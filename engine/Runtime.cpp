@@ -215,13 +215,7 @@ void Runtime::AddBehaviour(Component& c) { pendingBehaviours.push_back(&c); }
 
 void Runtime::OnComponentAttached(Component& c) {
     if (building > 0 || !c.owner->scene || !c.owner->scene->IsLive()) return;
-    c.registered = true;
-    try {
-        c.OnRegistered();
-    } catch (const std::exception& e) {
-        Log::Error(Tag, std::string("registering a component failed: ") + e.what());
-    }
-    AddBehaviour(c);
+    Register(c);
     if (c.owner->activeInHierarchy) WakeAndEnable(c);
 }
 
@@ -774,57 +768,43 @@ Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene)
     return root;
 }
 
-Object& Runtime::Instantiate(const Object& original, Object* parent) {
-    Scene& scene = parent ? *parent->scene : *activeScene;
-    Object& root = CloneTree(original, parent, scene);
-    root.name += "(Clone)";
+void Runtime::Register(Component& c) {
+    c.registered = true;
+    try {
+        c.OnRegistered();
+    } catch (const std::exception& e) {
+        Log::Error(Tag, std::string("registering a component failed: ") + e.what());
+    }
+    AddBehaviour(c);
+}
+
+// A freshly cloned tree joins its live scene: every component registers, then the active part
+// wakes and enables, root first.
+void Runtime::BringToLife(Object& root) {
+    if (!root.scene->IsLive()) return;
+    std::vector<Component*> woke, disabled;
+    RefreshActive(root, root.parent ? root.parent->activeInHierarchy : true, woke, disabled);
     std::vector<Object*> all;
     CollectObjects(root, all);
-    if (scene.IsLive()) {
-        std::vector<Component*> woke, disabled;
-        RefreshActive(root, parent ? parent->activeInHierarchy : true, woke, disabled);
-        std::vector<Component*> comps;
-        for (Object* o : all) {
-            for (auto& c : o->components) comps.push_back(c.get());
-        }
-        for (Component* c : comps) {
-            c->registered = true;
-            try {
-                c->OnRegistered();
-            } catch (const std::exception& e) {
-                Log::Error(Tag, std::string("registering a component failed: ") + e.what());
-            }
-            AddBehaviour(*c);
-        }
-        WakeBatch(woke);
+    for (Object* o : all) {
+        for (auto& c : o->components) Register(*c);
     }
+    WakeBatch(woke);
+}
+
+Object& Runtime::Instantiate(const Object& original, Object* parent) {
+    Object& root = CloneTree(original, parent, parent ? *parent->scene : *activeScene);
+    root.name += "(Clone)";
+    BringToLife(root);
     return root;
 }
 
 Object& Runtime::Instantiate(const Object& original, Vector3 position, Quaternion rotation, Object* parent) {
-    Scene& scene = parent ? *parent->scene : *activeScene;
-    Object& root = CloneTree(original, parent, scene);
+    Object& root = CloneTree(original, parent, parent ? *parent->scene : *activeScene);
     root.name += "(Clone)";
     root.transform.SetPosition(position);
     root.transform.SetRotation(rotation);
-    std::vector<Object*> all;
-    CollectObjects(root, all);
-    if (scene.IsLive()) {
-        std::vector<Component*> woke, disabled;
-        RefreshActive(root, parent ? parent->activeInHierarchy : true, woke, disabled);
-        for (Object* o : all) {
-            for (auto& c : o->components) {
-                c->registered = true;
-                try {
-                    c->OnRegistered();
-                } catch (const std::exception& e) {
-                    Log::Error(Tag, std::string("registering a component failed: ") + e.what());
-                }
-                AddBehaviour(*c);
-            }
-        }
-        WakeBatch(woke);
-    }
+    BringToLife(root);
     return root;
 }
 

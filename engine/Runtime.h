@@ -246,6 +246,8 @@ private:
     void KillTasksOf(Component& host);
     void EndTask(uint64_t id);
     void AddBehaviour(Component& c);
+    void Register(Component& c);  // registration hook, then the per-frame lists
+    void BringToLife(Object& root);
     void LoadEngineSettings();
     Object& CloneTree(const Object& original, Object* parent, Scene& scene);
 

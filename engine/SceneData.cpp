@@ -53,15 +53,7 @@ public:
         if (!scene.IsLive()) return;
         std::vector<Component*> woke, disabled;
         for (Object* root : roots) runtime.RefreshActive(*root, true, woke, disabled);
-        for (Component* c : created) {
-            c->registered = true;
-            try {
-                c->OnRegistered();
-            } catch (const std::exception& e) {
-                Log::Error("Engine", std::string("registering a component failed: ") + e.what());
-            }
-            runtime.AddBehaviour(*c);
-        }
+        for (Component* c : created) runtime.Register(*c);
         if (byPriority) {
             std::stable_sort(woke.begin(), woke.end(), [](const Component* a, const Component* b) {
                 return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
