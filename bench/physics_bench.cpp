@@ -33,8 +33,10 @@ struct FullBoard {
             Vector3 p{static_cast<float>(i % 13) * 1.2f, static_cast<float>(i / 13) * 1.2f, 0};
             slot.GetTransform().localPosition = p;
             slot.SetLayer(9);
-            if (i % 3 == 0) slot.AddComponent<BoxCollider>().SetSize({0.9f, 0.9f, 0.2f});
-            else slot.AddComponent<SphereCollider>().SetRadius(0.45f);
+            if (i % 3 == 0)
+                slot.AddComponent<BoxCollider>().SetSize({0.9f, 0.9f, 0.2f});
+            else
+                slot.AddComponent<SphereCollider>().SetRadius(0.45f);
             slotPositions.push_back(p);
         }
         for (Vector3 at : {Vector3{3, 3, 0}, Vector3{8.4f, 6, 0}, Vector3{4.8f, 11, 0}}) {
@@ -44,7 +46,8 @@ struct FullBoard {
             for (int t = 0; t < 10; ++t) {
                 Object& tooth = rt->CreateObject("tooth", &gear);
                 tooth.GetTransform().SetLocalEulerAngles({0, 0, 36.0f * t});
-                tooth.GetTransform().localPosition = tooth.GetTransform().localRotation * Vector3{0.9f, 0, 0};
+                tooth.GetTransform().localPosition =
+                    tooth.GetTransform().localRotation * Vector3{0.9f, 0, 0};
                 tooth.AddComponent<SphereCollider>().SetRadius(0.12f);
             }
             mainGears.push_back(&gear);
@@ -58,7 +61,8 @@ void BM_StepFullBoard(benchmark::State& state) {
     World& world = World::Of(*board.rt);
     for (auto _ : state) {
         // 300 degrees per second: 6 degrees a step.
-        for (Object* g : board.mainGears) g->GetTransform().Rotate(Vector3::Forward(), 6);
+        for (Object* g : board.mainGears)
+            g->GetTransform().Rotate(Vector3::Forward(), 6);
         world.PhysicsStep(*board.rt);
     }
     state.counters["touching"] = static_cast<double>(world.TouchingPairCount());
@@ -105,7 +109,8 @@ void BM_StepFallingCoins(benchmark::State& state) {
     std::vector<RigidBody*> coins;
     for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
         Object& coin = rt.CreateObject("coin");
-        coin.GetTransform().localPosition = {static_cast<float>(i % 8), static_cast<float>(i / 8), 0};
+        coin.GetTransform().localPosition = {static_cast<float>(i % 8), static_cast<float>(i / 8),
+                                             0};
         coins.push_back(&coin.AddComponent<RigidBody>());
         coin.AddComponent<SphereCollider>().SetRadius(0.2f);
     }

@@ -21,16 +21,22 @@ struct Cameras {
 
 Camera* Camera::Main() {
     Runtime* runtime = Runtime::Current();
-    if (!runtime) return nullptr;
+    if (!runtime)
+        return nullptr;
     for (Camera* c : runtime->Statics<Cameras>().list) {
-        if (c->IsActiveAndEnabled() && c->GetObject().CompareTag("MainCamera")) return c;
+        if (c->IsActiveAndEnabled() && c->GetObject().CompareTag("MainCamera"))
+            return c;
     }
     return nullptr;
 }
 
-void Camera::OnRegistered() { GetRuntime().Statics<Cameras>().list.push_back(this); }
+void Camera::OnRegistered() {
+    GetRuntime().Statics<Cameras>().list.push_back(this);
+}
 
-void Camera::OnUnregistered() { std::erase(GetRuntime().Statics<Cameras>().list, this); }
+void Camera::OnUnregistered() {
+    std::erase(GetRuntime().Statics<Cameras>().list, this);
+}
 
 Vector2 Camera::ScreenSize() const {
     const Input& input = Input::Of(GetRuntime());
@@ -45,7 +51,8 @@ float Camera::Aspect() const {
 
 Vector3 Camera::ViewPoint(Vector2 viewport, float z) const {
     float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1;
-    float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * z;
+    float halfHeight =
+        orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * z;
     return {nx * halfHeight * Aspect(), ny * halfHeight, z};
 }
 
@@ -67,9 +74,12 @@ Physics::Ray Camera::ScreenPointToRay(Vector2 screen) const {
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     const Transform& t = GetTransform();
     Vector3 local = t.Rotation().Inverse() * (world - t.Position());
-    float halfHeight = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * local.z;
-    if (halfHeight == 0) return {0.5f, 0.5f, local.z};
-    return {(local.x / (halfHeight * Aspect()) + 1) * 0.5f, (local.y / halfHeight + 1) * 0.5f, local.z};
+    float halfHeight =
+        orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * local.z;
+    if (halfHeight == 0)
+        return {0.5f, 0.5f, local.z};
+    return {(local.x / (halfHeight * Aspect()) + 1) * 0.5f, (local.y / halfHeight + 1) * 0.5f,
+            local.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -14,7 +14,8 @@
 
 namespace Engine {
 
-void DeliverContact(Object& receiver, Object* bodyObject, const Contact& contact, ContactPhase phase) {
+void DeliverContact(Object& receiver, Object* bodyObject, const Contact& contact,
+                    ContactPhase phase) {
     // By index: a handler may add components (removal waits for the end of the frame).
     int p = static_cast<int>(phase);
     for (size_t i = 0; i < receiver.Components().size(); ++i) {
@@ -46,50 +47,68 @@ Vector3 Place(const Pose& pose, Vector3 offset) {
     return offset == Vector3{} ? pose.position : pose.Apply(offset);
 }
 
-Vector3 Axis(int i) { return i == 0 ? Vector3::Right() : (i == 1 ? Vector3::Up() : Vector3::Forward()); }
+Vector3 Axis(int i) {
+    return i == 0 ? Vector3::Right() : (i == 1 ? Vector3::Up() : Vector3::Forward());
+}
 
 }  // namespace
 
 // ---- Collider -------------------------------------------------------------------------------
 
-void Collider::Describe(Fields<Collider>& f) { f("isTrigger", &Collider::isTrigger)("center", &Collider::center); }
+void Collider::Describe(Fields<Collider>& f) {
+    f("isTrigger", &Collider::isTrigger)("center", &Collider::center);
+}
 
-void Collider::OnRegistered() { World::Of(GetRuntime()).Add(*this); }
+void Collider::OnRegistered() {
+    World::Of(GetRuntime()).Add(*this);
+}
 
 void Collider::OnUnregistered() {
-    if (world) world->Remove(*this);
+    if (world)
+        world->Remove(*this);
 }
 
 void Collider::OnEnabled() {
-    if (world) world->Enabled(*this);
+    if (world)
+        world->Enabled(*this);
 }
 
 void Collider::ShapeChanged() {
-    if (world) world->ShapeChanged(*this);
+    if (world)
+        world->ShapeChanged(*this);
 }
 
 void Collider::SetTrigger(bool value) {
-    if (isTrigger == value) return;
+    if (isTrigger == value)
+        return;
     isTrigger = value;
     ShapeChanged();
 }
 
 void Collider::SetCenter(Vector3 value) {
-    if (center == value) return;
+    if (center == value)
+        return;
     center = value;
     ShapeChanged();
 }
 
-RigidBody* Collider::AttachedBody() const { return world ? world->BodyOf(*this) : nullptr; }
+RigidBody* Collider::AttachedBody() const {
+    return world ? world->BodyOf(*this) : nullptr;
+}
 
-const Shape* Collider::WorldShape() const { return world ? world->ShapeOf(*this) : nullptr; }
+const Shape* Collider::WorldShape() const {
+    return world ? world->ShapeOf(*this) : nullptr;
+}
 
 // ---- Shapes ---------------------------------------------------------------------------------
 
-void SphereCollider::Describe(Fields<SphereCollider>& f) { f.Inherit<Collider>()("radius", &SphereCollider::radius); }
+void SphereCollider::Describe(Fields<SphereCollider>& f) {
+    f.Inherit<Collider>()("radius", &SphereCollider::radius);
+}
 
 void SphereCollider::SetRadius(float value) {
-    if (radius == value) return;
+    if (radius == value)
+        return;
     radius = value;
     ShapeChanged();
 }
@@ -101,10 +120,13 @@ void SphereCollider::BuildShape(const Pose& pose, Shape& out) const {
     out.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
 }
 
-void BoxCollider::Describe(Fields<BoxCollider>& f) { f.Inherit<Collider>()("size", &BoxCollider::size); }
+void BoxCollider::Describe(Fields<BoxCollider>& f) {
+    f.Inherit<Collider>()("size", &BoxCollider::size);
+}
 
 void BoxCollider::SetSize(Vector3 value) {
-    if (size == value) return;
+    if (size == value)
+        return;
     size = value;
     ShapeChanged();
 }
@@ -112,9 +134,11 @@ void BoxCollider::SetSize(Vector3 value) {
 void BoxCollider::BuildShape(const Pose& pose, Shape& out) const {
     out.type = ShapeType::Box;
     out.center = Place(pose, center);
-    for (int i = 0; i < 3; ++i) out.axis[i] = Geometry::Rotate(pose.rotation, Axis(i));
+    for (int i = 0; i < 3; ++i)
+        out.axis[i] = Geometry::Rotate(pose.rotation, Axis(i));
     Vector3 s = AbsScale(pose);
-    out.half = {std::fabs(size.x) * s.x * 0.5f, std::fabs(size.y) * s.y * 0.5f, std::fabs(size.z) * s.z * 0.5f};
+    out.half = {std::fabs(size.x) * s.x * 0.5f, std::fabs(size.y) * s.y * 0.5f,
+                std::fabs(size.z) * s.z * 0.5f};
 }
 
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
@@ -123,20 +147,23 @@ void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
 }
 
 void CapsuleCollider::SetRadius(float value) {
-    if (radius == value) return;
+    if (radius == value)
+        return;
     radius = value;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float value) {
-    if (height == value) return;
+    if (height == value)
+        return;
     height = value;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetDirection(int axis) {
     axis = std::clamp(axis, 0, 2);
-    if (direction == axis) return;
+    if (direction == axis)
+        return;
     direction = axis;
     ShapeChanged();
 }
@@ -153,7 +180,9 @@ void CapsuleCollider::BuildShape(const Pose& pose, Shape& out) const {
     out.halfSegment = std::max(std::fabs(height) * along * 0.5f - out.radius, 0.0f);
 }
 
-void PlaneCollider::Describe(Fields<PlaneCollider>& f) { f.Inherit<Collider>(); }
+void PlaneCollider::Describe(Fields<PlaneCollider>& f) {
+    f.Inherit<Collider>();
+}
 
 void PlaneCollider::BuildShape(const Pose& pose, Shape& out) const {
     out.type = ShapeType::Plane;
@@ -169,10 +198,13 @@ void RigidBody::Describe(Fields<RigidBody>& f) {
         "sleepThreshold", &RigidBody::sleepThreshold);
 }
 
-void RigidBody::OnRegistered() { World::Of(GetRuntime()).Add(*this); }
+void RigidBody::OnRegistered() {
+    World::Of(GetRuntime()).Add(*this);
+}
 
 void RigidBody::OnUnregistered() {
-    if (world) world->Remove(*this);
+    if (world)
+        world->Remove(*this);
 }
 
 void RigidBody::SetVelocity(Vector3 value) {
@@ -183,10 +215,18 @@ void RigidBody::SetVelocity(Vector3 value) {
 void RigidBody::AddForce(Vector3 force, ForceMode mode) {
     float m = mass > 0 ? mass : 1.0f;
     switch (mode) {
-    case ForceMode::Force: acceleration += force / m; break;
-    case ForceMode::Acceleration: acceleration += force; break;
-    case ForceMode::Impulse: velocityChange += force / m; break;
-    case ForceMode::VelocityChange: velocityChange += force; break;
+        case ForceMode::Force:
+            acceleration += force / m;
+            break;
+        case ForceMode::Acceleration:
+            acceleration += force;
+            break;
+        case ForceMode::Impulse:
+            velocityChange += force / m;
+            break;
+        case ForceMode::VelocityChange:
+            velocityChange += force;
+            break;
     }
     WakeUp();
 }

@@ -42,6 +42,7 @@ enum class ContactPhase { Begin = 0, Stay = 1, Exit = 2 };
 // Hands a contact to every component of `receiver` and, when the receiving collider belongs to
 // a body on another object, to every component of `bodyObject` as well. Components that are
 // disabled, inactive or being destroyed are skipped by the engine.
-void DeliverContact(Object& receiver, Object* bodyObject, const Contact& contact, ContactPhase phase);
+void DeliverContact(Object& receiver, Object* bodyObject, const Contact& contact,
+                    ContactPhase phase);
 
 }  // namespace Engine

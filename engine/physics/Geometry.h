@@ -87,19 +87,21 @@ struct Shape {
 inline Aabb Bounds(const Shape& s) {
     auto abs = [](Vector3 v) { return Vector3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; };
     switch (s.type) {
-    case ShapeType::Sphere: {
-        Vector3 r{s.radius, s.radius, s.radius};
-        return {s.center - r, s.center + r};
-    }
-    case ShapeType::Box: {
-        Vector3 e = abs(s.axis[0]) * s.half.x + abs(s.axis[1]) * s.half.y + abs(s.axis[2]) * s.half.z;
-        return {s.center - e, s.center + e};
-    }
-    case ShapeType::Capsule: {
-        Vector3 e = abs(s.axis[0]) * s.halfSegment + Vector3{s.radius, s.radius, s.radius};
-        return {s.center - e, s.center + e};
-    }
-    case ShapeType::Plane: break;
+        case ShapeType::Sphere: {
+            Vector3 r{s.radius, s.radius, s.radius};
+            return {s.center - r, s.center + r};
+        }
+        case ShapeType::Box: {
+            Vector3 e =
+                abs(s.axis[0]) * s.half.x + abs(s.axis[1]) * s.half.y + abs(s.axis[2]) * s.half.z;
+            return {s.center - e, s.center + e};
+        }
+        case ShapeType::Capsule: {
+            Vector3 e = abs(s.axis[0]) * s.halfSegment + Vector3{s.radius, s.radius, s.radius};
+            return {s.center - e, s.center + e};
+        }
+        case ShapeType::Plane:
+            break;
     }
     constexpr float inf = std::numeric_limits<float>::infinity();
     return {{-inf, -inf, -inf}, {inf, inf, inf}};
@@ -109,19 +111,26 @@ inline Aabb Bounds(const Shape& s) {
 // of its own size) and the radius of a sphere around its centre that holds it.
 inline float MinExtent(const Shape& s) {
     switch (s.type) {
-    case ShapeType::Sphere:
-    case ShapeType::Capsule: return s.radius;
-    case ShapeType::Box: return std::min({s.half.x, s.half.y, s.half.z});
-    case ShapeType::Plane: break;
+        case ShapeType::Sphere:
+        case ShapeType::Capsule:
+            return s.radius;
+        case ShapeType::Box:
+            return std::min({s.half.x, s.half.y, s.half.z});
+        case ShapeType::Plane:
+            break;
     }
     return std::numeric_limits<float>::infinity();
 }
 inline float BoundingRadius(const Shape& s) {
     switch (s.type) {
-    case ShapeType::Sphere: return s.radius;
-    case ShapeType::Capsule: return s.radius + s.halfSegment;
-    case ShapeType::Box: return s.half.Magnitude();
-    case ShapeType::Plane: break;
+        case ShapeType::Sphere:
+            return s.radius;
+        case ShapeType::Capsule:
+            return s.radius + s.halfSegment;
+        case ShapeType::Box:
+            return s.half.Magnitude();
+        case ShapeType::Plane:
+            break;
     }
     return 0;
 }

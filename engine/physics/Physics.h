@@ -68,11 +68,13 @@ enum class QueryTriggers { Collide, Ignore };
 // The nearest hit along the ray within maxDistance on the given layers (ties go to the
 // collider registered first). False, leaving `hit` untouched, when nothing is hit.
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
-             LayerMask mask = LayerMask::DefaultRaycast(), QueryTriggers triggers = QueryTriggers::Collide);
+             LayerMask mask = LayerMask::DefaultRaycast(),
+             QueryTriggers triggers = QueryTriggers::Collide);
 // The colliders touching the sphere, in the order they were registered, written into
 // `results` up to its size; returns how many were written.
 int OverlapSphere(Vector3 center, float radius, std::span<Collider*> results,
-                  LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Collide);
+                  LayerMask mask = LayerMask::All(),
+                  QueryTriggers triggers = QueryTriggers::Collide);
 // Re-reads the poses of static colliders (those without a body), for code that moved one, and
 // which body every collider belongs to, for code that moved one under another body.
 void SyncTransforms();

@@ -45,7 +45,7 @@ private:
     static constexpr uint32_t NoSlot = UINT32_MAX;
 
     Vector3 velocity;
-    Vector3 acceleration;  // pending, over the next step
+    Vector3 acceleration;    // pending, over the next step
     Vector3 velocityChange;  // pending, at once
     bool sleeping = false;
     int calmSteps = 0;

@@ -43,7 +43,7 @@ private:
     b2Body* body = nullptr;  // made at the first physics step after registration
     Vector2 pendingVelocity;
     bool hasPendingVelocity = false;
-    Vector2 pendingForce;    // world units, applied when the body exists
+    Vector2 pendingForce;  // world units, applied when the body exists
     Vector2 pendingImpulse;
 };
 

@@ -32,14 +32,17 @@ bool ClipRay(const Aabb& box, Vector3 o, Vector3 d, float maxDistance, float& t0
     for (int i = 0; i < 3; ++i) {
         float oi = (&o.x)[i], di = (&d.x)[i];
         if (std::fabs(di) < 1e-12f) {
-            if (oi < box.Min(i) || oi > box.Max(i)) return false;
+            if (oi < box.Min(i) || oi > box.Max(i))
+                return false;
             continue;
         }
         float a = (box.Min(i) - oi) / di, b = (box.Max(i) - oi) / di;
-        if (a > b) std::swap(a, b);
+        if (a > b)
+            std::swap(a, b);
         t0 = std::max(t0, a);
         t1 = std::min(t1, b);
-        if (t0 > t1) return false;
+        if (t0 > t1)
+            return false;
     }
     return true;
 }
@@ -58,11 +61,14 @@ void Translate(Shape& s, Aabb& box, Vector3 d) {
 }  // namespace
 
 World& World::Of(Runtime& runtime) {
-    if (World* w = runtime.GetModule<World>()) return *w;
+    if (World* w = runtime.GetModule<World>())
+        return *w;
     return runtime.AddModule<World>();
 }
 
-bool World::Live(const Collider& c) { return c.IsActiveAndEnabled(); }
+bool World::Live(const Collider& c) {
+    return c.IsActiveAndEnabled();
+}
 
 // ---- Registration ---------------------------------------------------------------------------
 
@@ -89,8 +95,10 @@ void World::Add(Collider& collider) {
 
 void World::Remove(Collider& collider) {
     uint32_t s = collider.slot;
-    if (collider.world != this || s >= slots.size()) return;
-    if (uint32_t b = slots[s].body; b != None) std::erase(bodies[b].colliders, s);
+    if (collider.world != this || s >= slots.size())
+        return;
+    if (uint32_t b = slots[s].body; b != None)
+        std::erase(bodies[b].colliders, s);
     slots[s] = ColliderSlot{};
     slots[s].collider = nullptr;
     freeSlots.push_back(s);
@@ -111,7 +119,8 @@ void World::MarkChanged(uint32_t s) {
 void World::ShapeChanged(Collider& collider) {
     ColliderSlot& cs = slots[collider.slot];
     MarkChanged(collider.slot);
-    if (cs.body == None) cs.stale = anyStale = true;
+    if (cs.body == None)
+        cs.stale = anyStale = true;
 }
 
 void World::Enabled(Collider& collider) {
@@ -139,14 +148,16 @@ void World::Add(RigidBody& body) {
     std::vector<Collider*> below;
     body.GetObject().GetComponentsInChildren(below, true);
     for (Collider* c : below) {
-        if (c->world == this) slots[c->slot].attachStale = true;
+        if (c->world == this)
+            slots[c->slot].attachStale = true;
     }
     anyAttachStale = true;
 }
 
 void World::Remove(RigidBody& body) {
     uint32_t b = body.slot;
-    if (body.world != this || b >= bodies.size()) return;
+    if (body.world != this || b >= bodies.size())
+        return;
     for (uint32_t s : bodies[b].colliders) {
         ColliderSlot& cs = slots[s];
         cs.body = None;
@@ -161,7 +172,8 @@ void World::Remove(RigidBody& body) {
 }
 
 RigidBody* World::BodyOf(const Collider& collider) const {
-    if (collider.world != this) return nullptr;
+    if (collider.world != this)
+        return nullptr;
     uint32_t b = slots[collider.slot].body;
     return b == None ? nullptr : bodies[b].body;
 }
@@ -171,21 +183,25 @@ const Shape* World::ShapeOf(const Collider& collider) const {
 }
 
 void World::ResolveAttachments() {
-    if (!anyAttachStale) return;
+    if (!anyAttachStale)
+        return;
     anyAttachStale = false;
     for (uint32_t s = 0; s < slots.size(); ++s) {
         ColliderSlot& cs = slots[s];
-        if (!cs.collider || !cs.attachStale) continue;
+        if (!cs.collider || !cs.attachStale)
+            continue;
         cs.attachStale = false;
         RigidBody* rb = cs.collider->GetObject().GetComponentInParent<RigidBody>();
         uint32_t b = rb && rb->world == this ? rb->slot : None;
-        if (b != cs.body) Attach(s, b);
+        if (b != cs.body)
+            Attach(s, b);
     }
 }
 
 void World::Attach(uint32_t s, uint32_t b) {
     ColliderSlot& cs = slots[s];
-    if (cs.body != None) std::erase(bodies[cs.body].colliders, s);
+    if (cs.body != None)
+        std::erase(bodies[cs.body].colliders, s);
     cs.body = b;
     if (b != None) {
         bodies[b].colliders.push_back(s);
@@ -202,7 +218,8 @@ void World::Attach(uint32_t s, uint32_t b) {
 void World::ReadBody(BodySlot& b) {
     const Object& o = b.body->GetObject();
     b.live = o.ActiveInHierarchy() && !b.body->IsPendingDestroy();
-    if (b.live) b.pose = WorldPose(o, &b.parentPose);
+    if (b.live)
+        b.pose = WorldPose(o, &b.parentPose);
 }
 
 void World::BuildColliderShapes(BodySlot& b, bool force) {
@@ -217,7 +234,8 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             relative = {t.localPosition, t.localRotation, t.localScale};
         } else {
             const Object* up = o.Parent();
-            while (up && up != &top) up = up->Parent();
+            while (up && up != &top)
+                up = up->Parent();
             if (!up) {
                 // Moved out from under its body: look its body up again at the next refresh,
                 // and stand where it is until then.
@@ -229,7 +247,8 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             relative = RelativePose(o, top);
         }
         // Unchanged pose and shape: the shape already stands where it is.
-        if (!force && b.shaped && !cs.changed && relative == cs.relative) continue;
+        if (!force && b.shaped && !cs.changed && relative == cs.relative)
+            continue;
         cs.relative = relative;
         cs.collider->BuildShape(b.pose.Compose(cs.relative), cs.shape);
         cs.box = Bounds(cs.shape);
@@ -238,12 +257,15 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
 }
 
 void World::SyncStale() {
-    if (!anyStale) return;
+    if (!anyStale)
+        return;
     anyStale = false;
     for (ColliderSlot& cs : slots) {
-        if (!cs.collider || !cs.stale) continue;
+        if (!cs.collider || !cs.stale)
+            continue;
         cs.stale = false;
-        if (cs.body != None) continue;
+        if (cs.body != None)
+            continue;
         cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
         cs.box = Bounds(cs.shape);
         MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
@@ -256,10 +278,12 @@ void World::Refresh(bool forStep) {
     SyncStale();
     if (!forStep) {
         for (BodySlot& b : bodies) {
-            if (!b.body) continue;
+            if (!b.body)
+                continue;
             Pose before = b.pose;
             ReadBody(b);
-            if (b.live) BuildColliderShapes(b, !(before == b.pose));
+            if (b.live)
+                BuildColliderShapes(b, !(before == b.pose));
         }
         FinishRefresh();
     }
@@ -271,7 +295,8 @@ void World::FinishRefresh() {
         ResolveAttachments();
         SyncStale();
     }
-    if (staticsDirty) RebuildStatics();
+    if (staticsDirty)
+        RebuildStatics();
 }
 
 void World::RebuildStatics() {
@@ -288,7 +313,8 @@ void World::RebuildStatics() {
     std::vector<float> sizes;
     for (uint32_t s = 0; s < slots.size(); ++s) {
         const ColliderSlot& cs = slots[s];
-        if (!cs.collider || cs.body != None) continue;
+        if (!cs.collider || cs.body != None)
+            continue;
         if (cs.shape.type == ShapeType::Plane) {
             unboundedStatics.push_back(s);
             continue;
@@ -297,13 +323,16 @@ void World::RebuildStatics() {
         Vector3 e = cs.box.max - cs.box.min;
         sizes.push_back(std::max({e.x, e.y, e.z}));
     }
-    if (finite.empty()) return;
+    if (finite.empty())
+        return;
     g.any = true;
     g.bounds = slots[finite[0]].box;
-    for (uint32_t s : finite) g.bounds = Aabb::Union(g.bounds, slots[s].box);
+    for (uint32_t s : finite)
+        g.bounds = Aabb::Union(g.bounds, slots[s].box);
     // Cells of the typical size: a static spans a few of them, a small query one or two.
     std::vector<float> sorted = sizes;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(sorted.size() / 2), sorted.end());
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(sorted.size() / 2),
+                     sorted.end());
     g.cell = std::max(sorted[sorted.size() / 2], 1e-3f);
     // Sparse layouts get coarser cells rather than a huge empty table.
     size_t limit = 8 * finite.size() + 64;
@@ -312,7 +341,8 @@ void World::RebuildStatics() {
         g.nx = static_cast<int>(span.x / g.cell) + 1;
         g.ny = static_cast<int>(span.y / g.cell) + 1;
         g.nz = static_cast<int>(span.z / g.cell) + 1;
-        if (static_cast<double>(g.nx) * g.ny * g.nz <= static_cast<double>(limit)) break;
+        if (static_cast<double>(g.nx) * g.ny * g.nz <= static_cast<double>(limit))
+            break;
         g.cell *= 1.5f;
     }
     g.inverseCell = 1.0f / g.cell;
@@ -327,7 +357,8 @@ void World::RebuildStatics() {
         int z1 = std::min(static_cast<int>((box.max.z - g.bounds.min.z) * g.inverseCell), g.nz - 1);
         for (int z = z0; z <= z1; ++z) {
             for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) each(static_cast<size_t>((z * g.ny + y) * g.nx + x));
+                for (int x = x0; x <= x1; ++x)
+                    each(static_cast<size_t>((z * g.ny + y) * g.nx + x));
             }
         }
     };
@@ -339,7 +370,8 @@ void World::RebuildStatics() {
         g.gridded.push_back(finite[i]);
         cellsOf(slots[finite[i]].box, [&](size_t c) { ++g.cellStart[c + 1]; });
     }
-    for (size_t c = 0; c < cells; ++c) g.cellStart[c + 1] += g.cellStart[c];
+    for (size_t c = 0; c < cells; ++c)
+        g.cellStart[c + 1] += g.cellStart[c];
     g.items.assign(g.cellStart[cells], 0);
     std::vector<uint32_t> fill(g.cellStart.begin(), g.cellStart.end() - 1);
     for (uint32_t s : g.gridded) {
@@ -350,11 +382,14 @@ void World::RebuildStatics() {
 template <typename F>
 void World::ForStatics(const Aabb& box, F&& visit) {
     const StaticGrid& g = grid;
-    if (!g.any || !box.Overlaps(g.bounds)) return;
+    if (!g.any || !box.Overlaps(g.bounds))
+        return;
     for (uint32_t s : g.large) {
-        if (slots[s].box.Overlaps(box)) visit(s);
+        if (slots[s].box.Overlaps(box))
+            visit(s);
     }
-    if (g.nx == 0) return;
+    if (g.nx == 0)
+        return;
     // The box meets the grid, so its high sides lie above the grid's origin.
     auto range = [&](float lo, float hi, float origin, int n, int& a, int& b) {
         float fa = (lo - origin) * g.inverseCell, fb = (hi - origin) * g.inverseCell;
@@ -374,9 +409,11 @@ void World::ForStatics(const Aabb& box, F&& visit) {
             for (uint32_t i = g.cellStart[row + static_cast<size_t>(x0)]; i < end; ++i) {
                 uint32_t s = g.items[i];
                 ColliderSlot& cs = slots[s];
-                if (cs.visit == mark) continue;
+                if (cs.visit == mark)
+                    continue;
                 cs.visit = mark;
-                if (cs.box.Overlaps(box)) visit(s);
+                if (cs.box.Overlaps(box))
+                    visit(s);
             }
         }
     }
@@ -391,10 +428,12 @@ void World::PhysicsStep(Runtime& runtime) {
     Refresh(true);
 
     for (BodySlot& b : bodies) {
-        if (!b.body) continue;
+        if (!b.body)
+            continue;
         Pose before = b.pose;
         ReadBody(b);
-        if (!b.live) continue;
+        if (!b.live)
+            continue;
         RigidBody& rb = *b.body;
         if (rb.isKinematic) {
             b.fromPose = b.stepLive ? b.stepPose : b.pose;
@@ -406,7 +445,8 @@ void World::PhysicsStep(Runtime& runtime) {
                             !(t.localRotation == b.writtenRotation) ||
                             rb.GetObject().Parent() != b.writtenParent ||
                             !(b.writtenParentPose == b.parentPose);
-            if (external && rb.sleeping) rb.WakeUp();
+            if (external && rb.sleeping)
+                rb.WakeUp();
             b.fromPose = b.pose;
         }
         BuildColliderShapes(b, !(before == b.pose));
@@ -415,7 +455,8 @@ void World::PhysicsStep(Runtime& runtime) {
 
     for (uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
-        if (b.body && b.live && !b.body->isKinematic && !b.body->sleeping) Integrate(i, dt, gravity);
+        if (b.body && b.live && !b.body->isKinematic && !b.body->sleeping)
+            Integrate(i, dt, gravity);
     }
 
     PrepareMovers();
@@ -424,20 +465,24 @@ void World::PhysicsStep(Runtime& runtime) {
     FindCandidates();
     // Pairs that touched sort first among their copies, so the kept copy knows it.
     std::sort(candidates.begin(), candidates.end(), [](const Pair& x, const Pair& y) {
-        return x.lo != y.lo ? x.lo < y.lo : (x.hi != y.hi ? x.hi < y.hi : x.wasTouching > y.wasTouching);
+        return x.lo != y.lo ? x.lo < y.lo
+                            : (x.hi != y.hi ? x.hi < y.hi : x.wasTouching > y.wasTouching);
     });
-    candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                 [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
-                     candidates.end());
+    candidates.erase(
+        std::unique(candidates.begin(), candidates.end(),
+                    [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
+        candidates.end());
     // Every pair that touched came in from the touching list, marked.
-    for (const Pair& p : candidates) Evaluate(p, p.wasTouching);
+    for (const Pair& p : candidates)
+        Evaluate(p, p.wasTouching);
     // Both lists come out in pair order: merging them keeps the touching list sorted.
     touching.clear();
     std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), nextTouching.end(),
                std::back_inserter(touching));
 
     for (BodySlot& b : bodies) {
-        if (!b.body) continue;
+        if (!b.body)
+            continue;
         b.stepPose = b.pose;
         b.stepLive = b.live;
         for (uint32_t s : b.colliders) {
@@ -451,7 +496,8 @@ void World::PhysicsStep(Runtime& runtime) {
         }
     }
     for (uint32_t s : changedStatics) {
-        if (s < slots.size()) slots[s].changed = slots[s].listed = false;
+        if (s < slots.size())
+            slots[s].changed = slots[s].listed = false;
     }
     changedStatics.clear();
 
@@ -459,10 +505,12 @@ void World::PhysicsStep(Runtime& runtime) {
     // list of their own, in pair order.
     delivering.swap(events);
     std::sort(delivering.begin(), delivering.end(), [](const Event& x, const Event& y) {
-        return x.pair.lo != y.pair.lo ? x.pair.lo < y.pair.lo
-                                      : (x.pair.hi != y.pair.hi ? x.pair.hi < y.pair.hi : x.order < y.order);
+        return x.pair.lo != y.pair.lo
+                   ? x.pair.lo < y.pair.lo
+                   : (x.pair.hi != y.pair.hi ? x.pair.hi < y.pair.hi : x.order < y.order);
     });
-    for (const Event& e : delivering) Deliver(e);
+    for (const Event& e : delivering)
+        Deliver(e);
     delivering.clear();
 }
 
@@ -470,29 +518,35 @@ void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
     BodySlot& b = bodies[bi];
     RigidBody& rb = *b.body;
     Vector3 v = rb.velocity;
-    if (rb.useGravity) v += gravity * dt;
+    if (rb.useGravity)
+        v += gravity * dt;
     v += rb.acceleration * dt + rb.velocityChange;
     rb.acceleration = rb.velocityChange = Vector3{};
-    if (rb.drag > 0) v *= 1.0f / (1.0f + rb.drag * dt);
+    if (rb.drag > 0)
+        v *= 1.0f / (1.0f + rb.drag * dt);
 
     float minExtent = Infinity;
     for (uint32_t s : b.colliders) {
         const ColliderSlot& cs = slots[s];
-        if (Live(*cs.collider) && !cs.collider->IsTrigger()) minExtent = std::min(minExtent, MinExtent(cs.shape));
+        if (Live(*cs.collider) && !cs.collider->IsTrigger())
+            minExtent = std::min(minExtent, MinExtent(cs.shape));
     }
     bool solid = minExtent != Infinity;
     int n = 1;
     if (solid && minExtent > 0) {
         float travel = v.Magnitude() * dt;
-        n = std::clamp(static_cast<int>(std::ceil(travel / (0.5f * minExtent))), 1, MaxBodySubsteps);
+        n = std::clamp(static_cast<int>(std::ceil(travel / (0.5f * minExtent))), 1,
+                       MaxBodySubsteps);
     }
     Vector3 position = b.pose.position;
     bool contact = false;
     for (int k = 0; k < n; ++k) {
         Vector3 d = v * (dt / static_cast<float>(n));
         position += d;
-        for (uint32_t s : b.colliders) Translate(slots[s].shape, slots[s].box, d);
-        if (solid) contact |= Resolve(b, position, v, rb.friction);
+        for (uint32_t s : b.colliders)
+            Translate(slots[s].shape, slots[s].box, d);
+        if (solid)
+            contact |= Resolve(b, position, v, rb.friction);
     }
     b.pose.position = position;
     b.shaped = false;  // moved by hand above: rebuild at the next look
@@ -521,18 +575,22 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
     bool contact = false;
     auto push = [&](const Shape& self, const Shape& obstacle) {
         Penetration pen;
-        if (!Penetrate(self, obstacle, pen)) return false;
+        if (!Penetrate(self, obstacle, pen))
+            return false;
         contact = true;
-        if (pen.depth <= Slop) return false;
+        if (pen.depth <= Slop)
+            return false;
         Vector3 d = pen.normal * (pen.depth - Slop);
         position += d;
-        for (uint32_t s : b.colliders) Translate(slots[s].shape, slots[s].box, d);
+        for (uint32_t s : b.colliders)
+            Translate(slots[s].shape, slots[s].box, d);
         float vn = Vector3::Dot(v, pen.normal);
         if (vn < 0) {
             v -= pen.normal * vn;
             Vector3 vt = v - pen.normal * Vector3::Dot(v, pen.normal);
             float vtl = vt.Magnitude();
-            if (vtl > 0) v -= vt * (std::min(friction * -vn, vtl) / vtl);
+            if (vtl > 0)
+                v -= vt * (std::min(friction * -vn, vtl) / vtl);
         }
         return true;
     };
@@ -540,22 +598,29 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
         bool pushed = false;
         for (uint32_t s : b.colliders) {
             ColliderSlot& self = slots[s];
-            if (!Live(*self.collider) || self.collider->IsTrigger()) continue;
+            if (!Live(*self.collider) || self.collider->IsTrigger())
+                continue;
             auto obstacle = [&](uint32_t o) {
                 const ColliderSlot& other = slots[o];
-                if (other.collider->IsTrigger() || !Live(*other.collider)) return;
-                if (other.shape.type != ShapeType::Plane && !other.box.Overlaps(self.box)) return;
+                if (other.collider->IsTrigger() || !Live(*other.collider))
+                    return;
+                if (other.shape.type != ShapeType::Plane && !other.box.Overlaps(self.box))
+                    return;
                 pushed |= push(self.shape, other.shape);
             };
             Aabb query = self.box;
             ForStatics(query, obstacle);
-            for (uint32_t u : unboundedStatics) obstacle(u);
+            for (uint32_t u : unboundedStatics)
+                obstacle(u);
             for (const BodySlot& k : bodies) {
-                if (!k.body || !k.live || !k.body->isKinematic) continue;
-                for (uint32_t o : k.colliders) obstacle(o);
+                if (!k.body || !k.live || !k.body->isKinematic)
+                    continue;
+                for (uint32_t o : k.colliders)
+                    obstacle(o);
             }
         }
-        if (!pushed) break;
+        if (!pushed)
+            break;
     }
     return contact;
 }
@@ -583,7 +648,8 @@ float TurnBetween(Quaternion a, Quaternion b) {
 void World::PrepareMovers() {
     sweepShapes.clear();
     for (BodySlot& b : bodies) {
-        if (!b.body) continue;
+        if (!b.body)
+            continue;
         bool bodyMoved = !(b.fromPose == b.pose);
         bool dynamic = !b.body->isKinematic;
         float bodyTurn = bodyMoved ? TurnBetween(b.fromPose.rotation, b.pose.rotation) : 0.0f;
@@ -593,14 +659,17 @@ void World::PrepareMovers() {
             cs.travel = 0;
             cs.extent = MinExtent(cs.shape);
             cs.sweptBox = cs.box;
-            if (!LiveThisStep(s)) continue;
+            if (!LiveThisStep(s))
+                continue;
             bool triggerChanged = cs.stepTrigger != cs.collider->IsTrigger();
-            if (triggerChanged && b.body->sleeping) b.body->WakeUp();
+            if (triggerChanged && b.body->sleeping)
+                b.body->WakeUp();
             bool relativeMoved = !(cs.relative == cs.stepRelative);
             bool poseMoved = bodyMoved || relativeMoved;
             bool fresh = !cs.stepLive || cs.changed || triggerChanged;
             cs.moved = fresh || poseMoved;
-            if (!poseMoved || fresh) continue;
+            if (!poseMoved || fresh)
+                continue;
             // Where the shape stood when this step began: a dynamic body only moved itself by
             // translation, anything else stands where the last step left it.
             Vector3 fromCenter = cs.stepCenter;
@@ -611,10 +680,14 @@ void World::PrepareMovers() {
                 fromBox = {cs.box.min - d, cs.box.max - d};
             }
             float turn = bodyTurn;
-            if (relativeMoved) turn += TurnBetween(cs.stepRelative.rotation, cs.relative.rotation);
-            float travel = (cs.shape.center - fromCenter).Magnitude() + turn * BoundingRadius(cs.shape);
-            if (!(cs.extent > 0) || cs.extent == Infinity || travel <= 0) continue;
-            if (travel > JumpExtents * cs.extent) continue;  // a jump: tested where it landed
+            if (relativeMoved)
+                turn += TurnBetween(cs.stepRelative.rotation, cs.relative.rotation);
+            float travel =
+                (cs.shape.center - fromCenter).Magnitude() + turn * BoundingRadius(cs.shape);
+            if (!(cs.extent > 0) || cs.extent == Infinity || travel <= 0)
+                continue;
+            if (travel > JumpExtents * cs.extent)
+                continue;  // a jump: tested where it landed
             cs.sweep = true;
             cs.travel = travel;
             // Between the two poses the shape follows an arc: the margin covers its bulge.
@@ -623,15 +696,18 @@ void World::PrepareMovers() {
     }
     movingStatics.clear();
     for (uint32_t s : changedStatics) {
-        if (s >= slots.size()) continue;
+        if (s >= slots.size())
+            continue;
         ColliderSlot& cs = slots[s];
-        if (!cs.collider || cs.body != None) continue;
+        if (!cs.collider || cs.body != None)
+            continue;
         cs.moved = LiveThisStep(s);
         cs.sweep = false;
         cs.travel = 0;
         cs.extent = MinExtent(cs.shape);
         cs.sweptBox = cs.box;
-        if (cs.moved) movingStatics.push_back(s);
+        if (cs.moved)
+            movingStatics.push_back(s);
     }
 }
 
@@ -648,35 +724,45 @@ void World::FindCandidates() {
     bodyBoxes.clear();
     for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
         BodySlot& b = bodies[bi];
-        if (!b.body || !b.live) continue;
+        if (!b.body || !b.live)
+            continue;
         bool first = true;
         b.unbounded = false;
         for (uint32_t s : b.colliders) {
             const ColliderSlot& cs = slots[s];
-            if (!cs.live) continue;
+            if (!cs.live)
+                continue;
             bool unbounded = cs.shape.type == ShapeType::Plane;
-            if (!movingStatics.empty()) bodyColliders.push_back({0, 0, s});
+            if (!movingStatics.empty())
+                bodyColliders.push_back({0, 0, s});
             b.unbounded |= unbounded;
             b.sweptBox = first ? cs.sweptBox : Aabb::Union(b.sweptBox, cs.sweptBox);
             first = false;
-            if (!cs.moved) continue;
+            if (!cs.moved)
+                continue;
             // A moving body-borne collider against the statics it may touch.
             auto withStatic = [&](uint32_t st) {
-                if (LiveThisStep(st)) candidates.push_back(MakePair(s, st));
+                if (LiveThisStep(st))
+                    candidates.push_back(MakePair(s, st));
             };
             if (unbounded) {
-                for (uint32_t i : grid.gridded) withStatic(i);
-                for (uint32_t i : grid.large) withStatic(i);
+                for (uint32_t i : grid.gridded)
+                    withStatic(i);
+                for (uint32_t i : grid.large)
+                    withStatic(i);
             } else {
                 ForStatics(cs.sweptBox, withStatic);
-                for (uint32_t u : unboundedStatics) withStatic(u);
+                for (uint32_t u : unboundedStatics)
+                    withStatic(u);
             }
         }
     }
     for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
         const BodySlot& b = bodies[bi];
-        if (!b.body || !b.live || b.colliders.empty()) continue;
-        bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x, b.unbounded ? Infinity : b.sweptBox.max.x, bi});
+        if (!b.body || !b.live || b.colliders.empty())
+            continue;
+        bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x,
+                             b.unbounded ? Infinity : b.sweptBox.max.x, bi});
     }
     // Statics that appeared, changed or were moved by code, against every body-borne collider.
     for (uint32_t st : movingStatics) {
@@ -685,7 +771,8 @@ void World::FindCandidates() {
         for (const Swept& e : bodyColliders) {
             const ColliderSlot& cs = slots[e.slot];
             bool otherUnbounded = cs.shape.type == ShapeType::Plane;
-            if (otherUnbounded && unbounded) continue;
+            if (otherUnbounded && unbounded)
+                continue;
             if (unbounded || otherUnbounded || sc.box.Overlaps(cs.sweptBox)) {
                 candidates.push_back(MakePair(st, e.slot));
             }
@@ -700,22 +787,28 @@ void World::FindCandidates() {
         for (size_t j = i + 1; j < bodyBoxes.size() && bodyBoxes[j].lo <= bodyBoxes[i].hi; ++j) {
             const BodySlot& bi = bodies[bodyBoxes[i].slot];
             const BodySlot& bj = bodies[bodyBoxes[j].slot];
-            if (!bi.unbounded && !bj.unbounded && !bi.sweptBox.Overlaps(bj.sweptBox)) continue;
+            if (!bi.unbounded && !bj.unbounded && !bi.sweptBox.Overlaps(bj.sweptBox))
+                continue;
             for (uint32_t x : bi.colliders) {
                 const ColliderSlot& cx = slots[x];
-                if (!cx.live) continue;
+                if (!cx.live)
+                    continue;
                 for (uint32_t y : bj.colliders) {
                     const ColliderSlot& cy = slots[y];
-                    if (!cy.live || (!cx.moved && !cy.moved)) continue;
-                    bool unbounded = cx.shape.type == ShapeType::Plane || cy.shape.type == ShapeType::Plane;
-                    if (unbounded || cx.sweptBox.Overlaps(cy.sweptBox)) candidates.push_back(MakePair(x, y));
+                    if (!cy.live || (!cx.moved && !cy.moved))
+                        continue;
+                    bool unbounded =
+                        cx.shape.type == ShapeType::Plane || cy.shape.type == ShapeType::Plane;
+                    if (unbounded || cx.sweptBox.Overlaps(cy.sweptBox))
+                        candidates.push_back(MakePair(x, y));
                 }
             }
         }
     }
     // Pairs touching since the last step: unchanged ones stay, the others are looked at again.
     for (const Pair& p : touching) {
-        if (slots[p.a].stamp != p.lo || slots[p.b].stamp != p.hi) continue;  // removed
+        if (slots[p.a].stamp != p.lo || slots[p.b].stamp != p.hi)
+            continue;  // removed
         const ColliderSlot& a = slots[p.a];
         const ColliderSlot& b = slots[p.b];
         if (!LiveThisStep(p.a) || !LiveThisStep(p.b)) {
@@ -731,38 +824,47 @@ void World::FindCandidates() {
             continue;
         }
         keptTouching.push_back(p);
-        if (HearsStay(p.a) || HearsStay(p.b)) Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
+        if (HearsStay(p.a) || HearsStay(p.b))
+            Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
 }
 
 bool World::HearsStay(uint32_t s) const {
     auto hears = [](const Object& o) {
         for (const auto& c : o.Components()) {
-            if (c->HearsContactStay()) return true;
+            if (c->HearsContactStay())
+                return true;
         }
         return false;
     };
     const ColliderSlot& cs = slots[s];
     const Object& o = cs.collider->GetObject();
-    if (hears(o)) return true;
-    if (cs.body == None) return false;
+    if (hears(o))
+        return true;
+    if (cs.body == None)
+        return false;
     const Object& top = bodies[cs.body].body->GetObject();
     return &top != &o && hears(top);
 }
 
-bool World::WasTouching(const Pair& p) const { return std::binary_search(touching.begin(), touching.end(), p); }
+bool World::WasTouching(const Pair& p) const {
+    return std::binary_search(touching.begin(), touching.end(), p);
+}
 
 // The shape at step k of n within this step (k = n: where it ended up). A collider's own
 // sampling is kept for the other pairs it is in.
 const Shape& World::ShapeAt(uint32_t s, int k, int n, Shape& scratch) {
     ColliderSlot& cs = slots[s];
-    if (!cs.sweep || k == n) return cs.shape;
-    if (cs.sweepReady && cs.sweepSteps == n) return sweepShapes[cs.sweepOffset + static_cast<uint32_t>(k) - 1];
+    if (!cs.sweep || k == n)
+        return cs.shape;
+    if (cs.sweepReady && cs.sweepSteps == n)
+        return sweepShapes[cs.sweepOffset + static_cast<uint32_t>(k) - 1];
     bool own = !cs.sweepReady;
     const BodySlot& b = bodies[cs.body];
     auto at = [&](int step, Shape& out) {
         float t = static_cast<float>(step) / static_cast<float>(n);
-        Pose pose = Pose::Lerp(b.fromPose, b.pose, t).Compose(Pose::Lerp(cs.stepRelative, cs.relative, t));
+        Pose pose =
+            Pose::Lerp(b.fromPose, b.pose, t).Compose(Pose::Lerp(cs.stepRelative, cs.relative, t));
         cs.collider->BuildShape(pose, out);
     };
     if (!own) {
@@ -771,7 +873,8 @@ const Shape& World::ShapeAt(uint32_t s, int k, int n, Shape& scratch) {
     }
     cs.sweepOffset = static_cast<uint32_t>(sweepShapes.size());
     sweepShapes.resize(sweepShapes.size() + static_cast<size_t>(n - 1));
-    for (int step = 1; step < n; ++step) at(step, sweepShapes[cs.sweepOffset + static_cast<uint32_t>(step) - 1]);
+    for (int step = 1; step < n; ++step)
+        at(step, sweepShapes[cs.sweepOffset + static_cast<uint32_t>(step) - 1]);
     cs.sweepReady = true;
     cs.sweepSteps = n;
     return sweepShapes[cs.sweepOffset + static_cast<uint32_t>(k) - 1];
@@ -794,17 +897,21 @@ void World::Evaluate(const Pair& p, bool was) {
     int transitions = 0;
     auto sample = [&](const Shape& sa, const Shape& sb) {
         bool now = allowed && Overlap(sa, sb);
-        if (now == state) return;
-        Emit(p, now ? ContactPhase::Begin : ContactPhase::Exit, now ? &sa : nullptr, now ? &sb : nullptr);
+        if (now == state)
+            return;
+        Emit(p, now ? ContactPhase::Begin : ContactPhase::Exit, now ? &sa : nullptr,
+             now ? &sb : nullptr);
         state = now;
         ++transitions;
     };
     if (n > 1) {
         Shape scratchA, scratchB;
-        for (int k = 1; k < n; ++k) sample(ShapeAt(p.a, k, n, scratchA), ShapeAt(p.b, k, n, scratchB));
+        for (int k = 1; k < n; ++k)
+            sample(ShapeAt(p.a, k, n, scratchA), ShapeAt(p.b, k, n, scratchB));
     }
     sample(a.shape, b.shape);
-    if (!state) return;
+    if (!state)
+        return;
     nextTouching.push_back(p);
     nextTouching.back().wasTouching = false;
     if (was && transitions == 0 && (HearsStay(p.a) || HearsStay(p.b))) {
@@ -834,7 +941,8 @@ void World::Emit(const Pair& p, ContactPhase phase, const Shape* sa, const Shape
     // A pair that starts or ends around a sleeping body changes what holds it up.
     if (phase != ContactPhase::Stay) {
         for (uint32_t body : {a.body, b.body}) {
-            if (body != None && bodies[body].body->sleeping) bodies[body].body->WakeUp();
+            if (body != None && bodies[body].body->sleeping)
+                bodies[body].body->WakeUp();
         }
     }
     events.push_back(e);
@@ -861,23 +969,30 @@ void World::Deliver(const Event& e) {
 
 // ---- Queries --------------------------------------------------------------------------------
 
-bool World::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+bool World::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                    QueryTriggers triggers) {
     Refresh(false);
     Vector3 o = ray.origin, d = ray.direction;
-    if (d.SqrMagnitude() < 0.5f || !(maxDistance > 0)) return false;
+    if (d.SqrMagnitude() < 0.5f || !(maxDistance > 0))
+        return false;
     float best = maxDistance;
     uint64_t bestStamp = 0;
     bool found = false;
     auto test = [&](uint32_t s) {
         const ColliderSlot& cs = slots[s];
         const Collider& c = *cs.collider;
-        if (triggers == QueryTriggers::Ignore && c.IsTrigger()) return;
-        if (!mask.Contains(c.GetObject().Layer()) || !Live(c)) return;
-        if (cs.shape.type != ShapeType::Plane && !RayHitsAabb(cs.box, o, d, best)) return;
+        if (triggers == QueryTriggers::Ignore && c.IsTrigger())
+            return;
+        if (!mask.Contains(c.GetObject().Layer()) || !Live(c))
+            return;
+        if (cs.shape.type != ShapeType::Plane && !RayHitsAabb(cs.box, o, d, best))
+            return;
         float t;
         Vector3 n;
-        if (!Geometry::Raycast(cs.shape, o, d, best, t, n)) return;
-        if (found && (t > best || (t == best && cs.stamp > bestStamp))) return;
+        if (!Geometry::Raycast(cs.shape, o, d, best, t, n))
+            return;
+        if (found && (t > best || (t == best && cs.stamp > bestStamp)))
+            return;
         found = true;
         best = t;
         bestStamp = cs.stamp;
@@ -892,10 +1007,13 @@ bool World::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMas
     if (grid.any && ClipRay(grid.bounds, o, d, maxDistance, t0, t1)) {
         ForStatics(PointsBox(o + d * t0, o + d * t1), test);
     }
-    for (uint32_t u : unboundedStatics) test(u);
+    for (uint32_t u : unboundedStatics)
+        test(u);
     for (const BodySlot& b : bodies) {
-        if (!b.body || !b.live) continue;
-        for (uint32_t s : b.colliders) test(s);
+        if (!b.body || !b.live)
+            continue;
+        for (uint32_t s : b.colliders)
+            test(s);
     }
     return found;
 }
@@ -903,7 +1021,8 @@ bool World::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMas
 int World::OverlapSphere(Vector3 center, float radius, std::span<Collider*> results, LayerMask mask,
                          QueryTriggers triggers) {
     Refresh(false);
-    if (!(radius >= 0)) return 0;
+    if (!(radius >= 0))
+        return 0;
     Shape sphere;
     sphere.type = ShapeType::Sphere;
     sphere.center = center;
@@ -913,35 +1032,47 @@ int World::OverlapSphere(Vector3 center, float radius, std::span<Collider*> resu
     auto test = [&](uint32_t s) {
         const ColliderSlot& cs = slots[s];
         const Collider& c = *cs.collider;
-        if (triggers == QueryTriggers::Ignore && c.IsTrigger()) return;
-        if (!mask.Contains(c.GetObject().Layer()) || !Live(c)) return;
-        if (cs.shape.type != ShapeType::Plane && !cs.box.Overlaps(box)) return;
-        if (Overlap(cs.shape, sphere)) hits.push_back({cs.stamp, cs.collider});
+        if (triggers == QueryTriggers::Ignore && c.IsTrigger())
+            return;
+        if (!mask.Contains(c.GetObject().Layer()) || !Live(c))
+            return;
+        if (cs.shape.type != ShapeType::Plane && !cs.box.Overlaps(box))
+            return;
+        if (Overlap(cs.shape, sphere))
+            hits.push_back({cs.stamp, cs.collider});
     };
     ForStatics(box, test);
-    for (uint32_t u : unboundedStatics) test(u);
+    for (uint32_t u : unboundedStatics)
+        test(u);
     for (const BodySlot& b : bodies) {
-        if (!b.body || !b.live) continue;
-        for (uint32_t s : b.colliders) test(s);
+        if (!b.body || !b.live)
+            continue;
+        for (uint32_t s : b.colliders)
+            test(s);
     }
-    std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.stamp < y.stamp; });
+    std::sort(hits.begin(), hits.end(),
+              [](const Hit& x, const Hit& y) { return x.stamp < y.stamp; });
     size_t n = std::min(hits.size(), results.size());
-    for (size_t i = 0; i < n; ++i) results[i] = hits[i].collider;
+    for (size_t i = 0; i < n; ++i)
+        results[i] = hits[i].collider;
     return static_cast<int>(n);
 }
 
 void World::SyncTransforms() {
     for (ColliderSlot& cs : slots) {
-        if (!cs.collider) continue;
+        if (!cs.collider)
+            continue;
         cs.attachStale = anyAttachStale = true;  // it may have been moved under another body
-        if (cs.body == None) cs.stale = anyStale = true;
+        if (cs.body == None)
+            cs.stale = anyStale = true;
     }
 }
 
 // ---- Contacts -------------------------------------------------------------------------------
 
 bool World::AreTouching(const Collider& a, const Collider& b) const {
-    if (a.world != this || b.world != this || &a == &b) return false;
+    if (a.world != this || b.world != this || &a == &b)
+        return false;
     return WasTouching(MakePair(a.slot, b.slot));
 }
 
@@ -979,7 +1110,8 @@ void World::InjectContact(Object& a, Object& b, ContactPhase phase, bool isTrigg
 
 // ---- Shortcuts on the current run context ---------------------------------------------------
 
-bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+             QueryTriggers triggers) {
     return World::Of(Runtime::Get()).Raycast(ray, hit, maxDistance, mask, triggers);
 }
 
@@ -988,7 +1120,9 @@ int OverlapSphere(Vector3 center, float radius, std::span<Collider*> results, La
     return World::Of(Runtime::Get()).OverlapSphere(center, radius, results, mask, triggers);
 }
 
-void SyncTransforms() { World::Of(Runtime::Get()).SyncTransforms(); }
+void SyncTransforms() {
+    World::Of(Runtime::Get()).SyncTransforms();
+}
 
 LayerMask LayerMask::FromNames(std::initializer_list<std::string_view> names) {
     Runtime& runtime = Runtime::Get();

@@ -30,7 +30,8 @@ public:
                  LayerMask mask = LayerMask::DefaultRaycast(),
                  QueryTriggers triggers = QueryTriggers::Collide);
     int OverlapSphere(Vector3 center, float radius, std::span<Collider*> results,
-                      LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Collide);
+                      LayerMask mask = LayerMask::All(),
+                      QueryTriggers triggers = QueryTriggers::Collide);
     void SyncTransforms();
     // Queries first re-read the poses of body-borne colliders, so they see transforms as they
     // are now; off, they see them as of the last physics step.
@@ -73,10 +74,10 @@ private:
         uint32_t visit = 0;           // the last grid query that met it
         Vector3 stepCenter;           // the shape's centre and bounds at the end of the last step
         Geometry::Aabb stepBox;
-        float travel = 0;             // this step: how far the shape moved (when it sweeps)
-        float extent = 0;             // this step: its smallest half size
-        uint32_t sweepOffset = 0;     // this step: where its intermediate shapes are cached
-        int sweepSteps = 0;           // ... and for how many steps
+        float travel = 0;          // this step: how far the shape moved (when it sweeps)
+        float extent = 0;          // this step: its smallest half size
+        uint32_t sweepOffset = 0;  // this step: where its intermediate shapes are cached
+        int sweepSteps = 0;        // ... and for how many steps
         bool live = false;
         bool stale = true;        // static: its pose is to be read again
         bool changed = true;      // to be paired afresh at the next step
@@ -96,7 +97,7 @@ private:
         Geometry::Pose parentPose;
         Geometry::Pose fromPose;  // this step: where the sweep starts
         Geometry::Pose stepPose;
-        Vector3 writtenLocal;     // dynamic: what the last step wrote
+        Vector3 writtenLocal;  // dynamic: what the last step wrote
         Quaternion writtenRotation;
         Object* writtenParent = nullptr;
         Geometry::Pose writtenParentPose;
@@ -121,8 +122,8 @@ private:
         bool any = false;
     };
     struct Pair {
-        uint64_t lo, hi;  // stamps, lo < hi
-        uint32_t a, b;    // slots: a has stamp lo
+        uint64_t lo, hi;           // stamps, lo < hi
+        uint32_t a, b;             // slots: a has stamp lo
         bool wasTouching = false;  // known to have touched at the last step
         bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
     };
@@ -166,7 +167,8 @@ private:
     void FindCandidates();
     void Evaluate(const Pair& pair, bool was);
     const Geometry::Shape& ShapeAt(uint32_t slot, int k, int n, Geometry::Shape& scratch);
-    void Emit(const Pair& pair, ContactPhase phase, const Geometry::Shape* a, const Geometry::Shape* b);
+    void Emit(const Pair& pair, ContactPhase phase, const Geometry::Shape* a,
+              const Geometry::Shape* b);
     void Deliver(const Event& e);
     bool WasTouching(const Pair& p) const;
     bool HearsStay(uint32_t slot) const;
@@ -186,7 +188,7 @@ private:
     std::vector<uint32_t> unboundedStatics;
     bool staticsDirty = true;
 
-    std::vector<Pair> touching;  // sorted
+    std::vector<Pair> touching;                                // sorted
     std::vector<Pair> keptTouching, nextTouching, candidates;  // kept and re-evaluated: each sorted
     std::vector<Event> events, delivering;
     std::vector<uint32_t> changedStatics, movingStatics;

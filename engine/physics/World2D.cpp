@@ -42,8 +42,11 @@ float TurnAboutZ(Quaternion q) {
 
 Pose2 ReadPose(const Object& o, Pose* parent) {
     Pose p = Geometry::WorldPose(o, parent);
-    return {{p.position.x, p.position.y}, TurnAboutZ(p.rotation),
-            {std::fabs(p.scale.x), std::fabs(p.scale.y)}, p.position.z, p.rotation};
+    return {{p.position.x, p.position.y},
+            TurnAboutZ(p.rotation),
+            {std::fabs(p.scale.x), std::fabs(p.scale.y)},
+            p.position.z,
+            p.rotation};
 }
 
 Vector2 Rotated(Vector2 v, float angle) {
@@ -53,9 +56,12 @@ Vector2 Rotated(Vector2 v, float angle) {
 
 b2BodyType ToBox2D(BodyType t) {
     switch (t) {
-    case BodyType::Dynamic: return b2_dynamicBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Static: break;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            break;
     }
     return b2_staticBody;
 }
@@ -93,7 +99,7 @@ struct World2D::Impl final : b2ContactListener {
     };
     struct ColliderRecord {
         Collider2D* collider = nullptr;
-        uint64_t serial = 0;  // registration order: the earlier side of a pair hears it first
+        uint64_t serial = 0;        // registration order: the earlier side of a pair hears it first
         RigidBody2D* rb = nullptr;  // the body it belongs to, or null
         b2Body* own = nullptr;      // its own static body when it has no RigidBody2D
         std::vector<b2Fixture*> fixtures;
@@ -130,50 +136,62 @@ struct World2D::Impl final : b2ContactListener {
     void Queue(b2Contact* contact, ContactPhase phase) {
         auto* a = reinterpret_cast<ColliderRecord*>(contact->GetFixtureA()->GetUserData().pointer);
         auto* b = reinterpret_cast<ColliderRecord*>(contact->GetFixtureB()->GetUserData().pointer);
-        if (!a || !b || a == b) return;
+        if (!a || !b || a == b)
+            return;
         bool swapped = a->serial > b->serial;
-        if (swapped) std::swap(a, b);
+        if (swapped)
+            std::swap(a, b);
         if (phase == ContactPhase::Begin) {
-            if (touching[Key(a, b)]++ > 0) return;
+            if (touching[Key(a, b)]++ > 0)
+                return;
         } else {
             auto it = touching.find(Key(a, b));
-            if (it == touching.end()) return;
-            if (--it->second > 0) return;
+            if (it == touching.end())
+                return;
+            if (--it->second > 0)
+                return;
             touching.erase(it);
         }
-        Queued q{a->collider, b->collider, phase,
-                 contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(), {}, {}};
+        Queued q{
+            a->collider, b->collider,
+            phase,       contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(),
+            {},          {}};
         if (phase == ContactPhase::Begin && !q.trigger && contact->GetManifold()->pointCount > 0) {
             b2WorldManifold m;
             contact->GetWorldManifold(&m);
             q.point = {m.points[0].x * units, m.points[0].y * units};
-            q.normal = swapped ? Vector2{-m.normal.x, -m.normal.y} : Vector2{m.normal.x, m.normal.y};
+            q.normal =
+                swapped ? Vector2{-m.normal.x, -m.normal.y} : Vector2{m.normal.x, m.normal.y};
         }
         queued.push_back(std::move(q));
     }
 
     BodyRecord* Find(const RigidBody2D* rb) const {
         for (const auto& r : bodies) {
-            if (r->rb == rb) return r.get();
+            if (r->rb == rb)
+                return r.get();
         }
         return nullptr;
     }
     ColliderRecord* Find(const Collider2D* c) const {
         for (const auto& r : colliders) {
-            if (r->collider == c) return r.get();
+            if (r->collider == c)
+                return r.get();
         }
         return nullptr;
     }
 
     void DropFixtures(ColliderRecord& r) {
         if (r.shape.body) {
-            for (b2Fixture* f : r.fixtures) r.shape.body->DestroyFixture(f);
+            for (b2Fixture* f : r.fixtures)
+                r.shape.body->DestroyFixture(f);
         }
         r.fixtures.clear();
         r.shape = Shape{};
     }
     void DropOwnBody(ColliderRecord& r) {
-        if (!r.own) return;
+        if (!r.own)
+            return;
         if (r.shape.body == r.own) {
             r.fixtures.clear();  // they go with the body
             r.shape = Shape{};
@@ -195,19 +213,23 @@ struct World2D::Impl final : b2ContactListener {
 // ---- Components -----------------------------------------------------------------------------
 
 void RigidBody2D::Describe(Fields<RigidBody2D>& f) {
-    f("bodyType", &RigidBody2D::bodyType)("mass", &RigidBody2D::mass)("gravityScale", &RigidBody2D::gravityScale)(
-        "linearDrag", &RigidBody2D::linearDrag)("angularDrag", &RigidBody2D::angularDrag)(
-        "fixedRotation", &RigidBody2D::fixedRotation);
+    f("bodyType", &RigidBody2D::bodyType)("mass", &RigidBody2D::mass)(
+        "gravityScale", &RigidBody2D::gravityScale)("linearDrag", &RigidBody2D::linearDrag)(
+        "angularDrag", &RigidBody2D::angularDrag)("fixedRotation", &RigidBody2D::fixedRotation);
 }
 
-void RigidBody2D::OnRegistered() { World2D::Of(GetRuntime()).Add(*this); }
+void RigidBody2D::OnRegistered() {
+    World2D::Of(GetRuntime()).Add(*this);
+}
 
 void RigidBody2D::OnUnregistered() {
-    if (world) world->Remove(*this);
+    if (world)
+        world->Remove(*this);
 }
 
 Vector2 RigidBody2D::Velocity() const {
-    if (hasPendingVelocity || !body || !world) return pendingVelocity;
+    if (hasPendingVelocity || !body || !world)
+        return pendingVelocity;
     b2Vec2 v = body->GetLinearVelocity();
     return {v.x * world->unitsPerMeter, v.y * world->unitsPerMeter};
 }
@@ -219,29 +241,40 @@ void RigidBody2D::SetVelocity(Vector2 value) {
 }
 
 void RigidBody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    if (mode == ForceMode2D::Force) pendingForce = pendingForce + force;
-    else pendingImpulse = pendingImpulse + force;
+    if (mode == ForceMode2D::Force)
+        pendingForce = pendingForce + force;
+    else
+        pendingImpulse = pendingImpulse + force;
 }
 
-bool RigidBody2D::IsAwake() const { return body && body->IsAwake(); }
+bool RigidBody2D::IsAwake() const {
+    return body && body->IsAwake();
+}
 
 void Collider2D::Describe(Fields<Collider2D>& f) {
-    f("isTrigger", &Collider2D::isTrigger)("offset", &Collider2D::offset)("friction", &Collider2D::friction)(
-        "bounciness", &Collider2D::bounciness);
+    f("isTrigger", &Collider2D::isTrigger)("offset", &Collider2D::offset)(
+        "friction", &Collider2D::friction)("bounciness", &Collider2D::bounciness);
 }
 
-void Collider2D::OnRegistered() { World2D::Of(GetRuntime()).Add(*this); }
+void Collider2D::OnRegistered() {
+    World2D::Of(GetRuntime()).Add(*this);
+}
 
 void Collider2D::OnUnregistered() {
-    if (world) world->Remove(*this);
+    if (world)
+        world->Remove(*this);
 }
 
-RigidBody2D* Collider2D::AttachedBody() const { return world ? world->BodyOf(*this) : nullptr; }
+RigidBody2D* Collider2D::AttachedBody() const {
+    return world ? world->BodyOf(*this) : nullptr;
+}
 
 void CircleCollider2D::Describe(Fields<CircleCollider2D>& f) {
     f.Inherit<Collider2D>()("radius", &CircleCollider2D::radius);
 }
-void BoxCollider2D::Describe(Fields<BoxCollider2D>& f) { f.Inherit<Collider2D>()("size", &BoxCollider2D::size); }
+void BoxCollider2D::Describe(Fields<BoxCollider2D>& f) {
+    f.Inherit<Collider2D>()("size", &BoxCollider2D::size);
+}
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f) {
     f.Inherit<Collider2D>()("points", &EdgeCollider2D::points);
 }
@@ -252,7 +285,8 @@ World2D::World2D() : impl(std::make_unique<Impl>()) {}
 World2D::~World2D() = default;
 
 World2D& World2D::Of(Runtime& runtime) {
-    if (World2D* w = runtime.GetModule<World2D>()) return *w;
+    if (World2D* w = runtime.GetModule<World2D>())
+        return *w;
     return runtime.AddModule<World2D>();
 }
 
@@ -264,8 +298,10 @@ void World2D::Add(RigidBody2D& body) {
 }
 
 void World2D::Remove(RigidBody2D& body) {
-    auto it = std::find_if(impl->bodies.begin(), impl->bodies.end(), [&](auto& r) { return r->rb == &body; });
-    if (it == impl->bodies.end()) return;
+    auto it = std::find_if(impl->bodies.begin(), impl->bodies.end(),
+                           [&](auto& r) { return r->rb == &body; });
+    if (it == impl->bodies.end())
+        return;
     if (b2Body* b = (*it)->body) {
         for (auto& c : impl->colliders) {
             if (c->shape.body == b) {
@@ -276,7 +312,8 @@ void World2D::Remove(RigidBody2D& body) {
         impl->world.DestroyBody(b);
     }
     for (auto& c : impl->colliders) {
-        if (c->rb == &body) c->rb = nullptr;
+        if (c->rb == &body)
+            c->rb = nullptr;
     }
     impl->bodies.erase(it);
     body.world = nullptr;
@@ -294,7 +331,8 @@ void World2D::Add(Collider2D& collider) {
 void World2D::Remove(Collider2D& collider) {
     auto it = std::find_if(impl->colliders.begin(), impl->colliders.end(),
                            [&](auto& r) { return r->collider == &collider; });
-    if (it == impl->colliders.end()) return;
+    if (it == impl->colliders.end())
+        return;
     impl->DropFixtures(**it);
     impl->DropOwnBody(**it);
     impl->colliders.erase(it);
@@ -324,10 +362,13 @@ void World2D::PhysicsStep(Runtime& runtime) {
 
 void World2D::Impl::Sync(Vector2 gravity) {
     world.SetGravity(b2Vec2(gravity.x / units, gravity.y / units));
-    for (auto& r : bodies) SyncBody(*r);
-    for (auto& r : colliders) SyncCollider(*r);
+    for (auto& r : bodies)
+        SyncBody(*r);
+    for (auto& r : colliders)
+        SyncCollider(*r);
     for (auto& r : bodies) {
-        if (r->body && r->massDirty) ApplyMass(*r);
+        if (r->body && r->massDirty)
+            ApplyMass(*r);
     }
 }
 
@@ -335,7 +376,8 @@ void World2D::Impl::SyncBody(BodyRecord& r) {
     RigidBody2D& rb = *r.rb;
     const Object& o = rb.GetObject();
     r.live = o.ActiveInHierarchy() && !rb.IsPendingDestroy();
-    if (!r.body && !r.live) return;
+    if (!r.body && !r.live)
+        return;
     r.read = ReadPose(o, &r.parentPose);
     b2Vec2 at(r.read.position.x / units, r.read.position.y / units);
     b2BodyType type = ToBox2D(rb.bodyType);
@@ -350,31 +392,38 @@ void World2D::Impl::SyncBody(BodyRecord& r) {
         r.hasWritten = false;
     }
     b2Body& body = *r.body;
-    if (body.IsEnabled() != r.live) body.SetEnabled(r.live);
-    if (!r.live) return;
+    if (body.IsEnabled() != r.live)
+        body.SetEnabled(r.live);
+    if (!r.live)
+        return;
     if (body.GetType() != type) {
         body.SetType(type);
         r.massDirty = true;
     }
-    if (body.GetGravityScale() != rb.gravityScale) body.SetGravityScale(rb.gravityScale);
-    if (body.IsFixedRotation() != rb.fixedRotation) body.SetFixedRotation(rb.fixedRotation);
+    if (body.GetGravityScale() != rb.gravityScale)
+        body.SetGravityScale(rb.gravityScale);
+    if (body.IsFixedRotation() != rb.fixedRotation)
+        body.SetFixedRotation(rb.fixedRotation);
     body.SetLinearDamping(std::max(rb.linearDrag, 0.0f));
     body.SetAngularDamping(std::max(rb.angularDrag, 0.0f));
-    if (rb.mass != r.appliedMass) r.massDirty = true;
+    if (rb.mass != r.appliedMass)
+        r.massDirty = true;
 
     bool moved;
     if (type == b2_dynamicBody) {
         // Simulated: only a move made by code (or by a moving parent) since the last write
         // puts it somewhere else.
         const Transform& t = o.GetTransform();
-        moved = !r.hasWritten || !(t.localPosition == r.writtenLocal) || !(t.localRotation == r.writtenRotation) ||
-                o.Parent() != r.writtenParent || !(r.parentPose == r.writtenParentPose);
+        moved = !r.hasWritten || !(t.localPosition == r.writtenLocal) ||
+                !(t.localRotation == r.writtenRotation) || o.Parent() != r.writtenParent ||
+                !(r.parentPose == r.writtenParentPose);
     } else {
         moved = body.GetPosition() != at || body.GetAngle() != r.read.angle;
     }
     if (moved) {
         body.SetTransform(at, r.read.angle);
-        if (type != b2_staticBody) body.SetAwake(true);
+        if (type != b2_staticBody)
+            body.SetAwake(true);
         WakeAround(&body);
     }
     r.angleBefore = body.GetAngle();
@@ -388,7 +437,8 @@ void World2D::Impl::SyncBody(BodyRecord& r) {
         rb.pendingForce = {};
     }
     if (rb.pendingImpulse.x != 0 || rb.pendingImpulse.y != 0) {
-        body.ApplyLinearImpulseToCenter(b2Vec2(rb.pendingImpulse.x / units, rb.pendingImpulse.y / units), true);
+        body.ApplyLinearImpulseToCenter(
+            b2Vec2(rb.pendingImpulse.x / units, rb.pendingImpulse.y / units), true);
         rb.pendingImpulse = {};
     }
 }
@@ -448,21 +498,27 @@ void World2D::Impl::SyncCollider(ColliderRecord& r) {
         DropFixtures(r);
         r.shape = std::move(want);
         Build(r);
-        if (owner) owner->massDirty = true;
+        if (owner)
+            owner->massDirty = true;
     }
     // Flags Box2D can change in place, without ending the fixture's contacts.
     for (b2Fixture* f : r.fixtures) {
-        if (f->IsSensor() != c.isTrigger) f->SetSensor(c.isTrigger);
-        if (f->GetFriction() != c.friction) f->SetFriction(c.friction);
-        if (f->GetRestitution() != c.bounciness) f->SetRestitution(c.bounciness);
+        if (f->IsSensor() != c.isTrigger)
+            f->SetSensor(c.isTrigger);
+        if (f->GetFriction() != c.friction)
+            f->SetFriction(c.friction);
+        if (f->GetRestitution() != c.bounciness)
+            f->SetRestitution(c.bounciness);
     }
 }
 
 void World2D::Impl::Build(ColliderRecord& r) {
     const Shape& s = r.shape;
-    if (!s.body || s.kind < 0) return;
+    if (!s.body || s.kind < 0)
+        return;
     auto local = [&](Vector2 p) {
-        Vector2 v = s.relativePosition + Rotated({s.scale.x * p.x, s.scale.y * p.y}, s.relativeAngle);
+        Vector2 v =
+            s.relativePosition + Rotated({s.scale.x * p.x, s.scale.y * p.y}, s.relativeAngle);
         return b2Vec2(v.x / units, v.y / units);
     };
     b2FixtureDef def;
@@ -474,7 +530,8 @@ void World2D::Impl::Build(ColliderRecord& r) {
     if (s.kind == 0) {
         b2CircleShape circle;
         circle.m_p = local(s.offset);
-        circle.m_radius = std::max(std::fabs(s.radius) * std::max(s.scale.x, s.scale.y) / units, MinimumSize);
+        circle.m_radius =
+            std::max(std::fabs(s.radius) * std::max(s.scale.x, s.scale.y) / units, MinimumSize);
         def.shape = &circle;
         r.fixtures.push_back(s.body->CreateFixture(&def));
     } else if (s.kind == 1) {
@@ -487,7 +544,8 @@ void World2D::Impl::Build(ColliderRecord& r) {
     } else {
         for (size_t i = 0; i + 1 < s.points.size(); ++i) {
             b2Vec2 v1 = local(s.points[i] + s.offset), v2 = local(s.points[i + 1] + s.offset);
-            if ((v2 - v1).LengthSquared() < MinimumSize * MinimumSize) continue;
+            if ((v2 - v1).LengthSquared() < MinimumSize * MinimumSize)
+                continue;
             b2EdgeShape edge;
             edge.SetTwoSided(v1, v2);
             def.shape = &edge;
@@ -499,7 +557,8 @@ void World2D::Impl::Build(ColliderRecord& r) {
 void World2D::Impl::ApplyMass(BodyRecord& r) {
     r.massDirty = false;
     r.appliedMass = r.rb->mass;
-    if (r.body->GetType() != b2_dynamicBody) return;
+    if (r.body->GetType() != b2_dynamicBody)
+        return;
     // The body weighs what its component says, spread as its shapes are.
     r.body->ResetMassData();
     b2MassData m;
@@ -521,25 +580,31 @@ void World2D::Impl::WakeAround(b2Body* moved) {
         b2Body* self;
         bool ReportFixture(b2Fixture* f) override {
             b2Body* b = f->GetBody();
-            if (b != self && b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+            if (b != self && b->GetType() == b2_dynamicBody && !b->IsAwake())
+                b->SetAwake(true);
             return true;
         }
     } waker;
     waker.self = moved;
     for (b2Fixture* f = moved->GetFixtureList(); f; f = f->GetNext()) {
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) world.QueryAABB(&waker, f->GetAABB(i));
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
+            world.QueryAABB(&waker, f->GetAABB(i));
     }
 }
 
 void World2D::Impl::WriteBack() {
     for (auto& r : bodies) {
-        if (!r->body || !r->live || r->body->GetType() != b2_dynamicBody || !r->body->IsAwake()) continue;
+        if (!r->body || !r->live || r->body->GetType() != b2_dynamicBody || !r->body->IsAwake())
+            continue;
         Object& o = r->rb->GetObject();
         b2Vec2 p = r->body->GetPosition();
         Vector3 position{p.x * units, p.y * units, r->read.z};
         Quaternion rotation = r->read.rotation;
         float turned = r->body->GetAngle() - r->angleBefore;
-        if (turned != 0) rotation = (Quaternion::AngleAxis(turned * Mathf::Rad2Deg, Vector3::Forward()) * rotation).Normalized();
+        if (turned != 0)
+            rotation =
+                (Quaternion::AngleAxis(turned * Mathf::Rad2Deg, Vector3::Forward()) * rotation)
+                    .Normalized();
         Transform& t = o.GetTransform();
         if (o.Parent()) {
             t.localPosition = Geometry::LocalPositionFor(r->parentPose, position);
@@ -566,7 +631,8 @@ void World2D::Impl::Deliver() {
     for (const Queued& q : out) {
         Collider2D* a = q.a.Get();
         Collider2D* b = q.b.Get();
-        if (!a || !b) continue;  // a destroyed collider's contacts end silently
+        if (!a || !b)
+            continue;  // a destroyed collider's contacts end silently
         Object* bodyA = bodyObject(*a);
         Object* bodyB = bodyObject(*b);
         Contact forA;

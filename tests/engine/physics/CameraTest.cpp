@@ -100,7 +100,9 @@ TEST_F(Cameras, ARayThroughThePointerFindsTheGroundUnderIt) {
     Vector3 target{2, 3, -0.1f};
     Vector3 screen = camera.WorldToScreenPoint(target);
     RaycastHit hit;
-    ASSERT_TRUE(Raycast(Camera::Main()->ScreenPointToRay({screen.x, screen.y}), hit, Infinity, LayerMask::Of(8)));
+    ASSERT_TRUE(Raycast(Camera::Main()->ScreenPointToRay({screen.x, screen.y}), hit, Infinity,
+                        LayerMask::Of(8)));
     ExpectNear(hit.point, target, 1e-3f);
-    EXPECT_FALSE(Raycast(camera.ScreenPointToRay({screen.x, screen.y}), hit, 100, LayerMask::Of(9)));
+    EXPECT_FALSE(
+        Raycast(camera.ScreenPointToRay({screen.x, screen.y}), hit, 100, LayerMask::Of(9)));
 }

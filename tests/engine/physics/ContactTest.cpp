@@ -74,9 +74,10 @@ TEST_F(ContactPairs, BeginOnceStayWhileTouchingExitOnSeparation) {
     EXPECT_EQ(ContactListener::Take(), (Journal{"gear:begin:tooth", "tooth:begin:gear"}));
     tooth.GetTransform().localPosition = {0.9f, 0, 0};
     rt.RunFrames(2);
-    EXPECT_EQ(ContactListener::Take(),
-              (Journal{"gear:stay:tooth", "tooth:stay:gear", "gear:stay:tooth", "tooth:stay:gear"}));
-    EXPECT_TRUE(World::Of(rt).AreTouching(*gear.GetComponent<SphereCollider>(), *tooth.GetComponent<SphereCollider>()));
+    EXPECT_EQ(ContactListener::Take(), (Journal{"gear:stay:tooth", "tooth:stay:gear",
+                                                "gear:stay:tooth", "tooth:stay:gear"}));
+    EXPECT_TRUE(World::Of(rt).AreTouching(*gear.GetComponent<SphereCollider>(),
+                                          *tooth.GetComponent<SphereCollider>()));
 
     tooth.GetTransform().localPosition = {3, 0, 0};
     rt.RunFrames(2);
@@ -100,7 +101,8 @@ TEST_F(ContactPairs, ReachEveryEnabledComponentOfBothSidesAndTheBodyObject) {
 
     root.GetTransform().localPosition = {-0.9f, 0, 0};
     rt.Frame();
-    EXPECT_EQ(ContactListener::Take(), (Journal{"tooth:begin:slot", "root:begin:slot", "slot:begin:tooth"}));
+    EXPECT_EQ(ContactListener::Take(),
+              (Journal{"tooth:begin:slot", "root:begin:slot", "slot:begin:tooth"}));
     ASSERT_EQ(onRoot.begins.size(), 1u);
     EXPECT_EQ(onRoot.begins[0].collider, tooth.GetComponent<SphereCollider>());
     EXPECT_EQ(onRoot.begins[0].otherBody, &slot);  // a static side is its own body object
@@ -173,12 +175,14 @@ TEST_F(ContactPairs, NeedABodyOnOneSideAndNeverJoinOneBodysColliders) {
     Object& b = Fixed(rt, "b", {0.5f, 0, 0}, 1);  // two statics overlap: no pair
     Object& body = Mover(rt, "body", {10, 0, 0}, 1);
     Object& part = Place(rt, "part", {0.5f, 0, 0}, &body);
-    Sphere(part, 1);  // overlaps its own body's collider: no pair
+    Sphere(part, 1);                                    // overlaps its own body's collider: no pair
     Object& other = Mover(rt, "other", {11, 0, 0}, 1);  // two bodies: a pair
-    for (Object* o : {&a, &b, &body, &part, &other}) Listen(*o, o->Name());
+    for (Object* o : {&a, &b, &body, &part, &other})
+        Listen(*o, o->Name());
     rt.Frame();
-    EXPECT_EQ(ContactListener::Take(), (Journal{"body:begin:other", "other:begin:body", "part:begin:other",
-                                                "body:begin:other", "other:begin:part"}));
+    EXPECT_EQ(ContactListener::Take(),
+              (Journal{"body:begin:other", "other:begin:body", "part:begin:other",
+                       "body:begin:other", "other:begin:part"}));
 }
 
 // Two teeth on a wheel of radius 1 pass a small static gear at 90 degrees; over two and a half
@@ -196,7 +200,8 @@ TEST_F(ContactPairs, TurningTeethBeginAtTheRateOfTheTurn) {
         Kinematic(wheel);
         auto& spin = wheel.AddComponent<Spinner>();
         spin.speed = c.degreesPerSecond;
-        for (float x : {1.f, -1.f}) Sphere(Place(local, "tooth", {x, 0, 0}, &wheel), 0.05f);
+        for (float x : {1.f, -1.f})
+            Sphere(Place(local, "tooth", {x, 0, 0}, &wheel), 0.05f);
         Object& gear = Fixed(local, "gear", {0, 1, 0}, 0.05f);
         Listen(gear, "gear");
         local.RunSeconds(900.0 / c.degreesPerSecond);

@@ -99,7 +99,8 @@ TEST(Physics2D, ATriggerMovedByCodeBeginsWithThePieceItReaches) {
     rise.step = 0.4f;
     auto& onKnife = Listen(knife, "knife");
 
-    for (int i = 0; i < 40 && onKnife.begins.empty(); ++i) rt.Frame();
+    for (int i = 0; i < 40 && onKnife.begins.empty(); ++i)
+        rt.Frame();
     ASSERT_EQ(onKnife.begins.size(), 1u);
     EXPECT_TRUE(onKnife.begins[0].isTrigger);
     // The wheel turned by then; whichever area hangs lowest is the one it meets.
@@ -110,7 +111,8 @@ TEST(Physics2D, ATriggerMovedByCodeBeginsWithThePieceItReaches) {
 
     // Stuck: it hangs under the piece and turns with it, staying in touch.
     rise.step = 0;
-    Vector3 offset = area->Parent()->GetTransform().InverseTransformPoint(knife.GetTransform().Position());
+    Vector3 offset =
+        area->Parent()->GetTransform().InverseTransformPoint(knife.GetTransform().Position());
     knife.SetParent(area->Parent(), true);
     rt.RunSeconds(1);
     Vector3 expected = area->Parent()->GetTransform().TransformPoint(offset);

@@ -33,13 +33,15 @@ protected:
         Note("begin", c);
     }
     void OnContactStay(const Engine::Contact& c) override {
-        if (recordStay) Note("stay", c);
+        if (recordStay)
+            Note("stay", c);
     }
     void OnContactExit(const Engine::Contact& c) override { Note("exit", c); }
 
 private:
     void Note(const char* what, const Engine::Contact& c) {
-        Journal().push_back(label + ":" + what + ":" + (c.other ? c.other->Name() : std::string("?")));
+        Journal().push_back(label + ":" + what + ":" +
+                            (c.other ? c.other->Name() : std::string("?")));
     }
 };
 
@@ -51,7 +53,9 @@ public:
     float speed = 0;
 
 protected:
-    void OnPhysicsStep() override { GetTransform().Rotate(axis, speed * GetTime().FixedDeltaTime()); }
+    void OnPhysicsStep() override {
+        GetTransform().Rotate(axis, speed * GetTime().FixedDeltaTime());
+    }
 };
 
 template <typename T>

@@ -74,7 +74,7 @@ TEST(PhysicsRaycast, HitsEachShapeAsItsObjectPlacesIt) {
         ASSERT_TRUE(Raycast(Ray({c.x, 50, 0}, {0, -1, 0}), hit));
         EXPECT_NEAR(hit.point.y, c.hitY, 1e-4f);
         EXPECT_NEAR(hit.distance, 50 - c.hitY, 1e-4f);
-        EXPECT_EQ(hit.object->Name(), c.name == std::string("sphere") ? "ball"
+        EXPECT_EQ(hit.object->Name(), c.name == std::string("sphere")       ? "ball"
                                       : c.name == std::string("turned box") ? "crate"
                                       : c.name == std::string("capsule")    ? "pill"
                                                                             : "floor");
@@ -166,7 +166,8 @@ TEST(PhysicsOverlapSphere, FillsTheBufferInRegistrationOrderAndTruncates) {
     for (int i = 0; i < 6; ++i) {
         Object& s = Place(rt, "slot" + std::to_string(i), {static_cast<float>(5 - i), 0, 0});
         Sphere(s, 0.4f).SetTrigger(i == 3);
-        if (i == 4) s.SetLayer(9);
+        if (i == 4)
+            s.SetLayer(9);
         slots.push_back(&s);
     }
     Object& moving = Place(rt, "moving", {2.5f, 0, 0});
@@ -181,18 +182,28 @@ TEST(PhysicsOverlapSphere, FillsTheBufferInRegistrationOrderAndTruncates) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"all", 8, LayerMask::All(), QueryTriggers::Collide, {"slot1", "slot2", "slot3", "slot4", "moving"}},
+        {"all",
+         8,
+         LayerMask::All(),
+         QueryTriggers::Collide,
+         {"slot1", "slot2", "slot3", "slot4", "moving"}},
         {"truncated", 3, LayerMask::All(), QueryTriggers::Collide, {"slot1", "slot2", "slot3"}},
-        {"no triggers", 8, LayerMask::All(), QueryTriggers::Ignore, {"slot1", "slot2", "slot4", "moving"}},
+        {"no triggers",
+         8,
+         LayerMask::All(),
+         QueryTriggers::Ignore,
+         {"slot1", "slot2", "slot4", "moving"}},
         {"one layer", 8, LayerMask::Of(9), QueryTriggers::Collide, {"slot4"}},
         {"empty buffer", 0, LayerMask::All(), QueryTriggers::Collide, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::array<Collider*, 8> buffer{};
-        int n = OverlapSphere({2.5f, 0, 0}, 2.0f, std::span(buffer.data(), c.buffer), c.mask, c.triggers);
+        int n = OverlapSphere({2.5f, 0, 0}, 2.0f, std::span(buffer.data(), c.buffer), c.mask,
+                              c.triggers);
         std::vector<std::string> names;
-        for (int i = 0; i < n; ++i) names.push_back(buffer[static_cast<size_t>(i)]->GetObject().Name());
+        for (int i = 0; i < n; ++i)
+            names.push_back(buffer[static_cast<size_t>(i)]->GetObject().Name());
         EXPECT_EQ(names, c.expected);
     }
 }
@@ -200,7 +211,8 @@ TEST(PhysicsOverlapSphere, FillsTheBufferInRegistrationOrderAndTruncates) {
 TEST(PhysicsLayers, NamedLayersComeFromTheEngineSettings) {
     // The shipped settings alone (the shipped records need the game's libraries).
     TestSupport::TempDir dir;
-    dir.Write("engine.json", TestSupport::ReadFile(std::string(ROTAMINT_DATA_DIR) + "/engine.json"));
+    dir.Write("engine.json",
+              TestSupport::ReadFile(std::string(ROTAMINT_DATA_DIR) + "/engine.json"));
     Runtime rt({.dataDir = dir.Path().string()});
     int ground = rt.LayerFromName("Ground");
     ASSERT_GE(ground, 0);
@@ -212,7 +224,8 @@ TEST(PhysicsLayers, NamedLayersComeFromTheEngineSettings) {
 
 TEST(PhysicsLayers, SceneDataWritesMasksAsNumbersNamesOrLists) {
     TestSupport::TempDir dir;
-    dir.Write("engine.json", R"({"scenes": ["Masks", "Bad"], "layers": {"Ground": 8, "Gears": 9}})");
+    dir.Write("engine.json",
+              R"({"scenes": ["Masks", "Bad"], "layers": {"Ground": 8, "Gears": 9}})");
     dir.Write("scenes/Masks.json", R"({"objects": [
         {"name": "a", "components": [{"type": "MaskHolder", "fields": {"mask": 5}}]},
         {"name": "b", "components": [{"type": "MaskHolder", "fields": {"mask": "Ground"}}]},
@@ -228,6 +241,7 @@ TEST(PhysicsLayers, SceneDataWritesMasksAsNumbersNamesOrLists) {
         rt.LoadSceneNow("Bad");
         FAIL() << "an unknown layer name loaded";
     } catch (const Engine::DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("unknown layer 'Nope'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("unknown layer 'Nope'"), std::string::npos)
+            << e.what();
     }
 }
