@@ -694,6 +694,13 @@ void World::PrepareMovers() {
             cs.sweptBox = Aabb::Union(fromBox, cs.box).Inflated(0.3f * travel);
         }
     }
+    // Each sweeping collider caches one sampling of at most MaxSubsteps - 1 shapes: with room
+    // for all of them made now, a reference into the cache stays good for the whole step.
+    size_t sweeping = 0;
+    for (const BodySlot& b : bodies) {
+        for (uint32_t s : b.colliders) sweeping += slots[s].sweep ? 1 : 0;
+    }
+    sweepShapes.reserve(sweeping * (MaxSubsteps - 1));
     movingStatics.clear();
     for (uint32_t s : changedStatics) {
         if (s >= slots.size())
