@@ -61,11 +61,13 @@ struct MainCamera : ::testing::Test {
 
 }  // namespace
 
-TEST_F(MainCamera, TheSceneGivesTheCameraSeventeenPosesAndAnIdleScroller) {
-    Engine::PreferenceStore fresh;
-    TestSupport::EconomyLaunch other{fresh};
-    other.Main(false);
+TEST(MainSceneCamera, HasSeventeenPosesAndAnIdleScroller) {
+    Engine::PreferenceStore prefs;
+    TestSupport::EconomyLaunch launch{prefs};
+    launch.Main(false);
+    ASSERT_NE(Engine::Camera::Main(), nullptr);
     auto* authored = Engine::Camera::Main()->GetComponent<CameraController>();
+    ASSERT_NE(authored, nullptr);
     EXPECT_EQ(authored->levelCamPositions.size(), 17u);
     EXPECT_EQ(authored->levelCamRotations.size(), 17u);
     ASSERT_NE(authored->mapCameraController.Get(), nullptr);
