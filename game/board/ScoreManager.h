@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,13 @@
 #include "engine/WallClock.h"
 
 namespace Rotamint {
+class GearPlace;
+class LevelHelper;
 class LoadingReward;
+class LockedArea;
+class MultiplierParent;
 class OutsideGear;
+class TriggerBox;
 class UpgradeObjectCosts;
 }  // namespace Rotamint
 
@@ -222,6 +228,56 @@ public:
     void UpdateSkewnessFactor();
     bool IsHudRefreshPending() const { return static_cast<bool>(pendingHudRefresh); }
 
+    // ---- Board bookkeeping ----------------------------------------------------------------
+    // Records the level on every slot and inventory place of the open map and writes the
+    // whole flat arrays; after every placement, merge, removal and new gear.
+    void AssignGearLevelsPerParent();
+    // Lists every gear reachable from the start slots through occupied slots, each once, in
+    // depth-first order.
+    void CheckRotatingGears();
+    void AddRotatingGear(OutsideGear* targetGear);
+    void CheckLineMultipliers();
+    void CheckMaxLevel(int32_t level, bool isPopUp);
+    void IncreaseMergeCounter(int32_t mergedGearLevel);
+    void UnlockArea(LockedArea* lockedArea);
+    void UnlockMultiplierArea(MultiplierParent* multiplierArea);
+    void UnlockTriggerBox(TriggerBox* triggerBox);
+    // Buys map `index` + 1 (0-based index) when money allows; true when it is bought. A map
+    // already bought costs nothing and sends nothing.
+    bool UnlockSpecifiedLevel(int32_t index);
+    bool UnlockNextLevel();
+    void Tapped();
+
+    // The per-level gear counts of the open board (the live event keeps its own), entry
+    // level - 1. Raising or lowering writes every entry, so the saved counts follow the board;
+    // a count never goes below 0 and a level outside the array changes nothing.
+    std::vector<int32_t>& CurrentGearsPerLevel();
+    void RaiseGearsPerLevel(int32_t level);
+    void LowerGearsPerLevel(int32_t level);
+    void WriteGearsPerLevel();
+
+    // ---- Gear buying ------------------------------------------------------------------------
+    // `level` 0 draws the level. Refusals (no place, too little money, a tutorial step that
+    // forbids buying, nothing weaker to replace) are silent.
+    void AddNewGear(bool isFree, int32_t level, bool updateMaxGear, bool isAchievement);
+    // True when the gear was placed on this board. A purchase that finds no place here stays
+    // owed to this map and is delivered when the map next opens.
+    bool AddNewGearStore(int32_t level, bool isBought);
+    void AddNewGearFromOffer(int32_t level);
+    double GetCurrentGearCost();
+    int32_t GetLevelInProbabilities();
+    bool CheckIsThereAPlaceInGearPlaces() const;
+    void BoughtExtraSlots();
+    void InstantiateNewGear(int32_t parentIndex, int32_t level, bool isInGame, bool isFromRwGear,
+                            bool updateMaxGear);
+    void IncreaseGearCost();
+    void IncreaseGearCostLiveEvent();
+
+    // The draws of the level and place choice, [min, max) and [min, max]; the run's random
+    // source unless a test scripts them.
+    std::function<int(int, int)> drawInt;
+    std::function<float(float, float)> drawFloat;
+
     // ---- Map arrays (called by the board when it starts, in this order) ------------------
     void GetGearsPerLevelAwake(int32_t levelIndex);
     void GetLevelLockedAreas();
@@ -238,6 +294,14 @@ protected:
 
 private:
     Engine::Routine RefreshHudAfterMoneyChange();
+    int DrawInt(int minInclusive, int maxExclusive);
+    float DrawFloat(float minInclusive, float maxInclusive);
+    // The inventory places that count: the first gearLevelsPerPlace.size() of the board's.
+    size_t UsablePlaceCount() const;
+    // A free place index, or the place of the weakest waiting gear below `level` (which is
+    // returned to the pool); -1 when neither exists.
+    int32_t ChoosePlace(int32_t level, bool tutorialPlaceZero, bool& replaced);
+    int32_t PlayerLevel() const;
     void LoadSavedState();
     void ReadBoughtMaps();
     int32_t ClassicMapCount() const;

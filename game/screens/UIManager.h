@@ -1,5 +1,12 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace Engine::UI {
+class Text;
+}
 
 namespace Rotamint::UI {
 
@@ -9,7 +16,16 @@ namespace Rotamint::UI {
 // Main thread only.
 class UIManager : public Engine::Component {
 public:
+    static constexpr int32_t TutorialFinished = 7;
+
     static UIManager* Instance();
+
+    // The first-run tutorial's step, 0 to 6 while it runs, 7 once finished; saved under
+    // "tutorialPhase".
+    int32_t tutorialPhase = 0;
+    Engine::Ref<Engine::Object> homeTabPopUp;      // scene data: the home popup
+    Engine::Ref<Engine::Object> removeGearPopUp;   // scene data: the trash bin's confirmation
+    Engine::Ref<Engine::UI::Text> clickText;       // scene data: the tutorial's tap counter
 
     virtual void UpdateMoneyText() {}
     virtual void UpdateBlueDiamondMoneyText() {}
@@ -18,6 +34,18 @@ public:
     virtual void UpdateIncrementals() {}
     virtual void ChangeButtonsActivities() {}
     virtual void ChangeActivityOfNextLevelButton(bool isLiveEvent) {}
+    virtual void AssignIncomeTextValue() {}
+    virtual void AssignUIAccordingToLevel(int32_t level) {}
+    virtual void AssignToggleValues() {}
+    virtual void BackUpGearLevels() {}
+    virtual void GearOfferPopUpOpen(int32_t level) {}
+    virtual void OpenExtraSlotsPopUp() {}
+
+    // Advances the tutorial one step (nothing past the end), reports and saves it.
+    virtual void IncreaseTutorialPhaseValue();
+    void ChangeActivityOfRemoveGearPopUp(bool value);
+
+    static void Describe(Engine::Fields<UIManager>& f);
 
 protected:
     void OnWake() override;
