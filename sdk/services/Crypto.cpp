@@ -41,6 +41,19 @@ std::string Crypto::Base64(std::string_view data) {
     return out;
 }
 
+std::string Crypto::Base64Url(std::string_view data) {
+    std::string out = Base64(data);
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    for (char& c : out) {
+        if (c == '+') {
+            c = '-';
+        } else if (c == '/') {
+            c = '_';
+        }
+    }
+    return out;
+}
+
 std::string Crypto::Hex(std::string_view bytes) {
     static constexpr char Digits[] = "0123456789abcdef";
     std::string out;

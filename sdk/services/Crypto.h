@@ -16,6 +16,8 @@ public:
     static std::string Sha256Hex(std::string_view data);
     // Standard Base64 with padding ("+", "/", "=").
     static std::string Base64(std::string_view data);
+    // The URL-safe alphabet ("-", "_") without padding, as signed web tokens carry it.
+    static std::string Base64Url(std::string_view data);
     static std::string Hex(std::string_view bytes);
 };
 

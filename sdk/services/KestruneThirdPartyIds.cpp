@@ -39,17 +39,26 @@ nlohmann::json ReadSettingsFile(const Engine::Runtime& runtime) {
     return nlohmann::json::object();
 }
 
+std::string Pick(const Engine::Runtime& runtime, const nlohmann::json& file,
+                 std::string_view setting, std::string_view variable, std::string_view member) {
+    std::string value = runtime.Setting(setting);
+    if (value.empty()) value = Environment(std::string(variable).c_str());
+    auto it = file.find(member);
+    if (value.empty() && it != file.end() && it->is_string()) value = it->get<std::string>();
+    return value;
+}
+
 }  // namespace
+
+std::string KestruneThirdPartyIds::Lookup(const Engine::Runtime& runtime, std::string_view setting,
+                                          std::string_view variable, std::string_view member) {
+    return Pick(runtime, ReadSettingsFile(runtime), setting, variable, member);
+}
 
 KestruneThirdPartyIds KestruneThirdPartyIds::Load(const Engine::Runtime& runtime) {
     nlohmann::json file = ReadSettingsFile(runtime);
     auto pick = [&](const char* setting, const char* variable, const char* member) {
-        std::string value = runtime.Setting(setting);
-        if (value.empty()) value = Environment(variable);
-        if (value.empty() && file.contains(member) && file[member].is_string()) {
-            value = file[member].get<std::string>();
-        }
-        return value;
+        return Pick(runtime, file, setting, variable, member);
     };
     KestruneThirdPartyIds ids;
     ids.gameID = pick("kestruneGameId", "KESTRUNE_GAME_ID", "gameId");

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace Engine {
 class Runtime;
@@ -20,6 +21,11 @@ struct KestruneThirdPartyIds {
     std::string backendHost;  // scheme and host, no trailing "/"
 
     static KestruneThirdPartyIds Load(const Engine::Runtime& runtime);
+    // Another deployment value by the same rule (launch setting, environment variable, member
+    // of the settings file); empty when no source has it. For services above the core that
+    // need hosts of their own.
+    static std::string Lookup(const Engine::Runtime& runtime, std::string_view setting,
+                              std::string_view variable, std::string_view member);
 };
 
 }  // namespace KestruneSDK

@@ -20,16 +20,18 @@ TEST(Crypto, DigestsAndEncodingsMatchPublishedVectors) {
     struct Case {
         std::string bytes;
         const char* base64;
+        const char* base64Url;
     };
     const Case cases[] = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {std::string("\xfb\xff", 2), "+/8="},  // the two characters that are not URL-safe
+        {"", "", ""},
+        {"f", "Zg==", "Zg"},
+        {"fo", "Zm8=", "Zm8"},
+        {"foo", "Zm9v", "Zm9v"},
+        {std::string("\xfb\xff", 2), "+/8=", "-_8"},  // the two characters that are not URL-safe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base64);
         EXPECT_EQ(Crypto::Base64(c.bytes), c.base64);
+        EXPECT_EQ(Crypto::Base64Url(c.bytes), c.base64Url);
     }
 }
