@@ -120,6 +120,21 @@ void SphereCollider::BuildShape(const Pose& pose, Shape& out) const {
     out.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
 }
 
+// A sphere on its object's origin needs neither the composed turn nor a second placement: the
+// same sums as BuildShape(body.Compose(relative)), fewer of them.
+void SphereCollider::BuildShapeOn(const Pose& body, const Pose& relative, Shape& out) const {
+    if (!(center == Vector3{})) {
+        BuildShape(body.Compose(relative), out);
+        return;
+    }
+    Pose pose;
+    pose.scale = Vector3::Scale(body.scale, relative.scale);
+    Vector3 s = AbsScale(pose);
+    out.type = ShapeType::Sphere;
+    out.center = body.Apply(relative.position);
+    out.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
+}
+
 void BoxCollider::Describe(Fields<BoxCollider>& f) {
     f.Inherit<Collider>()("size", &BoxCollider::size);
 }

@@ -29,6 +29,12 @@ public:
 
     // The world shape for the given world pose of this collider's object.
     virtual void BuildShape(const Geometry::Pose& pose, Geometry::Shape& out) const = 0;
+    // The same for an object at `relative` to a body standing at `body`, as the world sees the
+    // colliders of bodies at every step; a shape may skip what its result does not use.
+    virtual void BuildShapeOn(const Geometry::Pose& body, const Geometry::Pose& relative,
+                              Geometry::Shape& out) const {
+        BuildShape(body.Compose(relative), out);
+    }
 
     static void Describe(Fields<Collider>& f);
 

@@ -10,6 +10,8 @@ public:
     void SetRadius(float value);
 
     void BuildShape(const Geometry::Pose& pose, Geometry::Shape& out) const override;
+    void BuildShapeOn(const Geometry::Pose& body, const Geometry::Pose& relative,
+                      Geometry::Shape& out) const override;
     static void Describe(Fields<SphereCollider>& f);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/physics/Collider.h"
@@ -45,6 +46,18 @@ bool ClipRay(const Aabb& box, Vector3 o, Vector3 d, float maxDistance, float& t0
             return false;
     }
     return true;
+}
+
+// Poses are compared for every collider at every step, and most are as they were: equal bits
+// settle it at once, the comparison of values is left for signed zeros.
+bool Same(const Pose& a, const Pose& b) {
+    static_assert(sizeof(Pose) == 10 * sizeof(float));
+    return std::memcmp(&a, &b, sizeof(Pose)) == 0 || a == b;
+}
+
+bool Inside(const Aabb& box, const Aabb& outer) {
+    return box.min.x >= outer.min.x && box.min.y >= outer.min.y && box.min.z >= outer.min.z &&
+           box.max.x <= outer.max.x && box.max.y <= outer.max.y && box.max.z <= outer.max.z;
 }
 
 Aabb PointsBox(Vector3 a, Vector3 b) {
@@ -247,10 +260,10 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             relative = RelativePose(o, top);
         }
         // Unchanged pose and shape: the shape already stands where it is.
-        if (!force && b.shaped && !cs.changed && relative == cs.relative)
+        if (!force && b.shaped && !cs.changed && Same(relative, cs.relative))
             continue;
         cs.relative = relative;
-        cs.collider->BuildShape(b.pose.Compose(cs.relative), cs.shape);
+        cs.collider->BuildShapeOn(b.pose, cs.relative, cs.shape);
         cs.box = Bounds(cs.shape);
     }
     b.shaped = true;
@@ -283,7 +296,7 @@ void World::Refresh(bool forStep) {
             Pose before = b.pose;
             ReadBody(b);
             if (b.live)
-                BuildColliderShapes(b, !(before == b.pose));
+                BuildColliderShapes(b, !Same(before, b.pose));
         }
         FinishRefresh();
     }
@@ -301,6 +314,7 @@ void World::FinishRefresh() {
 
 void World::RebuildStatics() {
     staticsDirty = false;
+    ++staticsVersion;
     unboundedStatics.clear();
     StaticGrid& g = grid;
     g.items.clear();
@@ -444,12 +458,12 @@ void World::PhysicsStep(Runtime& runtime) {
             bool external = !b.hasWritten || !(t.localPosition == b.writtenLocal) ||
                             !(t.localRotation == b.writtenRotation) ||
                             rb.GetObject().Parent() != b.writtenParent ||
-                            !(b.writtenParentPose == b.parentPose);
+                            !Same(b.writtenParentPose, b.parentPose);
             if (external && rb.sleeping)
                 rb.WakeUp();
             b.fromPose = b.pose;
         }
-        BuildColliderShapes(b, !(before == b.pose));
+        BuildColliderShapes(b, !Same(before, b.pose));
     }
     FinishRefresh();
 
@@ -462,20 +476,8 @@ void World::PhysicsStep(Runtime& runtime) {
     PrepareMovers();
     events.clear();
     eventOrder = 0;
-    FindCandidates();
-    // Pairs that touched sort first among their copies, so the kept copy knows it.
-    std::sort(candidates.begin(), candidates.end(), [](const Pair& x, const Pair& y) {
-        return x.lo != y.lo ? x.lo < y.lo
-                            : (x.hi != y.hi ? x.hi < y.hi : x.wasTouching > y.wasTouching);
-    });
-    candidates.erase(
-        std::unique(candidates.begin(), candidates.end(),
-                    [](const Pair& x, const Pair& y) { return x.lo == y.lo && x.hi == y.hi; }),
-        candidates.end());
-    // Every pair that touched came in from the touching list, marked.
-    for (const Pair& p : candidates)
-        Evaluate(p, p.wasTouching);
-    // Both lists come out in pair order: merging them keeps the touching list sorted.
+    UpdatePairs();
+    std::sort(nextTouching.begin(), nextTouching.end());
     touching.clear();
     std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), nextTouching.end(),
                std::back_inserter(touching));
@@ -625,12 +627,9 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
     return contact;
 }
 
-bool World::LiveThisStep(uint32_t s) {
-    ColliderSlot& cs = slots[s];
-    if (cs.liveStep != stepCount) {
-        cs.liveStep = stepCount;
-        cs.live = Live(*cs.collider) && (cs.body == None || bodies[cs.body].live);
-    }
+bool World::ReadLive(ColliderSlot& cs) {
+    cs.liveStep = stepCount;
+    cs.live = Live(*cs.collider) && (cs.body == None || bodies[cs.body].live);
     return cs.live;
 }
 
@@ -647,10 +646,11 @@ float TurnBetween(Quaternion a, Quaternion b) {
 
 void World::PrepareMovers() {
     sweepShapes.clear();
+    size_t sweeping = 0;
     for (BodySlot& b : bodies) {
         if (!b.body)
             continue;
-        bool bodyMoved = !(b.fromPose == b.pose);
+        bool bodyMoved = !Same(b.fromPose, b.pose);
         bool dynamic = !b.body->isKinematic;
         float bodyTurn = bodyMoved ? TurnBetween(b.fromPose.rotation, b.pose.rotation) : 0.0f;
         for (uint32_t s : b.colliders) {
@@ -664,7 +664,7 @@ void World::PrepareMovers() {
             bool triggerChanged = cs.stepTrigger != cs.collider->IsTrigger();
             if (triggerChanged && b.body->sleeping)
                 b.body->WakeUp();
-            bool relativeMoved = !(cs.relative == cs.stepRelative);
+            bool relativeMoved = !Same(cs.relative, cs.stepRelative);
             bool poseMoved = bodyMoved || relativeMoved;
             bool fresh = !cs.stepLive || cs.changed || triggerChanged;
             cs.moved = fresh || poseMoved;
@@ -689,6 +689,7 @@ void World::PrepareMovers() {
             if (travel > JumpExtents * cs.extent)
                 continue;  // a jump: tested where it landed
             cs.sweep = true;
+            ++sweeping;
             cs.travel = travel;
             // Between the two poses the shape follows an arc: the margin covers its bulge.
             cs.sweptBox = Aabb::Union(fromBox, cs.box).Inflated(0.3f * travel);
@@ -696,10 +697,6 @@ void World::PrepareMovers() {
     }
     // Each sweeping collider caches one sampling of at most MaxSubsteps - 1 shapes: with room
     // for all of them made now, a reference into the cache stays good for the whole step.
-    size_t sweeping = 0;
-    for (const BodySlot& b : bodies) {
-        for (uint32_t s : b.colliders) sweeping += slots[s].sweep ? 1 : 0;
-    }
     sweepShapes.reserve(sweeping * (MaxSubsteps - 1));
     movingStatics.clear();
     for (uint32_t s : changedStatics) {
@@ -723,17 +720,50 @@ World::Pair World::MakePair(uint32_t x, uint32_t y) const {
     return sx < sy ? Pair{sx, sy, x, y} : Pair{sy, sx, y, x};
 }
 
-void World::FindCandidates() {
-    candidates.clear();
+void World::UpdatePairs() {
     keptTouching.clear();
     nextTouching.clear();
     bodyColliders.clear();
     bodyBoxes.clear();
+    // Pairs touching since the last step: unchanged ones stay, the others are looked at again,
+    // first, and once: the broadphase below skips them. The order pairs are looked at in is
+    // free, as the contacts are sorted before they go out.
+    rechecked.Reset(touching.size());
+    for (const Pair& p : touching) {
+        if (slots[p.a].stamp != p.lo || slots[p.b].stamp != p.hi)
+            continue;  // removed
+        const ColliderSlot& a = slots[p.a];
+        const ColliderSlot& b = slots[p.b];
+        if (!LiveThisStep(p.a) || !LiveThisStep(p.b)) {
+            // Disabled or deactivated: the pair ends. Being destroyed: it ends unheard.
+            if (!a.collider->IsPendingDestroy() && !b.collider->IsPendingDestroy()) {
+                Emit(p, ContactPhase::Exit, nullptr, nullptr);
+            }
+            continue;
+        }
+        if (a.moved || b.moved || (a.body == None && b.body == None) || a.body == b.body) {
+            rechecked.Insert(PairKey(p));
+            Evaluate(p, true);
+            continue;
+        }
+        keptTouching.push_back(p);
+        if (HearsStay(p.a) || HearsStay(p.b))
+            Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
+    }
+    auto add = [&](uint32_t x, uint32_t y) {
+        Pair p = MakePair(x, y);
+        if (!rechecked.Empty() && rechecked.Contains(PairKey(p)))
+            return;
+        Evaluate(p, false);
+    };
+
     for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
         BodySlot& b = bodies[bi];
         if (!b.body || !b.live)
             continue;
         bool first = true;
+        bool anyMoved = false;
+        Aabb movedBox{};
         b.unbounded = false;
         for (uint32_t s : b.colliders) {
             const ColliderSlot& cs = slots[s];
@@ -747,20 +777,52 @@ void World::FindCandidates() {
             first = false;
             if (!cs.moved)
                 continue;
-            // A moving body-borne collider against the statics it may touch.
-            auto withStatic = [&](uint32_t st) {
-                if (LiveThisStep(st))
-                    candidates.push_back(MakePair(s, st));
-            };
             if (unbounded) {
-                for (uint32_t i : grid.gridded)
-                    withStatic(i);
-                for (uint32_t i : grid.large)
-                    withStatic(i);
-            } else {
-                ForStatics(cs.sweptBox, withStatic);
-                for (uint32_t u : unboundedStatics)
-                    withStatic(u);
+                // A moving plane against every finite static.
+                for (uint32_t i : grid.gridded) {
+                    if (LiveThisStep(i))
+                        add(s, i);
+                }
+                for (uint32_t i : grid.large) {
+                    if (LiveThisStep(i))
+                        add(s, i);
+                }
+                continue;
+            }
+            movedBox = anyMoved ? Aabb::Union(movedBox, cs.sweptBox) : cs.sweptBox;
+            anyMoved = true;
+        }
+        if (!anyMoved)
+            continue;
+        // The statics around all of the body's moving colliders, looked up with room to move
+        // and kept while they stay inside it, then each moving collider against those its own
+        // sweep meets.
+        if (b.nearVersion != staticsVersion || !Inside(movedBox, b.nearBox)) {
+            Vector3 room = (movedBox.max - movedBox.min) * 0.05f;
+            b.nearBox = {movedBox.min - room, movedBox.max + room};
+            b.nearVersion = staticsVersion;
+            b.near.clear();
+            b.nearBounds.clear();
+            ForStatics(b.nearBox, [&](uint32_t st) {
+                b.near.push_back(st);
+                b.nearBounds.push_back(slots[st].box);
+            });
+        }
+        const uint32_t* near = b.near.data();
+        const Aabb* nearBounds = b.nearBounds.data();
+        size_t nearCount = b.near.size();
+        for (uint32_t s : b.colliders) {
+            const ColliderSlot& cs = slots[s];
+            if (!cs.live || !cs.moved || cs.shape.type == ShapeType::Plane)
+                continue;
+            const Aabb swept = cs.sweptBox;
+            for (size_t i = 0; i < nearCount; ++i) {
+                if (nearBounds[i].Overlaps(swept) && LiveThisStep(near[i]))
+                    add(s, near[i]);
+            }
+            for (uint32_t u : unboundedStatics) {
+                if (LiveThisStep(u))
+                    add(s, u);
             }
         }
     }
@@ -771,18 +833,20 @@ void World::FindCandidates() {
         bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x,
                              b.unbounded ? Infinity : b.sweptBox.max.x, bi});
     }
-    // Statics that appeared, changed or were moved by code, against every body-borne collider.
+    // Statics that appeared, changed or were moved by code, against every body-borne collider
+    // that stood still (a moving one met them above).
     for (uint32_t st : movingStatics) {
         const ColliderSlot& sc = slots[st];
         bool unbounded = sc.shape.type == ShapeType::Plane;
         for (const Swept& e : bodyColliders) {
             const ColliderSlot& cs = slots[e.slot];
+            if (cs.moved)
+                continue;
             bool otherUnbounded = cs.shape.type == ShapeType::Plane;
             if (otherUnbounded && unbounded)
                 continue;
-            if (unbounded || otherUnbounded || sc.box.Overlaps(cs.sweptBox)) {
-                candidates.push_back(MakePair(st, e.slot));
-            }
+            if (unbounded || otherUnbounded || sc.box.Overlaps(cs.sweptBox))
+                add(st, e.slot);
         }
     }
     // Body-borne colliders among themselves: bodies first, by sweep and prune along x, then
@@ -807,36 +871,57 @@ void World::FindCandidates() {
                     bool unbounded =
                         cx.shape.type == ShapeType::Plane || cy.shape.type == ShapeType::Plane;
                     if (unbounded || cx.sweptBox.Overlaps(cy.sweptBox))
-                        candidates.push_back(MakePair(x, y));
+                        add(x, y);
                 }
             }
         }
     }
-    // Pairs touching since the last step: unchanged ones stay, the others are looked at again.
-    for (const Pair& p : touching) {
-        if (slots[p.a].stamp != p.lo || slots[p.b].stamp != p.hi)
-            continue;  // removed
-        const ColliderSlot& a = slots[p.a];
-        const ColliderSlot& b = slots[p.b];
-        if (!LiveThisStep(p.a) || !LiveThisStep(p.b)) {
-            // Disabled or deactivated: the pair ends. Being destroyed: it ends unheard.
-            if (!a.collider->IsPendingDestroy() && !b.collider->IsPendingDestroy()) {
-                Emit(p, ContactPhase::Exit, nullptr, nullptr);
-            }
-            continue;
-        }
-        if (a.moved || b.moved || (a.body == None && b.body == None) || a.body == b.body) {
-            candidates.push_back(p);
-            candidates.back().wasTouching = true;
-            continue;
-        }
-        keptTouching.push_back(p);
-        if (HearsStay(p.a) || HearsStay(p.b))
-            Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
+}
+
+// ---- The set of rechecked pairs ---------------------------------------------------------
+
+void World::PairSet::Reset(size_t count) {
+    if (used > 0)
+        std::fill_n(keys.begin(), mask + 1, Free);
+    used = 0;
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    if (keys.size() < size)
+        keys.resize(size, Free);
+    mask = size - 1;
+}
+
+size_t World::PairSet::Home(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+void World::PairSet::Insert(uint64_t key) {
+    size_t i = Home(key);
+    while (keys[i] != Free) {
+        if (keys[i] == key)
+            return;
+        i = (i + 1) & mask;
+    }
+    keys[i] = key;
+    ++used;
+}
+
+bool World::PairSet::Contains(uint64_t key) const {
+    for (size_t i = Home(key);; i = (i + 1) & mask) {
+        if (keys[i] == key)
+            return true;
+        if (keys[i] == Free)
+            return false;
     }
 }
 
-bool World::HearsStay(uint32_t s) const {
+// Asked once per collider and step at most: nothing a handler does can change it before the
+// contacts go out.
+bool World::HearsStay(uint32_t s) {
+    ColliderSlot& cs = slots[s];
+    if (cs.hearsStep == stepCount)
+        return cs.hears;
     auto hears = [](const Object& o) {
         for (const auto& c : o.Components()) {
             if (c->HearsContactStay())
@@ -844,14 +929,15 @@ bool World::HearsStay(uint32_t s) const {
         }
         return false;
     };
-    const ColliderSlot& cs = slots[s];
     const Object& o = cs.collider->GetObject();
-    if (hears(o))
-        return true;
-    if (cs.body == None)
-        return false;
-    const Object& top = bodies[cs.body].body->GetObject();
-    return &top != &o && hears(top);
+    bool result = hears(o);
+    if (!result && cs.body != None) {
+        const Object& top = bodies[cs.body].body->GetObject();
+        result = &top != &o && hears(top);
+    }
+    cs.hearsStep = stepCount;
+    cs.hears = result;
+    return result;
 }
 
 bool World::WasTouching(const Pair& p) const {
@@ -870,9 +956,8 @@ const Shape& World::ShapeAt(uint32_t s, int k, int n, Shape& scratch) {
     const BodySlot& b = bodies[cs.body];
     auto at = [&](int step, Shape& out) {
         float t = static_cast<float>(step) / static_cast<float>(n);
-        Pose pose =
-            Pose::Lerp(b.fromPose, b.pose, t).Compose(Pose::Lerp(cs.stepRelative, cs.relative, t));
-        cs.collider->BuildShape(pose, out);
+        cs.collider->BuildShapeOn(Pose::Lerp(b.fromPose, b.pose, t),
+                                  Pose::Lerp(cs.stepRelative, cs.relative, t), out);
     };
     if (!own) {
         at(k, scratch);
@@ -891,19 +976,37 @@ void World::Evaluate(const Pair& p, bool was) {
     const ColliderSlot& a = slots[p.a];
     const ColliderSlot& b = slots[p.b];
     bool allowed = !(a.body == None && b.body == None) && a.body != b.body;
-    int n = 1;
     if (allowed && (a.sweep || b.sweep)) {
         // Samples closer than the two shapes together are wide, so neither skips the other.
         float travel = (a.sweep ? a.travel : 0) + (b.sweep ? b.travel : 0);
         float room = a.extent + b.extent;
-        if (room > 0 && room != Infinity) {
-            n = std::clamp(static_cast<int>(std::ceil(travel / room)), 1, MaxSubsteps);
+        if (room > 0 && room != Infinity && travel > room) {
+            int n = std::clamp(static_cast<int>(std::ceil(travel / room)), 1, MaxSubsteps);
+            if (n > 1) {
+                EvaluateSampled(p, was, n);
+                return;
+            }
         }
     }
+    // Most pairs move less than their sizes: one look, where they ended up.
+    bool now = allowed && Overlap(a.shape, b.shape);
+    if (now != was) {
+        Emit(p, now ? ContactPhase::Begin : ContactPhase::Exit, now ? &a.shape : nullptr,
+             now ? &b.shape : nullptr);
+    }
+    if (!now)
+        return;
+    nextTouching.push_back(p);
+    nextTouching.back().wasTouching = false;
+    if (was && (HearsStay(p.a) || HearsStay(p.b)))
+        Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
+}
+
+void World::EvaluateSampled(const Pair& p, bool was, int n) {
     bool state = was;
     int transitions = 0;
     auto sample = [&](const Shape& sa, const Shape& sb) {
-        bool now = allowed && Overlap(sa, sb);
+        bool now = Overlap(sa, sb);
         if (now == state)
             return;
         Emit(p, now ? ContactPhase::Begin : ContactPhase::Exit, now ? &sa : nullptr,
@@ -911,11 +1014,11 @@ void World::Evaluate(const Pair& p, bool was) {
         state = now;
         ++transitions;
     };
-    if (n > 1) {
-        Shape scratchA, scratchB;
-        for (int k = 1; k < n; ++k)
-            sample(ShapeAt(p.a, k, n, scratchA), ShapeAt(p.b, k, n, scratchB));
-    }
+    Shape scratchA, scratchB;
+    for (int k = 1; k < n; ++k)
+        sample(ShapeAt(p.a, k, n, scratchA), ShapeAt(p.b, k, n, scratchB));
+    const ColliderSlot& a = slots[p.a];
+    const ColliderSlot& b = slots[p.b];
     sample(a.shape, b.shape);
     if (!state)
         return;

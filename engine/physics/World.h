@@ -72,6 +72,7 @@ private:
         Geometry::Aabb sweptBox;      // this step: everything the shape passed through
         uint32_t liveStep = 0;        // the step `live` was taken in
         uint32_t visit = 0;           // the last grid query that met it
+        uint32_t hearsStep = 0;       // the step `hears` was found in
         Vector3 stepCenter;           // the shape's centre and bounds at the end of the last step
         Geometry::Aabb stepBox;
         float travel = 0;          // this step: how far the shape moved (when it sweeps)
@@ -88,6 +89,7 @@ private:
         bool moved = false;  // this step
         bool sweep = false;  // this step: tested at intermediate poses
         bool sweepReady = false;
+        bool hears = false;  // a component of its object or body object handles stays
     };
     struct BodySlot {
         RigidBody* body = nullptr;
@@ -103,7 +105,13 @@ private:
         Geometry::Pose writtenParentPose;
         bool hasWritten = false;
         Geometry::Aabb sweptBox;  // this step: around all its colliders' sweeps
-        bool unbounded = false;   // ... one of which is a plane
+        // The statics whose bounds meet `nearBox`, kept while its moving colliders stay inside
+        // it and the statics stand still: a turning gear looks them up once.
+        std::vector<uint32_t> near;
+        std::vector<Geometry::Aabb> nearBounds;
+        Geometry::Aabb nearBox;
+        uint32_t nearVersion = 0;  // `staticsVersion` when they were looked up; 0: never
+        bool unbounded = false;    // ... one of which is a plane
         bool shaped = false;      // its colliders' shapes stand for `pose`
         bool live = false;
         bool stepLive = false;
@@ -146,9 +154,29 @@ private:
         float lo, hi;
         uint32_t slot;
     };
+    // The touching pairs looked at again this step, by their slots: a pair that the broadphase
+    // finds as well is not looked at twice. Open addressing, cleared every step.
+    class PairSet {
+    public:
+        void Reset(size_t count);
+        void Insert(uint64_t key);
+        bool Contains(uint64_t key) const;
+        bool Empty() const { return used == 0; }
+
+    private:
+        static constexpr uint64_t Free = UINT64_MAX;
+        size_t Home(uint64_t key) const;
+        std::vector<uint64_t> keys;
+        size_t mask = 0;
+        size_t used = 0;
+    };
 
     static bool Live(const Collider& c);
-    bool LiveThisStep(uint32_t slot);
+    bool LiveThisStep(uint32_t slot) {
+        ColliderSlot& cs = slots[slot];
+        return cs.liveStep == stepCount ? cs.live : ReadLive(cs);
+    }
+    bool ReadLive(ColliderSlot& cs);
     uint32_t NewSlot();
     void MarkChanged(uint32_t slot);
     void Refresh(bool forStep);
@@ -164,15 +192,17 @@ private:
     void Integrate(uint32_t bodyIndex, float dt, Vector3 gravity);
     bool Resolve(BodySlot& body, Vector3& position, Vector3& velocity, float friction);
     void PrepareMovers();
-    void FindCandidates();
+    void UpdatePairs();
     void Evaluate(const Pair& pair, bool was);
+    void EvaluateSampled(const Pair& pair, bool was, int n);
     const Geometry::Shape& ShapeAt(uint32_t slot, int k, int n, Geometry::Shape& scratch);
     void Emit(const Pair& pair, ContactPhase phase, const Geometry::Shape* a,
               const Geometry::Shape* b);
     void Deliver(const Event& e);
     bool WasTouching(const Pair& p) const;
-    bool HearsStay(uint32_t slot) const;
+    bool HearsStay(uint32_t slot);
     Pair MakePair(uint32_t x, uint32_t y) const;
+    static uint64_t PairKey(const Pair& p) { return static_cast<uint64_t>(p.a) << 32 | p.b; }
 
     std::vector<ColliderSlot> slots;
     std::vector<uint32_t> freeSlots;
@@ -187,13 +217,15 @@ private:
     StaticGrid grid;
     std::vector<uint32_t> unboundedStatics;
     bool staticsDirty = true;
+    uint32_t staticsVersion = 1;  // counts the rebuilds of the statics' grid
 
     std::vector<Pair> touching;                                // sorted
-    std::vector<Pair> keptTouching, nextTouching, candidates;  // kept and re-evaluated: each sorted
+    std::vector<Pair> keptTouching, nextTouching;  // kept and re-evaluated
     std::vector<Event> events, delivering;
     std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;
     std::vector<Swept> bodyBoxes;  // this step: each live body's colliders together
+    PairSet rechecked;
     std::vector<Geometry::Shape> sweepShapes;
     std::vector<Hit> hits;
     uint32_t eventOrder = 0;
