@@ -1,0 +1,250 @@
+#pragma once
+// How the social client's records travel as JSON. A record lists its members once, in a static
+// `Members(self, visit)` template (see Player); the reader and the writer here walk that list.
+// Brings in the JSON library: include only from .cpp files.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sdk/services/BaseData.h"
+#include "sdk/services/SdkJson.h"
+#include "social/client/GenericResponseOps.h"
+#include "social/client/SocialDataStore.h"
+
+namespace KestruneSocial::Json {
+
+using In = nlohmann::json;
+using Out = nlohmann::ordered_json;
+
+struct Probe {
+    template <typename V>
+    void operator()(std::string_view, V&) {}
+    void Base(KestruneSDK::BaseData&) {}
+};
+
+template <typename T>
+concept Record = requires(T& value, Probe probe) {
+    T::Members(value, probe);
+};
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+[[noreturn]] inline void Fail(const In& json, const std::string& what) {
+    throw In::type_error::create(302, what, &json);
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+// A member the text does not carry keeps the value the record was made with; members the record
+// does not know are ignored. Types are strict: a number where a text belongs, a fraction or an
+// out-of-range value where an integer belongs, fail the whole read with the reader's error.
+// JSON null reads as "no value" for optional members and as an empty list for lists; a null
+// inside a list of records is skipped.
+
+template <typename T>
+void ReadValue(const In& json, T& out);
+
+template <typename Integer>
+void ReadInteger(const In& json, Integer& out) {
+    if (json.is_number_unsigned()) {
+        const auto value = json.get<uint64_t>();
+        if (value > static_cast<uint64_t>(std::numeric_limits<Integer>::max())) {
+            Fail(json, "number " + json.dump() + " is out of range for its member");
+        }
+        out = static_cast<Integer>(value);
+    } else if (json.is_number_integer()) {
+        const auto value = json.get<int64_t>();
+        if (value < static_cast<int64_t>(std::numeric_limits<Integer>::min()) ||
+            value > static_cast<int64_t>(std::numeric_limits<Integer>::max())) {
+            Fail(json, "number " + json.dump() + " is out of range for its member");
+        }
+        out = static_cast<Integer>(value);
+    } else {
+        Fail(json, std::string("type must be an integer, but is ") + json.type_name());
+    }
+}
+
+struct Reader {
+    const In& json;
+
+    template <typename V>
+    void operator()(std::string_view name, V& member) {
+        auto it = json.find(name);
+        if (it != json.end())
+            ReadValue(*it, member);
+    }
+    // Requests are only ever written; their envelope is not read back.
+    void Base(KestruneSDK::BaseData&) {}
+};
+
+template <typename T>
+void ReadValue(const In& json, T& out) {
+    if constexpr (IsOptional<T>::value) {
+        if (json.is_null()) {
+            out.reset();
+        } else {
+            typename T::value_type value{};
+            ReadValue(json, value);
+            out = std::move(value);
+        }
+    } else if constexpr (IsVector<T>::value) {
+        out.clear();
+        if (json.is_null())
+            return;
+        if (!json.is_array())
+            Fail(json, std::string("type must be array, but is ") + json.type_name());
+        for (const In& element : json) {
+            if constexpr (Record<typename T::value_type>) {
+                if (element.is_null())
+                    continue;
+            }
+            typename T::value_type value{};
+            ReadValue(element, value);
+            out.push_back(std::move(value));
+        }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!json.is_string())
+            Fail(json, std::string("type must be string, but is ") + json.type_name());
+        out = json.get<std::string>();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!json.is_boolean())
+            Fail(json, std::string("type must be boolean, but is ") + json.type_name());
+        out = json.get<bool>();
+    } else if constexpr (std::is_enum_v<T>) {
+        std::underlying_type_t<T> raw{};
+        ReadInteger(json, raw);
+        out = static_cast<T>(raw);
+    } else if constexpr (std::is_integral_v<T>) {
+        ReadInteger(json, out);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!json.is_number())
+            Fail(json, std::string("type must be number, but is ") + json.type_name());
+        out = json.get<T>();
+    } else if constexpr (Record<T>) {
+        if (!json.is_object())
+            Fail(json, std::string("type must be object, but is ") + json.type_name());
+        Reader reader{json};
+        T::Members(out, reader);
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON form for this member type");
+    }
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+// Members go out under their JSON names in declared order; a member without a value is written
+// as null. A member named like one of the envelope's replaces it in place (the record's own
+// member hides the envelope's), so no name appears twice.
+
+template <typename T>
+Out WriteValue(const T& value);
+
+struct Writer {
+    Out& json;
+
+    template <typename V>
+    void operator()(std::string_view name, const V& member) {
+        json[std::string(name)] = WriteValue(member);
+    }
+    void Base(const KestruneSDK::BaseData& envelope) {
+        KestruneSDK::Json::WriteBaseData(json, envelope);
+    }
+};
+
+template <typename T>
+Out WriteValue(const T& value) {
+    if constexpr (IsOptional<T>::value) {
+        return value ? WriteValue(*value) : Out(nullptr);
+    } else if constexpr (IsVector<T>::value) {
+        Out array = Out::array();
+        for (const auto& element : value)
+            array.push_back(WriteValue(element));
+        return array;
+    } else if constexpr (std::is_enum_v<T>) {
+        return Out(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (std::is_same_v<T, float>) {
+        return KestruneSDK::Json::Float(value);
+    } else if constexpr (Record<T>) {
+        Out object = Out::object();
+        Writer writer{object};
+        // Members takes a mutable self so that one list serves reading and writing; writing
+        // never changes it.
+        T::Members(const_cast<T&>(value), writer);
+        return object;
+    } else {
+        return Out(value);
+    }
+}
+
+// ---- Text -----------------------------------------------------------------------------------
+
+template <typename T>
+std::string ToText(const T& value) {
+    return KestruneSDK::Json::Dump(WriteValue(value));
+}
+
+// Throws the reader's error on text that is not JSON or does not fit T; "null" gives no value.
+template <typename T>
+std::optional<T> FromText(std::string_view text) {
+    In json = In::parse(text);
+    if (json.is_null())
+        return std::nullopt;
+    T value{};
+    ReadValue(json, value);
+    return value;
+}
+
+}  // namespace KestruneSocial::Json
+
+// Lets the SDK's network manager read answers straight into the client's records.
+namespace nlohmann {
+template <typename T>
+struct adl_serializer<T, std::enable_if_t<KestruneSocial::Json::Record<T>>> {
+    static void from_json(const json& j, T& value) { KestruneSocial::Json::ReadValue(j, value); }
+    template <typename BasicJson>
+    static void to_json(BasicJson& j, const T& value) {
+        j = BasicJson::parse(KestruneSocial::Json::ToText(value));
+    }
+};
+}  // namespace nlohmann
+
+namespace KestruneSocial {
+
+template <typename T>
+std::string GenericResponseOps::PrepareBodyJson(const T& data) {
+    return Json::ToText(data);
+}
+
+template <typename T>
+void SocialDataStore::Save(std::string_view key, const T& data) {
+    SaveText(key, Json::ToText(data));
+}
+
+template <typename T>
+std::optional<T> SocialDataStore::Load(std::string_view key) {
+    const std::string text = LoadText(key);
+    if (text.empty())
+        return std::nullopt;
+    try {
+        return Json::FromText<T>(text);
+    } catch (const nlohmann::json::exception& e) {
+        LogLoadFailure(true, e.what());
+    } catch (const std::exception& e) {
+        LogLoadFailure(false, e.what());
+    }
+    return std::nullopt;
+}
+
+}  // namespace KestruneSocial
