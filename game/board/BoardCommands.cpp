@@ -97,7 +97,14 @@ void BoardCommands::PrintBoard(std::ostream& out) {
         }
         bool turning = std::any_of(score->rotatingGears.begin(), score->rotatingGears.end(),
                                    [gear](const auto& g) { return g.Get() == gear; });
-        out << "level " << gear->level << (turning ? ", turning" : "") << "\n";
+        out << "level " << gear->level;
+        if (turning)
+            out << ", turning";
+        if (gear->isRotating)
+            out << ", mid-turn";
+        if (gear->income > 0)
+            out << ", pays " << NumberText::FormatDouble(gear->income);
+        out << "\n";
     }
     for (size_t i = 0; i < map->gearPlaceParents.size(); ++i) {
         const GearPlace* place = map->gearPlaceParents[i].Get();

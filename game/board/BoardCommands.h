@@ -19,8 +19,10 @@ public:
     // Presses at FROM's screen point, moves to TO's over DragSteps frames and lifts there,
     // a frame each; throws Engine::ScriptError for a path that names no object.
     static void Drag(Engine::ScriptContext& ctx, const std::vector<std::string>& args);
-    // One line per board slot ("slot 3: level 2, turning"), one per inventory place, then the
-    // money (blue diamonds on the live-event map).
+    // One line per board slot, one per inventory place, then the money (blue diamonds on the
+    // live-event map). A slot shows its gear's level, whether the gear is among the turning
+    // gears, whether a turn is under way and what its last turn paid:
+    // "slot 3: level 2, turning, mid-turn, pays 12".
     static void PrintBoard(std::ostream& out);
 };
 

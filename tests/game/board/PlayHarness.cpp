@@ -10,6 +10,7 @@
 #include "game/minigames/AchievementManager.h"
 #include "sdk/services/KestruneCore.h"
 #include "sdk/services/KestruneRequest.h"
+#include "tests/support/TempDir.h"
 
 namespace TestSupport {
 
@@ -54,6 +55,9 @@ void MissionLog::Attach(Rotamint::Managers::AchievementManager& missions) {
 }
 
 KestruneSDK::KestruneCore& AddAnalytics(Engine::Runtime& runtime) {
+    // The core keeps files in the save folder; a folder of the test process, never the cwd.
+    static TempDir saveDir;
+    runtime.SetSetting("saveDir", saveDir.Path().string());
     return runtime.CreateObject("KestruneCore").AddComponent<KestruneSDK::KestruneCore>();
 }
 

@@ -8,6 +8,7 @@
 #include "game/board/BackupManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LockedArea.h"
+#include "game/board/OutsideGear.h"
 #include "game/board/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "sdk/services/KestruneCore.h"
@@ -164,4 +165,64 @@ TEST(ScoreManagerBoard, TapsAreCountedPerKindOfMap) {
     score.Tapped();
     EXPECT_EQ(game.prefs.GetInt("totalTapCounterOnLiveEvent"), 1);
     EXPECT_EQ(game.prefs.GetInt("totalTapCounter"), 2);
+}
+
+namespace {
+
+bool Lists(const ScoreManager& score, const Engine::Object& anchor) {
+    for (const auto& ref : score.rotatingGears) {
+        const auto* gear = ref.Get();
+        if (gear && gear->GetObject().Parent() == &anchor)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(ScoreManagerBoard, TurningFollowsOccupiedSlotsFromTheStartOnly) {
+    // Map 1's top row: A (slot 0, under the main gear), B, an empty C, D linked to C alone.
+    Game game({.slots = {{0, 1}, {1, 2}, {3, 4}}});
+    ScoreManager& score = game.Score();
+    LevelHelper& map = *LevelHelper::Instance();
+    score.CheckRotatingGears();
+    EXPECT_EQ(score.rotatingGears.size(), 2u);
+    EXPECT_TRUE(Lists(score, *map.gearParents[0].Get()));
+    EXPECT_TRUE(Lists(score, *map.gearParents[1].Get()));
+    EXPECT_FALSE(Lists(score, *map.gearParents[3].Get()));
+}
+
+TEST(ScoreManagerBoard, AGearOnTwoStartSlotsPathsIsListedOnce) {
+    // Map 3 starts from its whole first row; two neighbours there reach each other. Its block
+    // follows the 28 slots of map 1 and the 30 of map 2.
+    constexpr int32_t Offset = 28 + 30;
+    Game game({.map = 3, .slotOffset = Offset, .slots = {{0, 2}, {1, 3}}});
+    ScoreManager& score = game.Score();
+    ASSERT_EQ(LevelHelper::Instance()->levelIndex, 3);
+    ASSERT_EQ(BackupManager::SumOfFirst(BackupManager::Instance()->levelGearLengths, 2), Offset);
+    score.CheckRotatingGears();
+    ASSERT_EQ(score.rotatingGears.size(), 2u);
+    EXPECT_NE(score.rotatingGears[0].Get(), score.rotatingGears[1].Get());
+}
+
+TEST(ScoreManagerBoard, TheSaveRecordsEverySlotAndPlaceOfTheOpenMap) {
+    Game game({.slots = {{0, 5}, {6, 2}}, .places = {3}});
+    ScoreManager& score = game.Score();
+    LevelHelper& map = *LevelHelper::Instance();
+    // The last gear of slot 6 leaves the board.
+    Engine::Object& anchor = *map.gearParents[6].Get();
+    auto* gear = anchor.Child(0).GetComponent<Rotamint::OutsideGear>();
+    ASSERT_NE(gear, nullptr);
+    std::erase_if(score.gears, [gear](const auto& g) { return g.Get() == gear; });
+    gear->GetObject().SetParent(nullptr);
+    gear->ReturnPool();
+    game.prefs.SetInt("gearLevelsPerParent100", 9);  // another map's slot: rewritten as loaded
+    const int32_t loaded = score.gearLevelsPerParent.at(100);
+
+    score.AssignGearLevelsPerParent();
+    EXPECT_EQ(game.prefs.GetInt("gearLevelsPerParent0"), 5);
+    EXPECT_EQ(game.prefs.GetInt("gearLevelsPerParent6", -1), 0);
+    EXPECT_EQ(game.prefs.GetInt("level1gearLevelsPerPlace0"), 3);
+    EXPECT_EQ(game.prefs.GetInt("level1gearLevelsPerPlace1", -1), 0);
+    EXPECT_EQ(game.prefs.GetInt("gearLevelsPerParent100"), loaded);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -160,4 +161,152 @@ TEST(ScoreManagerGears, TheLevelOfABoughtGearIsDrawnFromTheHighestLevelAndLuck) 
             EXPECT_TRUE(draws.floatRanges.empty());
         }
     }
+}
+
+namespace {
+
+// Gives every gear waiting in the inventory back to the pool, as if it had been used.
+void EmptyPlaces(Game& game) {
+    ScoreManager& score = game.Score();
+    for (size_t i = 0; i < game.Map().gearPlaceParents.size(); ++i) {
+        const Engine::Object* parent = game.Map().gearPlaceParents[i]->gearParent.Get();
+        for (size_t c = 0; c < parent->ChildCount(); ++c) {
+            OutsideGear* gear = parent->Child(c).GetComponent<OutsideGear>();
+            if (!gear || !parent->Child(c).ActiveSelf())
+                continue;
+            std::erase_if(score.gears, [gear](const auto& g) { return g.Get() == gear; });
+            gear->GetObject().SetParent(nullptr);
+            gear->ReturnPool();
+            break;
+        }
+    }
+    score.AssignGearLevelsPerParent();
+}
+
+}  // namespace
+
+TEST(ScoreManagerGears, AFreshSaveBuysItsGearsForZeroTenFifteenTwentyFiveAndForty) {
+    Game game({.money = 1000});
+    ScoreManager& score = game.Score();
+    std::vector<double> paid;
+    for (int i = 0; i < 5; ++i) {
+        if (i == 3)
+            EmptyPlaces(game);
+        const double before = score.money;
+        score.AddNewGear(false, 1, true, false);
+        paid.push_back(before - score.money);
+    }
+    EXPECT_EQ(paid, (std::vector<double>{0, 10, 15, 25, 40}));
+    EXPECT_EQ(game.prefs.GetString("boughtGearLevelV2"), "6");
+    EXPECT_EQ(game.prefs.GetString("lastBoughtGearCost"), "40");  // before the term grew
+    EXPECT_EQ(game.prefs.GetString("currentCostDifferenceV2"), "10");
+    auto upgrades = TestSupport::SentEvents(*game.core, "upgrade");
+    ASSERT_EQ(upgrades.size(), 5u);
+    EXPECT_EQ(upgrades[1].params["upgrade_name"], "add_gear");
+    EXPECT_EQ(upgrades[1].params["value"], "10.0");
+    EXPECT_EQ(upgrades[4].params["value"], "40.0");
+}
+
+TEST(ScoreManagerGears, FullPlacesGiveWayOnlyToAStrongerGear) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> waiting;
+        bool isFree;
+        int32_t level;
+        std::vector<int32_t> after;
+    };
+    const Case cases[] = {
+        {"the first of the weakest is replaced", {5, 2, 2}, true, 4, {5, 4, 2}},
+        {"a free level-1 gear brings nothing", {5, 2, 2}, true, 1, {5, 2, 2}},
+        {"nothing weaker to replace", {5, 5, 5}, true, 4, {5, 5, 5}},
+        {"a bought gear needs a free place", {5, 2, 2}, false, 4, {5, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game({.places = c.waiting, .money = 1000});
+        ScoreManager& score = game.Score();
+        const double money = score.money;
+        const size_t gears = score.gears.size();
+        score.AddNewGear(c.isFree, c.level, true, false);
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            EXPECT_EQ(game.PlaceLevel(i), c.after[i]) << i;
+            EXPECT_EQ(game.prefs.GetInt("level1gearLevelsPerPlace" + std::to_string(i)),
+                      c.after[i]);
+        }
+        EXPECT_EQ(score.gears.size(), gears);
+        EXPECT_EQ(score.money, money);
+        // The counts follow the places, in memory and saved.
+        for (int32_t level : {2, 4, 5}) {
+            int32_t n = static_cast<int32_t>(std::count(c.after.begin(), c.after.end(), level));
+            EXPECT_EQ(score.gearsPerLevel[static_cast<size_t>(level - 1)], n) << level;
+            EXPECT_EQ(game.prefs.GetInt("gearsPerLevel_count" + std::to_string(level - 1)), n);
+        }
+    }
+}
+
+TEST(ScoreManagerGears, PlacesAreDrawnOnlyAmongThoseTheSaveKeeps) {
+    Game game({.places = {3, 3}});
+    ScoreManager& score = game.Score();
+    ASSERT_EQ(score.gearLevelsPerPlace.size(), 3u);
+    ASSERT_EQ(game.Map().gearPlaceParents.size(), 6u);  // the extra three stay locked
+    ScriptedDraws draws;
+    draws.ints = {0, 1, 2};
+    draws.Install(score);
+    score.AddNewGear(true, 3, true, true);
+    for (const auto& range : draws.intRanges)
+        EXPECT_EQ(range, std::make_pair(0, 3));
+    EXPECT_EQ(game.PlaceLevel(2), 3);
+    EXPECT_EQ(game.prefs.GetInt("level1gearLevelsPerPlace2"), 3);
+    EXPECT_FALSE(game.prefs.HasKey("level1gearLevelsPerPlace3"));
+
+    // With the extra places bought the array grows and every place is in play.
+    score.BoughtExtraSlots();
+    EXPECT_EQ(score.gearLevelsPerPlace, (std::vector<int32_t>{3, 3, 3, 0, 0, 0}));
+    draws.intRanges.clear();
+    draws.ints = {5};
+    score.AddNewGear(true, 2, true, true);
+    EXPECT_EQ(draws.intRanges.at(0), std::make_pair(0, 6));
+}
+
+TEST(ScoreManagerGears, AStoreGearThatFindsNoPlaceStaysOwedToTheMap) {
+    {
+        Game game({.places = {9, 9, 9}});
+        EXPECT_FALSE(game.Score().AddNewGearStore(7, true));
+        EXPECT_EQ(game.prefs.GetInt("boughtGearIndex0"), 7);
+        EXPECT_EQ(game.prefs.GetInt("boughtGearsOnStore"), 1);
+        EXPECT_EQ(game.prefs.GetInt("boughtGearIndex0level1", 0), 0);  // not delivered here
+
+        EmptyPlaces(game);
+        EXPECT_TRUE(game.Score().AddNewGearStore(6, true));
+        EXPECT_EQ(game.prefs.GetInt("boughtGearIndex1level1"), 1);
+
+        // The next opening of the map delivers the gear it is still owed.
+        game.launch.reset();
+        game.launch = std::make_unique<EconomyLaunch>(game.prefs);
+        game.launch->Main();
+        std::vector<int32_t> levels;
+        for (size_t i = 0; i < 3; ++i)
+            levels.push_back(game.PlaceLevel(i));
+        std::sort(levels.begin(), levels.end());
+        EXPECT_EQ(levels, (std::vector<int32_t>{0, 6, 7}));
+        EXPECT_EQ(game.prefs.GetInt("boughtGearIndex0level1"), 1);
+    }
+}
+
+TEST(ScoreManagerGears, TheTutorialsFirstGearWaitsOnPlaceZeroAndAdvancesTheTutorial) {
+    Game game({.money = 1000});
+    game.hud->tutorialPhase = 0;
+    ScriptedDraws draws;
+    draws.ints = {2};
+    draws.Install(game.Score());
+    game.Score().AddNewGear(false, 1, true, false);
+    EXPECT_EQ(game.PlaceLevel(0), 1);
+    EXPECT_EQ(game.hud->Count("IncreaseTutorialPhaseValue"), 1);
+    EXPECT_EQ(game.hud->tutorialPhase, 1);
+
+    // Steps 1 and 2 (drag it, tap) hold purchases back.
+    const double money = game.Score().money;
+    game.Score().AddNewGear(false, 1, true, false);
+    EXPECT_EQ(game.Score().money, money);
+    EXPECT_EQ(game.PlaceLevel(1) + game.PlaceLevel(2), 0);
 }
