@@ -2,24 +2,10 @@
 #include "engine/Registry.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LockedArea.h"
-#include "game/board/MultiplierParent.h"
+#include "game/board/MainGear.h"
 #include "game/board/TriggerBox.h"
 
 namespace Rotamint {
-
-void GearRotateParent::Describe(Engine::Fields<GearRotateParent>& f) {
-    using G = GearRotateParent;
-    f("isLocked", &G::isLocked)("isTutorialPlace", &G::isTutorialPlace)(
-        "isThirdLevelInner", &G::isThirdLevelInner)("isThirdLevelOuter", &G::isThirdLevelOuter)(
-        "isGearPlaceParent", &G::isGearPlaceParent)("levelIndex", &G::levelIndex)(
-        "multiplierValue", &G::multiplierValue)("nonAccesable", &G::nonAccesable);
-}
-
-void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
-    using M = MultiplierParent;
-    f("levelIndex", &M::levelIndex)("multiplierValue", &M::multiplierValue)(
-        "gearParents", &M::gearParents)("isNotLock", &M::isNotLock);
-}
 
 void TriggerBox::Describe(Engine::Fields<TriggerBox>& f) {
     using T = TriggerBox;
@@ -34,11 +20,9 @@ void LockedArea::Describe(Engine::Fields<LockedArea>& f) {
         "isLevelLocked", &L::isLevelLocked)("isLineLevelLocked", &L::isLineLevelLocked)(
         "isPlacedGearLocked", &L::isPlacedGearLocked)("requiredLevel", &L::requiredLevel)(
         "isGetRequiredLevelFromInspector", &L::isGetRequiredLevelFromInspector)(
-        "gearParentsForLineLock", &L::gearParentsForLineLock);
+        "gearParentsForLineLock", &L::gearParentsForLineLock)("lockedMainGear", &L::lockedMainGear);
 }
 
-ENGINE_REGISTER_COMPONENT(GearRotateParent, "GearRotateParent");
-ENGINE_REGISTER_COMPONENT(MultiplierParent, "MultiplierParent");
 ENGINE_REGISTER_COMPONENT(TriggerBox, "TriggerBox");
 ENGINE_REGISTER_COMPONENT(LockedArea, "LockedArea");
 

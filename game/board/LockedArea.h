@@ -4,10 +4,12 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 
 namespace Rotamint {
 
 class GearRotateParent;
+class MainGear;
 
 // A locked area of a map: it covers a group of slots until it is bought, opened for a gear
 // level or a line sum, or granted for a rewarded advertisement. Its place in the map's
@@ -27,6 +29,14 @@ public:
     int32_t requiredLevel = 0;
     bool isGetRequiredLevelFromInspector = false;
     std::vector<Engine::Ref<GearRotateParent>> gearParentsForLineLock;
+    Engine::Ref<MainGear> lockedMainGear;  // template: a main gear that opens with the area
+
+    // Opens the area's part of the board: its slots take gears again, a main gear under it
+    // runs, and the area's object goes.
+    void Unlock();
+    // The board's restore of an area still locked: its slots take no gear, and their gears'
+    // levels are hidden a moment later. Host it on a live component.
+    Engine::Routine LockGears();
 
     static void Describe(Engine::Fields<LockedArea>& f);
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
@@ -19,6 +20,11 @@ public:
     static constexpr int32_t TutorialFinished = 7;
 
     static UIManager* Instance();
+
+    // An amount shortened by the highest power of a thousand it reaches (below 1000 it is
+    // written whole) with one decimal, rounded half away from zero: 1500 is "1.5K", 999960
+    // "1000.0K" (the suffix follows the unrounded amount), 1e60 "1000.0Oc". Culture-free.
+    static std::string MoneyFormat(double amount);
 
     // The first-run tutorial's step, 0 to 6 while it runs, 7 once finished; saved under
     // "tutorialPhase".

@@ -1,29 +1,110 @@
 #!/usr/bin/env python3
-"""Writes the map pack: one template per map in data/templates/LEVELS, and the remote-value
-defaults that must agree with it (area prices, level requirements, placed-gear prices, map prices)
-into the ABManager of data/scenes/Splash.json.
+"""Writes the map pack and what must agree with it:
 
-A map is a short description below; the templates carry each map's LevelHelper with its board
-slots, locked areas, multiplier lines and trigger boxes in saved order. Pieces grow by adding
-fields to the emit_* functions. Needs nothing beyond python3.
+- one template per map in data/templates/LEVELS: the LevelHelper with its board slots, inventory
+  places, main gears (with the tooth colliders that turn with them), big gears, locked areas,
+  multiplier lines, trigger boxes and decor, in saved order;
+- the pooled gear and income-text templates (data/templates/POOL) and the records they use
+  (data/records/board.json: meshes, materials, the machine's click);
+- in data/scenes/RuvuDudodEruri.json the pool definitions and the camera pose of every board;
+- in data/scenes/Splash.json the remote defaults that follow the maps (area prices, level
+  requirements, placed-gear prices, map prices);
+- tests/game/board/SlotGraphs.json, the neighbour graph each board is meant to have, taken from
+  the descriptions below (not from distances), which the board tests hold the engine's overlap
+  search to.
+
+A map is a short description: a picture of its board (see LEGEND), optionally rings, and the
+areas, lines and trigger boxes of its table row. Needs nothing beyond python3.
 
     python3 tools/maps/generate_maps.py [--check]
 
 --check compares instead of writing and fails when a generated file differs.
 """
+import colorsys
 import json
+import math
 import os
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVELS = os.path.join(ROOT, "data", "templates", "LEVELS")
+POOL = os.path.join(ROOT, "data", "templates", "POOL")
+RECORDS = os.path.join(ROOT, "data", "records", "board.json")
 SPLASH = os.path.join(ROOT, "data", "scenes", "Splash.json")
+MAIN = os.path.join(ROOT, "data", "scenes", "RuvuDudodEruri.json")
+ORACLE = os.path.join(ROOT, "tests", "game", "board", "SlotGraphs.json")
+
+# ---- Geometry -----------------------------------------------------------------------------
+# Cells of a board picture are SPACING apart. A slot's neighbour search reaches
+# DETECT + SLOT_RADIUS: past the next cell (1.6) and short of the diagonal one (2.26).
+SPACING = 1.6
+SLOT_RADIUS = 0.7
+DETECT = 1.0
+REACH = DETECT + SLOT_RADIUS
+# A main gear's teeth reach the gear on the next cell only: the orbit plus the tooth's and the
+# gear's radius is past 1.6 and short of 2.26; six teeth leave a gap between two touches.
+GEAR_RADIUS = 0.5
+TEETH = 6
+TOOTH_ORBIT = 0.9
+TOOTH_RADIUS = 0.3
+# Inventory places stand apart from the board and from each other (beyond REACH).
+PLACE_SPACING = 2.0
+PLACE_GAP = 3.2
+# Boards stand side by side in the world; the live-event boards share one spot (one pose).
+MAP_STRIDE = 100.0
+EVENT_X = 1600.0
+# The pieces that are not slots sit in front of the board, out of the teeth's plane.
+FRONT = -1.0
+# The board faces the camera: local up (the axis gears turn about) points to -z.
+FACING = [-90, 0, 0]
+CAMERA_ASPECT = 1080 / 1920
+CAMERA_FOV = 60.0
+CAMERA_MARGIN = 1.15
+
+# ---- Maps ---------------------------------------------------------------------------------
+# LEGEND: o board slot (saved order: reading order, rings first), M main gear, F main gear that
+# copies the first main gear (map 2), L power source locked until the gears around it add up
+# (maps 4 and 5), B big gear, T trigger box, . nothing. A main gear meshes with the slots next to
+# it, which are the map's start slots.
+LAYOUTS = {
+    1: ["M...", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo"],
+    2: ["M.F.F", "ooooo", "ooooo", "ooooo", "ooooo", "ooooo", "ooooo"],
+    3: [".ooo.", ".oooB", ".ooo.", "Tooo."],
+    4: ["M....", "oooo.", "oooo.", "ooooL", "oooo.", "oooo.", "ooooL", "oooo.", "oooo."],
+    5: [".M....", ".oooo.", ".oooo.", "Toooo.", ".ooooL", ".oooo.", ".oooo.", ".ooooL", ".oooo."],
+    6: [".M..", ".oo.", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo"],
+    7: ["..M...", "..oo..", "Toooo.", ".oooo.", ".ooooB", ".oooo.", ".oooo.", "Toooo.", ".oooo.",
+        ".oooo."],
+    8: ["M..M", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo"],
+    9: [".M...", ".oooo", ".oooo", ".oooo", "Toooo", ".oooo", ".oooo", ".oooo", ".oooo", ".oooo"],
+    10: [".M.M.", ".oooo", "Toooo", ".oooo", ".oooo", ".oooo", ".oooo", "Toooo", ".oooo", ".oooo"],
+    11: [".M..", ".oo.", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo"],
+    12: ["..M..", "..oo.", "oooo.", "oooo.", "ooooT", "oooo.", "oooo.", "oooo.", "oooo.", "oooo.",
+         "oooo."],
+    13: [".M..M.", ".oooo.", ".oooo.", "Toooo.", ".ooooB", ".oooo.", ".oooo.", ".ooooT", ".oooo.",
+         ".oooo.", ".oooo."],
+    14: ["..M..", ".oooo", "Boooo", ".oooo", ".oooo", ".oooo", ".oooo", ".oooo", ".oooo", ".oooo",
+         ".oooo"],
+    15: [".M...", ".oooo", ".oooo", "Toooo", ".oooo", ".oooo", ".oooo", ".oooo", ".oooo", ".oooo",
+         ".oooo"],
+    16: ["..M...", "..oo..", ".oooo.", "Toooo.", ".oooo.", ".oooo.", ".oooo.", ".ooooT", ".oooo.",
+         ".oooo.", ".oooo.", ".oooo."],
+    "LiveEvent1": ["M...", "oooo", "oooo", "oooo", "oooo", "oooo", "oooo"],
+    "LiveEvent2": [".M...", ".oo..", "oooo.", "ooooT", "oooo.", "oooo.", "oooo.", "oooo."],
+    "LiveEvent3": ["M....", "oooo.", "ooooT", "oooo.", "oooo.", "oooo.", "oooo.", "oooo."],
+    "LiveEvent4": [".M...", ".oooo", "Toooo", ".oooo", ".oooo", ".oooo", "Toooo", ".oooo"],
+}
+
+# Map 3's machine: a main gear in the middle of two rings of slots (the inner ring always turns
+# the negative way), above the picture; the outer slot "link" (the lowest) meshes with the
+# picture's slot at "cell" (row, column) right under it.
+RINGS = {3: {"inner": 6, "outer": 12, "radius": SPACING, "link": 9, "cell": (0, 2)}}
 
 # Area kinds: "m" bought with money, "L" opened once the best gear reaches a level,
 # "p" priced from the placed-gear list (map 15's last three, each over one pre-placed gear).
 # areas: (kind, slots covered) from the first area on; the areas cover the board's last slots,
 # in order, so the open part of a board comes first.
-# lines: slots per multiplier line; boxes: trigger boxes.
+# lines: slots per multiplier line; boxes: trigger boxes (as many as T in the picture).
 CLASSIC = [
     # map, slots, areas, lines, boxes
     (1, 28, [("m", 4), ("m", 4), ("L", 4), ("m", 4)], [3] * 8, 0),
@@ -54,12 +135,25 @@ EVENTS = [
     ("LiveEvent4", 28, [("L", 1), ("L", 4), ("L", 4), ("L", 4)], [3] * 5, 2),
 ]
 
+# Main-gear speeds (degrees per second) by map; the caps follow from the map number.
+MAIN_SPEED = {1: 90, 2: 80, 3: 100, 4: 80, 5: 80, 6: 85, 7: 100, 8: 100, 9: 105, 10: 105,
+              11: 110, 12: 90, 13: 115, 14: 85, 15: 120, 16: 125}
+EVENT_SPEED = 95
+# Big gears: map -> index into ABManager's bigger-gear lists.
+BIG_GEAR_INDEX = {3: 0, 7: 1, 13: 2, 14: 3}
+# Lines open from the start (map 1's first two).
+OPEN_LINES = {1: 2}
+
 # Which maps' area prices each remote text holds, in the order the texts are joined.
 AREA_PRICE_GROUPS = [("Lv1", [1]), ("Lv2", [2]), ("Lv3", [3, 4, 5]), ("Lv6", [6, 7, 8, 9, 10, 11]),
                      ("Lv12", [12, 13]), ("Lv14", [14, 15]), ("Lv16", [16])]
 
-COLUMNS = 4
-SPACING = 1.6
+# ---- Looks ---------------------------------------------------------------------------------
+BANDS = [(10, 1), (20, 2), (30, 3), (40, 4), (50, 5), (60, 5), (70, 5)]  # (last level, materials)
+RECORD_NAMES = {
+    "meshes": ["GearMesh10", "GearMesh20", "GearMesh30", "GearMesh40", "GearMesh50"],
+    "gearMaterials": ["GearPart1", "GearPart2", "GearPart3", "GearPart4", "GearPart5"],
+}
 
 
 def area_price(map_number, position):
@@ -77,29 +171,318 @@ def map_price(map_number):
     return int(25000 * 5 ** (map_number - 1))
 
 
-def slot_position(j):
-    return [round((j % COLUMNS - (COLUMNS - 1) / 2) * SPACING, 3), round(-(j // COLUMNS) * SPACING, 3), 0]
+def r3(v):
+    return round(v + 0.0, 3)
 
 
-def emit_slot(map_number, j):
-    return {"name": f"Slot{j}", "id": f"slot{j}", "tag": "GearParentInGame", "position": slot_position(j),
-            "components": [{"type": "GearRotateParent", "fields": {"levelIndex": map_number}}]}
+def vec(x, y, z=0.0):
+    return [r3(x), r3(y), r3(z)]
 
 
-def emit_area(i, fields):
-    return {"name": f"LockedArea{i}", "children": [
-        {"name": "Area", "id": f"area{i}", "components": [{"type": "LockedArea", "fields": fields}]}]}
+def ref(i):
+    return {"ref": i}
 
 
-def emit_line(map_number, i, slots, value):
-    return {"name": f"Line{i}", "id": f"line{i}", "components": [{"type": "MultiplierParent", "fields": {
-        "levelIndex": map_number, "multiplierValue": value,
-        "gearParents": [{"ref": f"slot{s}"} for s in slots]}}]}
+# ---- Board description ---------------------------------------------------------------------
+
+class Board:
+    """Where every piece of one map stands and which slots are meant to mesh."""
+
+    def __init__(self, key):
+        self.slots = []      # (x, y, ring) in saved order; ring: "", "inner", "outer"
+        self.bigs = []       # (x, y)
+        self.mains = []      # (x, y, kind)
+        self.boxes = []      # (x, y)
+        self.edges = set()   # frozenset({"s3", "s4"}) between slots ("s") and big-gear slots ("b")
+        self.box_links = {}  # slot name -> [box index]
+        picture = LAYOUTS[key]
+        top = 0.0
+        cells = {}
+        if key in RINGS:
+            top = self.add_rings(RINGS[key])
+        for r, row in enumerate(picture):
+            for c, ch in enumerate(row):
+                cells[(r, c)] = ch
+        names = {}
+        x0 = -(max(len(row) for row in picture) - 1) / 2 * SPACING
+        for (r, c), ch in sorted(cells.items()):
+            x, y = x0 + c * SPACING, top - r * SPACING
+            if ch == "o":
+                names[(r, c)] = f"s{len(self.slots)}"
+                self.slots.append((x, y, ""))
+            elif ch == "B":
+                names[(r, c)] = f"b{len(self.bigs)}"
+                self.bigs.append((x, y))
+            elif ch in "MFL":
+                self.mains.append((x, y, ch, (r, c)))
+            elif ch == "T":
+                self.boxes.append((x, y, (r, c)))
+        for (r, c), name in names.items():
+            for other in ((r, c + 1), (r + 1, c)):
+                if other in names:
+                    self.edges.add(frozenset((name, names[other])))
+        self.cell_names = names
+        self.ring_names = getattr(self, "ring_names", {})
+        if key in RINGS:
+            outer = self.ring_names["outer"][RINGS[key]["link"]]
+            self.edges.add(frozenset((outer, names[RINGS[key]["cell"]])))
+        for k, (_, _, cell) in enumerate(self.boxes):
+            for name in self.neighbours(cell, diagonal=False):
+                self.box_links.setdefault(name, []).append(k)
+
+    def add_rings(self, spec):
+        """The inner ring, then the outer ring with twice as many slots; inner slot k meshes with
+        outer slot 2k. Returns where the picture's first row goes (below the rings)."""
+        self.ring_names = {}
+        radius = spec["radius"]
+        for ring, count, rad in (("inner", spec["inner"], radius), ("outer", spec["outer"], 2 * radius)):
+            names = []
+            for k in range(count):
+                a = 2 * math.pi * k / count
+                names.append(f"s{len(self.slots)}")
+                self.slots.append((rad * math.cos(a), rad * math.sin(a), ring))
+            self.ring_names[ring] = names
+            for k in range(count):
+                self.edges.add(frozenset((names[k], names[(k + 1) % count])))
+        for k, inner in enumerate(self.ring_names["inner"]):
+            self.edges.add(frozenset((inner, self.ring_names["outer"][2 * k])))
+        self.mains.append((0.0, 0.0, "M", None))
+        # The picture's first slot sits right under the outer ring's lowest slot.
+        return -2 * radius - SPACING
+
+    def neighbours(self, cell, diagonal):
+        r, c = cell
+        steps = [(-1, 0), (1, 0), (0, -1), (0, 1)]
+        if diagonal:
+            steps += [(-1, -1), (-1, 1), (1, -1), (1, 1)]
+        return [self.cell_names[(r + dr, c + dc)] for dr, dc in steps
+                if (r + dr, c + dc) in self.cell_names]
+
+    def main_neighbours(self, main):
+        """The slots a main gear's teeth reach."""
+        cell = main[3]
+        if cell is None:
+            return list(self.ring_names["inner"])
+        return self.neighbours(cell, diagonal=False)
+
+    def position(self, name):
+        if name.startswith("s"):
+            x, y, _ = self.slots[int(name[1:])]
+        else:
+            x, y = self.bigs[int(name[1:])]
+        return x, y
+
+    def check(self, label):
+        """The distances realise the intended graph: every meant pair within reach, no other."""
+        names = [f"s{j}" for j in range(len(self.slots))] + [f"b{k}" for k in range(len(self.bigs))]
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                ax, ay = self.position(a)
+                bx, by = self.position(b)
+                near = math.hypot(ax - bx, ay - by) < REACH
+                assert near == (frozenset((a, b)) in self.edges), f"{label}: {a}-{b}"
+        teeth = TOOTH_ORBIT + TOOTH_RADIUS + GEAR_RADIUS
+        for main in self.mains:
+            meant = set(self.main_neighbours(main))
+            for name in names:
+                x, y = self.position(name)
+                near = math.hypot(main[0] - x, main[1] - y) < teeth
+                assert near == (name in meant), f"{label}: main gear at {main[:2]} and {name}"
+        for k, (bx, by, _) in enumerate(self.boxes):
+            for name in names:
+                x, y = self.position(name)
+                near = math.hypot(bx - x, by - y) < REACH
+                assert near == (k in self.box_links.get(name, [])), f"{label}: box {k} and {name}"
+
+    def bounds(self):
+        xs = [p[0] for p in self.slots] + [p[0] for p in self.bigs] + [p[0] for p in self.mains] + \
+             [p[0] for p in self.boxes]
+        ys = [p[1] for p in self.slots] + [p[1] for p in self.bigs] + [p[1] for p in self.mains] + \
+             [p[1] for p in self.boxes]
+        return min(xs), max(xs), min(ys), max(ys)
 
 
-def emit_box(i, slots):
-    return {"name": f"TriggerBox{i}", "id": f"box{i}", "components": [{"type": "TriggerBox", "fields": {
-        "rotateTime": 0.5, "gearParents": [{"ref": f"slot{s}"} for s in slots]}}]}
+# ---- Pieces --------------------------------------------------------------------------------
+
+def emit_slot(board, map_number, j, multiplier_slots):
+    x, y, ring = board.slots[j]
+    fields = {"levelIndex": map_number, "connectionDetectionRadius": DETECT,
+              "gearParentLayer": "GearParent", "triggerBoxLayer": "TriggerBox"}
+    if ring == "inner":
+        fields["isThirdLevelInner"] = True
+    if ring == "outer":
+        fields["isThirdLevelOuter"] = True
+    if j == 0:
+        fields["isTutorialPlace"] = True
+    return {"name": f"Slot{j}", "tag": "GearParentInGame", "layer": "GearParent",
+            "position": vec(x, y), "rotation": FACING,
+            "components": [{"type": "SphereCollider", "fields": {"radius": SLOT_RADIUS}}],
+            "children": [{"name": "Anchor", "id": f"slot{j}",
+                          "components": [{"type": "GearRotateParent", "fields": fields}]}]}
+
+
+def emit_level_text(name_id, text=""):
+    return {"name": "LevelText", "id": name_id, "position": vec(0, 0, -0.3),
+            "components": [{"type": "Text", "fields": {"text": text, "fontSize": 2,
+                                                       "alignment": 4, "raycastTarget": False}}]}
+
+
+def emit_big_gear(board, map_number, k):
+    x, y = board.bigs[k]
+    name = f"b{k}"
+    cell = next(c for c, n in board.cell_names.items() if n == name)
+    counted = [n for n in board.neighbours(cell, diagonal=True) if n.startswith("s")]
+    gear = {"name": "BigGear", "id": f"bigGear{k}", "tag": "OutsideGear", "layer": "Gear",
+            "scale": [1.3, 1.3, 1.3],
+            "components": [
+                {"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False}},
+                {"type": "SphereCollider", "fields": {"radius": GEAR_RADIUS}},
+                {"type": "MeshFilter", "id": f"bigMesh{k}", "fields": {"mesh": "GearMesh50"}},
+                {"type": "MeshRenderer", "id": f"bigRenderer{k}", "fields": {"materials": ["BigGearRusty"]}},
+                {"type": "OutsideGear", "fields": {
+                    "level": 0, "index_": k, "isBigger": True,
+                    "biggerGearIndex": BIG_GEAR_INDEX[map_number],
+                    "gearParentsBiggerGear": [ref(f"slot{n[1:]}") for n in counted],
+                    "rotateTime": 0.35, "levelText": ref(f"bigText{k}"),
+                    "meshRenderer": ref(f"bigRenderer{k}"), "myMeshFilter": ref(f"bigMesh{k}"),
+                    "bigRustyMaterial": "BigGearRusty", "bigGoldenMaterial": "BigGearGolden",
+                    "gearParentLayer": "GearParent"}}],
+            "children": [emit_level_text(f"bigText{k}")]}
+    fields = {"levelIndex": map_number, "nonAccesable": True, "connectionDetectionRadius": DETECT,
+              "gearParentLayer": "GearParent", "triggerBoxLayer": "TriggerBox"}
+    return {"name": f"BigSlot{k}", "tag": "GearParentInGame", "layer": "GearParent",
+            "position": vec(x, y), "rotation": FACING,
+            "components": [{"type": "SphereCollider", "fields": {"radius": SLOT_RADIUS}}],
+            "children": [{"name": "Anchor", "id": f"bigSlot{k}",
+                          "components": [{"type": "GearRotateParent", "fields": fields}],
+                          "children": [gear]}]}
+
+
+def emit_main_gear(board, map_number, i, main, lock_index, speed):
+    x, y, kind, cell = main
+    teeth = []
+    for t in range(TEETH):
+        a = 2 * math.pi * t / TEETH
+        teeth.append({"name": f"Tooth{t}", "position": vec(TOOTH_ORBIT * math.cos(a), 0,
+                                                           TOOTH_ORBIT * math.sin(a)),
+                      "components": [{"type": "SphereCollider", "fields": {"radius": TOOTH_RADIUS}}]})
+    fields = {"levelIndex": map_number, "rotateSpeed": speed, "tip": 1, "hapticType": 1,
+              "meshRenderers": [ref(f"mainRenderer{i}")], "lockedMaterial": "MainGearLocked",
+              "unlockedMaterial": "MainGearUnlocked", "defaultColor": [0.85, 0.85, 0.9, 1],
+              "defaultColorLocked": [0.45, 0.45, 0.5, 1], "speedModeColor": [1, 0.55, 0.2, 1]}
+    if kind == "F":
+        fields["level2LockedOnes"] = True
+    if kind == "L":
+        fields["index_"] = lock_index
+        counted = [n for n in board.neighbours(cell, diagonal=True) if n.startswith("s")]
+        fields["gearParents"] = [ref(f"slot{n[1:]}") for n in counted]
+        fields["levelFourthText"] = ref(f"mainText{i}")
+    children = teeth + [{"name": "Body", "components": [
+        {"type": "MeshRenderer", "id": f"mainRenderer{i}", "fields": {"materials": ["MainGearUnlocked"]}}]}]
+    if kind == "L":
+        children.append(emit_level_text(f"mainText{i}"))
+    return {"name": f"MainGear{i}", "id": f"main{i}", "position": vec(x, y), "rotation": FACING,
+            "components": [{"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False}},
+                           {"type": "MainGear", "fields": fields}],
+            "children": children}
+
+
+def emit_place(i, x, y, map_number):
+    children = [
+        {"name": "Anchor", "id": f"placeAnchor{i}", "components": [
+            {"type": "GearRotateParent", "fields": {"levelIndex": map_number,
+                                                    "connectionDetectionRadius": DETECT,
+                                                    "gearParentLayer": "GearParent"}}]},
+        {"name": "InnerBox", "id": f"placeBox{i}", "position": vec(0, 0, 0.4), "components": [
+            {"type": "SpriteRenderer", "fields": {"color": [0.9, 0.9, 0.9, 1]}}]},
+        {"name": "LockedIcon", "id": f"placeLock{i}", "active": False, "position": vec(0, 0, -0.5)},
+    ]
+    fields = {"gearParent": ref(f"placeAnchor{i}"), "gearParentSc": ref(f"placeAnchor{i}"),
+              "innerBoxSpriteRenderer": ref(f"placeBox{i}"), "innerBoxLockedColor": [0.4, 0.4, 0.4, 1],
+              "innerBoxUnlockedColor": [0.9, 0.9, 0.9, 1], "lockedIconGO": ref(f"placeLock{i}")}
+    if i == 4:
+        children.append({"name": "UnlockButton", "id": "unlockButton", "active": False,
+                         "layer": "ExtraSlots", "position": vec(0, 0, FRONT), "components": [
+                             {"type": "BoxCollider", "fields": {"size": [1.6, 1.6, 0.2]}}]})
+        fields["unlockButton"] = ref("unlockButton")
+    return {"name": f"Place{i}", "id": f"place{i}", "tag": "GearParentPlace", "layer": "GearParent",
+            "position": vec(x, y), "rotation": FACING,
+            "components": [{"type": "SphereCollider", "fields": {"radius": SLOT_RADIUS}},
+                           {"type": "GearPlace", "fields": fields}],
+            "children": children}
+
+
+def emit_box_collider(name, points, layer, extra_components, children=None, object_id=None):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    size = [r3(max(xs) - min(xs) + SPACING), r3(max(ys) - min(ys) + SPACING), 0.2]
+    o = {"name": name, "layer": layer, "position": vec(cx, cy, FRONT),
+         "components": [{"type": "BoxCollider", "fields": {"size": size}}] + extra_components}
+    if object_id:
+        o["id"] = object_id
+    if children:
+        o["children"] = children
+    return o
+
+
+def emit_area(board, i, covered, fields):
+    points = [board.slots[s][:2] for s in covered]
+    area = emit_box_collider("Area", points, "LockedArea",
+                             [{"type": "LockedArea", "fields": fields}], object_id=f"area{i}")
+    return {"name": f"LockedArea{i}", "children": [area]}
+
+
+def line_segments(board, lines):
+    """Runs of `count` slots side by side in a row of the picture, in reading order; when the
+    rows run out the next lines shift one cell right (so lines may share slots)."""
+    rows = {}
+    for (r, c), name in sorted(board.cell_names.items()):
+        if name.startswith("s"):
+            rows.setdefault(r, []).append((c, int(name[1:])))
+    runs = []
+    for shift in range(4):
+        for r in sorted(rows):
+            cells = rows[r]
+            for start in range(shift, len(cells)):
+                run = cells[start:start + lines[0]]
+                if len(run) == lines[0] and run[-1][0] - run[0][0] == lines[0] - 1:
+                    runs.append([j for _, j in run])
+                    break
+    for names in board.ring_names.values():
+        for k in range(0, len(names) - lines[0] + 1, lines[0]):
+            runs.append([int(n[1:]) for n in names[k:k + lines[0]]])
+    return runs[:len(lines)]
+
+
+def emit_line(board, map_number, i, slots, value, is_open):
+    points = [board.slots[s][:2] for s in slots]
+    children = [
+        {"name": "Label", "id": f"lineText{i}", "active": is_open, "position": vec(0, 0.9, 0),
+         "components": [{"type": "Text", "fields": {"text": "", "fontSize": 2, "raycastTarget": False}}]},
+        {"name": "LockedIcon", "id": f"lineLock{i}", "active": not is_open},
+        {"name": "RewardedIcon", "id": f"lineReward{i}", "active": False},
+        {"name": "Box", "id": f"lineBox{i}", "components": [
+            {"type": "MeshRenderer", "fields": {"materials": ["LineEmpty"]}}]},
+    ]
+    fields = {"levelIndex": map_number, "multiplierValue": value,
+              "gearParents": [ref(f"slot{s}") for s in slots], "isNotLock": is_open,
+              "multiplierText": ref(f"lineText{i}"), "lockedIcon": ref(f"lineLock{i}"),
+              "rewardedIcon": ref(f"lineReward{i}"), "boxMeshRenderer": ref(f"lineBox{i}"),
+              "fullMaterial": "LineFull", "emptyMaterial": "LineEmpty",
+              "defaultColor": [1, 1, 1, 1], "activeColor": [1, 0.85, 0.2, 1]}
+    return emit_box_collider(f"Line{i}", points, "MultiplierReward",
+                             [{"type": "MultiplierParent", "fields": fields}], children, f"line{i}")
+
+
+def emit_box(board, i):
+    x, y, cell = board.boxes[i]
+    counted = [n for n in board.neighbours(cell, diagonal=True) if n.startswith("s")]
+    return {"name": f"TriggerBox{i}", "id": f"box{i}", "layer": "TriggerBox", "position": vec(x, y),
+            "rotation": FACING,
+            "components": [{"type": "SphereCollider", "fields": {"radius": SLOT_RADIUS}},
+                           {"type": "TriggerBox", "fields": {
+                               "rotateTime": 0.5, "gearParents": [ref(f"slot{n[1:]}") for n in counted]}}]}
 
 
 class Numbering:
@@ -114,9 +497,9 @@ class Numbering:
         self.placed_prices = []
 
 
-def build_map(name, level_index, map_number, slots, areas, lines, boxes, numbering, classic):
+def area_objects(board, map_number, slots, areas, numbering, classic):
     covered = sum(count for _, count in areas)
-    assert covered <= slots, name
+    assert covered <= slots
     # Areas cover the last slots in order; the first area of an event map with a single slot
     # covers the very last one.
     ranges = []
@@ -131,9 +514,9 @@ def build_map(name, level_index, map_number, slots, areas, lines, boxes, numberi
     for _, count in rest:
         ranges.append(list(range(start, start + count)))
         start += count
-    area_objects = []
+    objects = []
     for i, ((kind, _), covered_slots) in enumerate(zip(areas, ranges)):
-        fields = {"lockedGears": [{"ref": f"slot{s}"} for s in covered_slots]}
+        fields = {"lockedGears": [ref(f"slot{s}") for s in covered_slots]}
         if classic:
             numbering.price_index += 1
             fields["index"] = numbering.price_index
@@ -150,29 +533,229 @@ def build_map(name, level_index, map_number, slots, areas, lines, boxes, numberi
             fields.update({"isPlacedGearLocked": True, "placedGearAreaIndex": numbering.placed_index})
             numbering.placed_index += 1
             numbering.placed_prices.append(area_price(map_number, i))
-        area_objects.append(emit_area(i, fields))
+        objects.append(emit_area(board, i, covered_slots, fields))
+    return objects
 
-    line_objects = []
-    for i, count in enumerate(lines):
-        first = (i * count) % max(1, slots - count + 1)
-        line_slots = list(range(first, first + count))
-        line_objects.append(emit_line(map_number, i, line_slots, round(1.5 + 0.5 * i, 2)))
-    box_objects = [emit_box(i, [i * COLUMNS, i * COLUMNS + 1]) for i in range(boxes)]
+
+def camera_pose(board, origin_x):
+    """Straight in front of the board, far enough to see the board and the places."""
+    lo_x, hi_x, lo_y, hi_y = board.bounds()
+    lo_y = board.places_y - SPACING / 2
+    width, height = hi_x - lo_x + 2 * SPACING, hi_y - lo_y + 2 * SPACING
+    half = math.tan(math.radians(CAMERA_FOV / 2))
+    distance = max(height / (2 * half), width / (2 * half * CAMERA_ASPECT)) * CAMERA_MARGIN
+    return vec(origin_x + (lo_x + hi_x) / 2, (lo_y + hi_y) / 2, -distance), [0, 0, 0]
+
+
+def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, numbering, classic,
+              origin_x):
+    board = Board(key)
+    assert len(board.slots) == slots, f"{name}: {len(board.slots)} slots drawn, {slots} listed"
+    assert len(board.boxes) == boxes, f"{name}: trigger boxes"
+    board.check(name)
+    lo_x, hi_x, lo_y, _ = board.bounds()
+    board.places_y = lo_y - PLACE_GAP
+    centre_x = (lo_x + hi_x) / 2
+    place_x = [centre_x + (k - 2.5) * PLACE_SPACING for k in range(6)]
+    # Places mesh with nothing: not with the board, not with one another.
+    for k, px in enumerate(place_x):
+        assert all(math.hypot(px - x, board.places_y - y) >= REACH for x, y, _ in board.slots)
+        assert k == 0 or px - place_x[k - 1] >= REACH
+
+    areas_out = area_objects(board, map_number, slots, areas, numbering, classic)
+    runs = line_segments(board, lines)
+    assert len(runs) == len(lines), f"{name}: room for {len(runs)} lines"
+    open_lines = OPEN_LINES.get(map_number, 0) if classic else 0
+    line_out = [emit_line(board, map_number, i, run, round(1.5 + 0.5 * i, 2), i < open_lines)
+                for i, run in enumerate(runs)]
+    box_out = [emit_box(board, i) for i in range(boxes)]
+
+    speed = MAIN_SPEED[map_number] if classic else EVENT_SPEED
+    mains, starts, lock4, lock5 = [], [], [], []
+    lock_index = 0
+    for i, main in enumerate(board.mains):
+        if main[2] == "L":
+            lock_index += 1
+        mains.append(emit_main_gear(board, map_number, i, main, lock_index, speed))
+        if main[2] == "L":
+            (lock4 if map_number == 4 else lock5).append(ref(f"main{i}"))
+        for n in board.main_neighbours(main):
+            if n.startswith("s") and ref(f"slot{n[1:]}") not in starts:
+                starts.append(ref(f"slot{n[1:]}"))
 
     helper = {"levelIndex": level_index,
-              "gearParents": [{"ref": f"slot{j}"} for j in range(slots)],
-              "lockedAreas": [{"ref": f"area{i}"} for i in range(len(areas))],
-              "multiplierParents": [{"ref": f"line{i}"} for i in range(len(lines))],
-              "triggerBoxes": [{"ref": f"box{i}"} for i in range(boxes)],
+              "gearParents": [ref(f"slot{j}") for j in range(slots)],
+              "gearParentsLevel1StartPoints": starts,
+              "gearPlaceParents": [ref(f"place{k}") for k in range(6)],
+              "lockedAreas": [ref(f"area{i}") for i in range(len(areas))],
+              "multiplierParents": [ref(f"line{i}") for i in range(len(lines))],
+              "triggerBoxes": [ref(f"box{i}") for i in range(boxes)],
               "gearCostStartValue": 10 * 3 ** (map_number - 1) if classic else 10,
-              "gearCostMultiplierPerLevel": 5 * 3 ** (map_number - 1) if classic else 5}
-    root = {"name": name, "components": [{"type": "LevelHelper", "fields": helper}], "children": [
-        {"name": "Board", "children": [emit_slot(map_number, j) for j in range(slots)]},
-        {"name": "LockedAreas", "children": area_objects},
-        {"name": "MultiplierLines", "children": line_objects},
-        {"name": "TriggerBoxes", "children": box_objects},
-    ]}
-    return {"objects": [root]}
+              "gearCostMultiplierPerLevel": 5 * 3 ** (map_number - 1) if classic else 5,
+              "gearIncomesPerLevelSc": "GearIncomesPerLevel",
+              "levelParent": ref("coins"),
+              "mainGears": [ref(f"main{i}") for i in range(len(board.mains))],
+              "gearsToCalculateIncome": [ref(f"main{i}") for i in range(len(board.mains))],
+              "timerParent": ref("timerParent"),
+              "clickSound": ref("clickSound"),
+              "extraSlotGearParents": ref("extraSlots")}
+    if key in RINGS:
+        helper["level3InnerGearRotateParents"] = [ref(f"slot{n[1:]}") for n in board.ring_names["inner"]]
+        helper["level3OuterGearRotateParents"] = [ref(f"slot{n[1:]}") for n in board.ring_names["outer"]]
+    if board.bigs:
+        helper["biggerGears"] = [ref(f"bigGear{k}") for k in range(len(board.bigs))]
+        helper["biggerParents"] = [ref(f"bigSlot{k}") for k in range(len(board.bigs))]
+    if lock4:
+        helper["level4LockedMainGears"] = lock4
+    if lock5:
+        helper["level5LockedMainGears"] = lock5
+    decor = []
+    if classic:
+        decor = [{"name": "Piggy", "id": "piggy"}, {"name": "Cover", "id": "cover"}]
+        helper.update({"piggyParent": ref("piggy"), "coverParent": ref("cover")})
+        if map_number == 1:
+            decor.append({"name": "Machine", "id": "machine"})
+            helper["machineParent"] = ref("machine")
+
+    places = [emit_place(k, place_x[k], board.places_y, map_number) for k in range(3)]
+    extra = {"name": "ExtraSlots", "id": "extraSlots", "active": False,
+             "children": [emit_place(k, place_x[k], board.places_y, map_number) for k in range(3, 6)]}
+    root = {"name": name, "position": vec(origin_x, 0),
+            "components": [{"type": "LevelHelper", "fields": helper}], "children": [
+                # Places first: they mark their slots before the board slots look for neighbours.
+                {"name": "Places", "children": places + [extra]},
+                {"name": "Board", "children": [emit_slot(board, map_number, j, None) for j in range(slots)]},
+                {"name": "BigGears", "children": [emit_big_gear(board, map_number, k)
+                                                  for k in range(len(board.bigs))]},
+                {"name": "MainGears", "children": mains},
+                {"name": "LockedAreas", "children": areas_out},
+                {"name": "MultiplierLines", "children": line_out},
+                {"name": "TriggerBoxes", "children": box_out},
+                {"name": "Decor", "children": decor},
+                {"name": "Coins", "id": "coins"},
+                {"name": "TimerParent", "id": "timerParent"},
+                {"name": "ClickSound", "id": "clickSound", "components": [
+                    {"type": "AudioSource", "fields": {"clip": "MachineClick"}}]},
+            ]}
+    return {"objects": [root]}, board
+
+
+def oracle_entry(board):
+    graph = {}
+    names = [f"s{j}" for j in range(len(board.slots))] + [f"b{k}" for k in range(len(board.bigs))]
+    for name in names:
+        graph[name] = sorted((next(iter(e - {name})) for e in board.edges if name in e),
+                             key=lambda n: (n[0], int(n[1:])))
+    return {"graph": graph, "boxes": {n: board.box_links[n] for n in sorted(board.box_links)}}
+
+
+# ---- Pooled templates and records -----------------------------------------------------------
+
+def colour(h, s, v):
+    r, g, b = colorsys.hsv_to_rgb(h % 1.0, s, v)
+    return [r3(r), r3(g), r3(b), 1]
+
+
+def band_colours(last, materials):
+    first = last - 9
+    out = []
+    for level in range(first, last + 1):
+        for k in range(materials):
+            out.append(colour(level * 0.137 + k * 0.21, 0.55 + 0.08 * k, 0.95 - 0.05 * k))
+    return out
+
+
+def gear_template():
+    lists = {}
+    for (last, count), key in zip(BANDS, ["until10Colors", "until20Colors", "until30Colors",
+                                          "until40Colors", "until50Colors", "until60Colors",
+                                          "until70Colors"]):
+        lists[key] = band_colours(last, count)
+    mats = RECORD_NAMES["gearMaterials"]
+    fields = {"isInGame": True, "rotateTime": 0.25, "moveTime": 0.3,
+              "incomeSpriteOffset": [0, 0.6, -1.0], "levelText": ref("levelText"),
+              "previewChild": ref("preview"), "previewChildGreenMat": "PreviewGreen",
+              "previewChildRedMat": "PreviewRed", "previewChildDefaultMat": "PreviewDefault",
+              "gearParentLayer": "GearParent", "mergeParticle": ref("mergeParticle"),
+              "rwGearParticle": ref("rwGearParticle"), "meshRenderer": ref("renderer"),
+              "myMeshFilter": ref("meshFilter")}
+    for band, mesh in zip([10, 20, 30, 40, 50], RECORD_NAMES["meshes"]):
+        fields[f"until{band}Mesh"] = mesh
+        fields[f"until{band}Materials"] = mats[:band // 10]
+    fields.update(lists)
+    particle = {"duration": 1.0, "looping": False, "playOnAwake": False}
+    return {"objects": [{
+        "name": "OutsideGear", "tag": "OutsideGear", "layer": "Gear",
+        "components": [
+            {"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False}},
+            {"type": "SphereCollider", "fields": {"radius": GEAR_RADIUS}},
+            {"type": "MeshFilter", "id": "meshFilter", "fields": {"mesh": "GearMesh10"}},
+            {"type": "MeshRenderer", "id": "renderer", "fields": {"materials": [mats[0]]}},
+            {"type": "OutsideGear", "fields": fields}],
+        "children": [
+            emit_level_text("levelText", "1"),
+            {"name": "Preview", "id": "preview", "active": False, "components": [
+                {"type": "MeshRenderer", "fields": {"materials": ["PreviewDefault"], "castShadows": False}}]},
+            {"name": "MergeParticle", "id": "mergeParticle",
+             "components": [{"type": "ParticleSystem", "fields": particle}]},
+            {"name": "RwGearParticle", "id": "rwGearParticle", "scale": [1.6, 1.6, 1.6],
+             "components": [{"type": "ParticleSystem", "fields": particle}]}]}]}
+
+
+def income_sprite_template():
+    return {"objects": [{
+        "name": "IncomeSprite",
+        "components": [{"type": "IncomeSprite", "fields": {
+            "moneyText": ref("moneyText"), "incomeSpriteDisappearTime": 1.2, "upValue": 10,
+            "incomex2Color": [1, 0.8, 0.1, 1], "defaultColor": [1, 1, 1, 1],
+            "blueDiamondColor": [0.35, 0.7, 1, 1]}}],
+        "children": [{"name": "Text", "id": "moneyText", "components": [
+            {"type": "Text", "fields": {"text": "", "fontSize": 2, "alignment": 4, "raycastTarget": False}}]}]}]}
+
+
+def board_records():
+    records = [{"type": "Mesh", "name": m, "fields": {}} for m in RECORD_NAMES["meshes"]]
+    looks = [("GearPart1", [0.8, 0.8, 0.8, 1]), ("GearPart2", [0.7, 0.7, 0.75, 1]),
+             ("GearPart3", [0.6, 0.6, 0.7, 1]), ("GearPart4", [0.5, 0.55, 0.6, 1]),
+             ("GearPart5", [0.4, 0.45, 0.5, 1]), ("PreviewGreen", [0.2, 0.9, 0.3, 0.5]),
+             ("PreviewRed", [0.95, 0.2, 0.2, 0.5]), ("PreviewDefault", [1, 1, 1, 0.3]),
+             ("BigGearRusty", [0.55, 0.3, 0.15, 1]), ("BigGearGolden", [1, 0.8, 0.2, 1]),
+             ("MainGearLocked", [0.4, 0.4, 0.45, 1]), ("MainGearUnlocked", [0.85, 0.85, 0.9, 1]),
+             ("LineFull", [1, 0.8, 0.2, 1]), ("LineEmpty", [0.5, 0.5, 0.55, 1])]
+    records += [{"type": "Material", "name": n, "fields": {"color": c}} for n, c in looks]
+    records.append({"type": "AudioClip", "name": "MachineClick", "fields": {"length": 0.12}})
+    return {"records": records}
+
+
+POOLS = [
+    {"tag": "outsideGear", "template": {"template": "POOL/OutsideGear"}, "size": 48, "returnTime": 0},
+    {"tag": "incomeSprite", "template": {"template": "POOL/IncomeSprite"}, "size": 24, "returnTime": 0},
+]
+
+
+def update_main_scene(scene, poses):
+    camera = None
+    pool = None
+    for obj in scene["objects"]:
+        for component in obj.get("components", []):
+            if component["type"] == "CameraController":
+                camera = component["fields"]
+            if component["type"] == "ObjectPool":
+                pool = component["fields"]
+    assert camera is not None, "the main scene has no CameraController"
+    camera["levelCamPositions"] = [p for p, _ in poses]
+    camera["levelCamRotations"] = [r for _, r in poses]
+    if pool is None:
+        pool = {}
+        scene["objects"].append({"name": "ObjectPool", "components": [
+            {"type": "ObjectPool", "fields": pool}]})
+    pool["pools"] = POOLS
+
+
+# ---- Output ----------------------------------------------------------------------------------
+
+def _flat(value):
+    return not isinstance(value, (dict, list))
 
 
 def _pretty(value, indent):
@@ -180,18 +763,21 @@ def _pretty(value, indent):
     if isinstance(value, dict):
         if not value:
             return "{}"
+        if set(value) <= {"ref", "template"}:
+            return json.dumps(value)
         items = [f'{pad}  {json.dumps(k)}: {_pretty(v, indent + 2)}' for k, v in value.items()]
         return "{\n" + ",\n".join(items) + "\n" + pad + "}"
     if isinstance(value, list):
-        if all(not isinstance(v, (dict, list)) for v in value) or all(
-                isinstance(v, dict) and set(v) <= {"ref", "template"} for v in value):
+        if all(_flat(v) for v in value) or all(
+                isinstance(v, dict) and set(v) <= {"ref", "template"} for v in value) or all(
+                isinstance(v, list) and all(_flat(x) for x in v) for v in value):
             return "[" + ", ".join(json.dumps(v) for v in value) + "]"
         return "[\n" + ",\n".join(pad + "  " + _pretty(v, indent + 2) for v in value) + "\n" + pad + "]"
     return json.dumps(value)
 
 
 def dump(data):
-    """JSON with objects one member a line and flat lists on one line."""
+    """JSON with objects one member a line and flat lists (and lists of them) on one line."""
     return _pretty(data, 0) + "\n"
 
 
@@ -199,14 +785,30 @@ def main():
     check = "--check" in sys.argv[1:]
     numbering = Numbering()
     outputs = {}
+    oracle = {}
+    poses = []
     for number, slots, areas, lines, boxes in CLASSIC:
         name = f"Level{number:02d}"
-        outputs[os.path.join(LEVELS, name + ".json")] = dump(
-            build_map(name, number, number, slots, areas, lines, boxes, numbering, True))
-    for index, (name, slots, areas, lines, boxes) in enumerate(EVENTS):
+        origin = MAP_STRIDE * (number - 1)
+        data, board = build_map(name, number, number, number, slots, areas, lines, boxes,
+                                numbering, True, origin)
+        outputs[os.path.join(LEVELS, name + ".json")] = dump(data)
+        oracle[name] = oracle_entry(board)
+        poses.append(camera_pose(board, origin))
+    event_poses = []
+    for name, slots, areas, lines, boxes in EVENTS:
         # Event templates carry -1 until the boot data names the current event map 0.
-        outputs[os.path.join(LEVELS, name + ".json")] = dump(
-            build_map(name, -1, 1, slots, areas, lines, boxes, numbering, False))
+        data, board = build_map(name, name, -1, 1, slots, areas, lines, boxes, numbering, False,
+                                EVENT_X)
+        outputs[os.path.join(LEVELS, name + ".json")] = dump(data)
+        oracle[name] = oracle_entry(board)
+        event_poses.append(camera_pose(board, EVENT_X))
+    # One pose serves every live event: the one that frames the largest of them.
+    poses.append(min(event_poses, key=lambda p: p[0][2]))
+    outputs[os.path.join(POOL, "OutsideGear.json")] = dump(gear_template())
+    outputs[os.path.join(POOL, "IncomeSprite.json")] = dump(income_sprite_template())
+    outputs[RECORDS] = dump(board_records())
+    outputs[ORACLE] = dump(oracle)
 
     with open(SPLASH) as f:
         splash = json.load(f)
@@ -222,6 +824,11 @@ def main():
     ab["placedGearAreaPricesStrLv15"] = ",".join(str(p) for p in numbering.placed_prices)
     ab["nextLevelCostsStr"] = ",".join(str(map_price(m)) for m, *_ in CLASSIC)
     outputs[SPLASH] = dump(splash)
+
+    with open(MAIN) as f:
+        scene = json.load(f)
+    update_main_scene(scene, poses)
+    outputs[MAIN] = dump(scene)
 
     stale = []
     for path, text in outputs.items():

@@ -326,7 +326,8 @@ TEST(ScoreManagerMapArrays, ANewLiveEventStartsFromTheDefaultsOncePerEvent) {
     EXPECT_EQ(prefs.GetInt("isLiveLevel2PlayedBefore"), 1);
     EXPECT_FALSE(prefs.HasKey("playerPosLiveEvent"));
     EXPECT_EQ(ScoreManager::Instance()->playerPosLiveEvent, 98);
-    EXPECT_FALSE(prefs.HasKey("gearLevelsPerParentLiveEvent3"));
+    // Cleared by the reset; the board's rebuild then writes the empty board back.
+    EXPECT_EQ(prefs.GetInt("gearLevelsPerParentLiveEvent3", -1), 0);
     EXPECT_FALSE(prefs.HasKey("gearsPerLevelLiveEvent_count2"));
     EXPECT_FALSE(prefs.HasKey("missionLiveEvent1IsCompleted42"));
     EXPECT_EQ(prefs.GetInt("isLockedAreaUnlockedLiveEvent9", -1), 0);

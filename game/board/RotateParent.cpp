@@ -1,0 +1,69 @@
+#include "game/board/RotateParent.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/Log.h"
+#include "game/board/GearRotateParent.h"
+#include "game/board/OutsideGear.h"
+
+namespace Rotamint {
+namespace {
+constexpr std::string_view Tag = "RotateParent";
+}
+
+RotateParent::RotateParent(GearRotateParent& slot) : gearRotateParent(&slot) {}
+
+GearRotateParent* RotateParent::GetRotateParent() const {
+    return gearRotateParent.Get();
+}
+
+OutsideGear* RotateParent::GetGear() const {
+    return outsideGear.Get();
+}
+
+const RotateParent::Connections* RotateParent::GetConnections() const {
+    if (!connections)
+        Engine::Log::Warning(Tag, "connections are null!");
+    return connections;
+}
+
+void RotateParent::SetGear(OutsideGear* gear) {
+    if (isOccupied) {
+        Engine::Log::Warning(Tag, "Rotate Parent already occupied with: " +
+                                      (gear ? gear->Name() : std::string("null")));
+        return;
+    }
+    outsideGear = gear;
+    isOccupied = true;
+}
+
+void RotateParent::SwapGears(OutsideGear* gear) {
+    if (isOccupied)
+        outsideGear = gear;
+}
+
+void RotateParent::RemoveGear() {
+    outsideGear.Reset();
+    isOccupied = false;
+}
+
+bool RotateParent::Equals(const RotateParent* other) const {
+    if (!other)
+        return false;
+    if (other == this)
+        return true;
+    return outsideGear.RawId() == other->outsideGear.RawId() &&
+           connections == other->connections &&
+           gearRotateParent.RawId() == other->gearRotateParent.RawId();
+}
+
+size_t RotateParent::GetHashCode() const {
+    // A missing part counts 0, as in the record's equality.
+    size_t gear = outsideGear.IsSet() ? std::hash<uint64_t>{}(outsideGear.RawId()) : 0;
+    size_t list = connections ? std::hash<const void*>{}(connections) : 0;
+    size_t slot = gearRotateParent.IsSet() ? std::hash<uint64_t>{}(gearRotateParent.RawId()) : 0;
+    return ((gear * 397) ^ list) * 397 ^ slot;
+}
+
+}  // namespace Rotamint
