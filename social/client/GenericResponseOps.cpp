@@ -41,4 +41,14 @@ void GenericResponseOps::HandleErrorResponse(const KestruneSDK::WebRequest& requ
         error(parsed.ErrorCode, parsed.Message.value_or(std::string()));
 }
 
+std::function<void(const KestruneSDK::WebRequest&)> GenericResponseOps::FailedMessage(
+    ErrorCallback onFailed) {
+    return [onFailed = std::move(onFailed)](const KestruneSDK::WebRequest& request) {
+        HandleErrorResponse(request, [&onFailed](int64_t, const std::string& message) {
+            if (onFailed)
+                onFailed(message);
+        });
+    };
+}
+
 }  // namespace KestruneSocial

@@ -71,6 +71,9 @@ protected:
     // Parses the failed request's error body and hands over its code and message.
     static void HandleErrorResponse(const KestruneSDK::WebRequest& request,
                                     const ErrorCodeCallback& error);
+    // An HTTP-error callback that hands the server's message (the code dropped) to onFailed.
+    static std::function<void(const KestruneSDK::WebRequest&)> FailedMessage(
+        ErrorCallback onFailed);
 };
 
 }  // namespace KestruneSocial

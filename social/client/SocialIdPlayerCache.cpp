@@ -22,12 +22,7 @@ void SocialIdPlayerCache::GetPlayer(const std::string& socialId, PlayerCallback 
         if (onResponse)
             onResponse(r.data);
     };
-    auto failed = [onFailed](const KestruneSDK::WebRequest& request) {
-        HandleErrorResponse(request, [&onFailed](int64_t, const std::string& message) {
-            if (onFailed)
-                onFailed(message);
-        });
-    };
+    auto failed = FailedMessage(onFailed);
     auto error = [onError](const std::string& text) {
         KestruneSDK::KestruneLog::LogError("Social", text);
         if (onError)

@@ -83,12 +83,7 @@ void SocialInternal::UpdatePlayer(const Model::Player& newPlayer, std::function<
             },
             onError);
     };
-    auto failed = [onFailed](const KestruneSDK::WebRequest& request) {
-        HandleErrorResponse(request, [&onFailed](int64_t, const std::string& message) {
-            if (onFailed)
-                onFailed(message);
-        });
-    };
+    auto failed = FailedMessage(onFailed);
     StartOnCore(socialOps.UpdatePlayer(newPlayer, answered, failed, onError), onError, Tag);
 }
 
