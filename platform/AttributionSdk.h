@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,8 +9,9 @@
 
 namespace Platform {
 
-// The attribution SDK as the publisher SDK reaches it: milestone events by token and paid
-// impressions with their placement data. Main thread only.
+// The attribution SDK as the publisher SDK reaches it: milestone events by token, paid
+// impressions with their placement data, and the install's attribution id, which the SDK
+// hands over once it knows it (on the main thread, later than the request). Main thread only.
 class AttributionSdk : public Adapter {
 public:
     using ExtraParameters = std::vector<std::pair<std::string, std::string>>;  // in order
@@ -30,6 +32,7 @@ public:
     virtual void TrackAdRevenue(const AdRevenue& revenue) = 0;
     // The SDK's name for revenue that comes from the ad mediation SDK.
     virtual std::string MediationRevenueSource() const = 0;
+    virtual void RequestAttributionId(std::function<void(const std::string&)> onId) = 0;
 };
 
 }  // namespace Platform

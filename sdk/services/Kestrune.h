@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/Event.h"
+#include "engine/Routine.h"
 
 namespace KestruneSDK {
 
@@ -55,6 +56,10 @@ public:
 
     // Raised by every LevelCompleted after its event is queued (one per run context).
     static Engine::Event<>& OnLevelCompleted();
+
+    // Started by the ads manager after an advertisement loaded or closed: with the remote
+    // switch "sound_fix_enabled" on, waits 3 s and resets the audio output; else ends at once.
+    static Engine::Routine ResetSoundWithDelay();
 };
 
 }  // namespace KestruneSDK

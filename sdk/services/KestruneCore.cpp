@@ -195,6 +195,12 @@ void KestruneCore::RemoveAdapters() {
     adapters.clear();
 }
 
+bool KestruneCore::CheckAdFreePeriod() const {
+    constexpr int64_t DayMilliseconds = 86'400'000;
+    const int64_t daysSinceInstall = (Utils::Timestamp() - firstInstallTime) / DayMilliseconds;
+    return daysSinceInstall < RemoteConfig::GetInstance().GetInt("ad_free_days", 1);
+}
+
 void KestruneCore::CopyBaselineCrashKeys() {
     if (crashReporter && !userId.empty()) crashReporter->SetUserId(userId);
 }

@@ -122,6 +122,18 @@ public:
     Platform::SocialNetworkSdk* SocialNetwork() const { return socialNetworkSdk; }
     AdsAdapter* Ads() const { return adsAdapter; }
     void RemoveAdapters();
+    // The first registered adapter of a role that has no typed accessor, or null.
+    template <typename T>
+    T* FindAdapter() const {
+        for (const auto& adapter : adapters) {
+            if (auto* found = dynamic_cast<T*>(adapter.get())) return found;
+        }
+        return nullptr;
+    }
+
+    // Whether the install is still in its ad-free period: fewer whole days since the first
+    // install than the remote integer "ad_free_days" (default 1).
+    bool CheckAdFreePeriod() const;
 
     // Takes in the backend's answer to the open request: keeps it, loads and stores its
     // configuration document and sets the log level from "kestrune_logs_enabled". A damaged

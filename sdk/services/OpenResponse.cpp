@@ -21,6 +21,23 @@ std::string Text(const nlohmann::json& object, const char* name) {
 
 }  // namespace
 
+std::vector<std::string> AdConfig::GetList(std::string_view key,
+                                           const std::vector<std::string>& def) const {
+    for (const AdConfigParameter& parameter : parameters) {
+        if (parameter.key != key) continue;
+        std::vector<std::string> out;
+        size_t start = 0;
+        while (true) {
+            size_t comma = parameter.value.find(',', start);
+            out.push_back(parameter.value.substr(start, comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        return out.empty() ? def : out;
+    }
+    return def;
+}
+
 std::optional<OpenResponse> OpenResponse::Parse(std::string_view json, std::string* error) {
     try {
         nlohmann::json j = nlohmann::json::parse(json);
@@ -52,6 +69,9 @@ std::optional<OpenResponse> OpenResponse::Parse(std::string_view json, std::stri
         if (auto it = j.find("remote_config_json"); it != j.end() && !it->is_null()) {
             // The document may come as its text or as the object itself.
             out.remote_config_json = it->is_string() ? it->get<std::string>() : it->dump();
+        }
+        if (auto it = j.find("segment_config"); it != j.end() && !it->is_null()) {
+            out.segment_config_json = it->dump();
         }
         out.gdpr_required = Flag(j, "gdpr_required");
         return out;

@@ -23,6 +23,10 @@ struct AdConfig {
     bool ad_callback_logs = false;
     std::vector<AdConfigParameter> parameters;
     std::string json;
+
+    // The first parameter with this key, its value split at every ","; `def` when there is no
+    // such parameter or the split gives no entry.
+    std::vector<std::string> GetList(std::string_view key, const std::vector<std::string>& def) const;
 };
 
 // The internal configuration of the open response; `json` is the whole object.
@@ -38,6 +42,9 @@ struct OpenResponse {
     std::optional<InternalConfig> internal_config;
     std::vector<MirrorData> mirror_data;
     std::optional<std::string> remote_config_json;  // a configuration document
+    // The user-segment configuration as its JSON text (the ads manager reads it); empty when
+    // the answer has none.
+    std::string segment_config_json;
     bool gdpr_required = false;
 
     // Reads the answer's JSON; nullopt when it is not an object or a member has the wrong
