@@ -127,12 +127,11 @@ void SphereCollider::BuildShapeOn(const Pose& body, const Pose& relative, Shape&
         BuildShape(body.Compose(relative), out);
         return;
     }
-    Pose pose;
-    pose.scale = Vector3::Scale(body.scale, relative.scale);
-    Vector3 s = AbsScale(pose);
+    Vector3 scale = Vector3::Scale(body.scale, relative.scale);
     out.type = ShapeType::Sphere;
     out.center = body.Apply(relative.position);
-    out.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
+    out.radius = std::fabs(radius) *
+                 std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
 }
 
 void BoxCollider::Describe(Fields<BoxCollider>& f) {

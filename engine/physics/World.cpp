@@ -1,8 +1,13 @@
 #include "engine/physics/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/Log.h"
 #include "engine/physics/Collider.h"
@@ -50,9 +55,27 @@ bool ClipRay(const Aabb& box, Vector3 o, Vector3 d, float maxDistance, float& t0
 
 // Poses are compared for every collider at every step, and most are as they were: equal bits
 // settle it at once, the comparison of values is left for signed zeros.
-bool Same(const Pose& a, const Pose& b) {
+bool SameValues(const Pose& a, const Pose& b) {
+    return a == b;
+}
+
+inline bool Same(const Pose& a, const Pose& b) {
     static_assert(sizeof(Pose) == 10 * sizeof(float));
-    return std::memcmp(&a, &b, sizeof(Pose)) == 0 || a == b;
+    return std::memcmp(&a, &b, sizeof(Pose)) == 0 || SameValues(a, b);
+}
+
+// Overlap, with the commonest pair of shapes spared the dispatch (the same sums).
+inline bool Touch(const Shape& a, const Shape& b) {
+    if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
+        float r = a.radius + b.radius;
+        return (a.center - b.center).SqrMagnitude() <= r * r;
+    }
+    return Overlap(a, b);
+}
+
+// Bounds that meet nothing and vanish in a union.
+Aabb EmptyBox() {
+    return {{Infinity, Infinity, Infinity}, {-Infinity, -Infinity, -Infinity}};
 }
 
 bool Inside(const Aabb& box, const Aabb& outer) {
@@ -237,6 +260,7 @@ void World::ReadBody(BodySlot& b) {
 
 void World::BuildColliderShapes(BodySlot& b, bool force) {
     const Object& top = b.body->GetObject();
+    bool rebuildAll = force || !b.shaped;
     for (uint32_t s : b.colliders) {
         ColliderSlot& cs = slots[s];
         const Object& o = cs.collider->GetObject();
@@ -260,10 +284,10 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             relative = RelativePose(o, top);
         }
         // Unchanged pose and shape: the shape already stands where it is.
-        if (!force && b.shaped && !cs.changed && Same(relative, cs.relative))
+        if (!rebuildAll && !cs.changed && Same(relative, cs.relative))
             continue;
         cs.relative = relative;
-        cs.collider->BuildShapeOn(b.pose, cs.relative, cs.shape);
+        cs.collider->BuildShapeOn(b.pose, relative, cs.shape);
         cs.box = Bounds(cs.shape);
     }
     b.shaped = true;
@@ -433,6 +457,67 @@ void World::ForStatics(const Aabb& box, F&& visit) {
     }
 }
 
+void World::LookUpNear(BodySlot& b) {
+    // An empty box (a body of planes only) finds nothing.
+    Vector3 room = (b.sweptBox.max - b.sweptBox.min) * 0.05f;
+    b.nearBox = {b.sweptBox.min - room, b.sweptBox.max + room};
+    b.nearVersion = staticsVersion;
+    b.near.clear();
+    ForStatics(b.nearBox, [&](uint32_t st) { b.near.push_back(st); });
+    // Room for whole blocks; the spare lanes hold boxes that meet nothing.
+    size_t blocks = (b.near.size() + 3) / 4;
+    b.nearLanes.assign(blocks * 24, 0.0f);
+    for (size_t i = 0; i < blocks * 4; ++i) {
+        float* block = &b.nearLanes[(i / 4) * 24 + i % 4];
+        if (i < b.near.size()) {
+            const Aabb& box = slots[b.near[i]].box;
+            for (int axis = 0; axis < 3; ++axis) {
+                block[4 * axis] = box.Min(axis);
+                block[4 * (axis + 3)] = box.Max(axis);
+            }
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                block[4 * axis] = Infinity;
+                block[4 * (axis + 3)] = -Infinity;
+            }
+        }
+    }
+}
+
+// Visits the body's near statics whose bounds meet `box`, four at a time.
+template <typename F>
+void World::ForNear(const BodySlot& b, const Aabb& box, F&& visit) const {
+    const float* lanes = b.nearLanes.data();
+    size_t blocks = b.nearLanes.size() / 24;
+#if defined(__SSE2__)
+    const __m128 maxX = _mm_set1_ps(box.max.x), maxY = _mm_set1_ps(box.max.y),
+                 maxZ = _mm_set1_ps(box.max.z), minX = _mm_set1_ps(box.min.x),
+                 minY = _mm_set1_ps(box.min.y), minZ = _mm_set1_ps(box.min.z);
+#endif
+    for (size_t k = 0; k < blocks; ++k) {
+        const float* block = lanes + k * 24;
+#if defined(__SSE2__)
+        __m128 meet = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(block), maxX),
+                                 _mm_cmpge_ps(_mm_loadu_ps(block + 12), minX));
+        meet = _mm_and_ps(meet, _mm_cmple_ps(_mm_loadu_ps(block + 4), maxY));
+        meet = _mm_and_ps(meet, _mm_cmpge_ps(_mm_loadu_ps(block + 16), minY));
+        meet = _mm_and_ps(meet, _mm_cmple_ps(_mm_loadu_ps(block + 8), maxZ));
+        meet = _mm_and_ps(meet, _mm_cmpge_ps(_mm_loadu_ps(block + 20), minZ));
+        unsigned bits = static_cast<unsigned>(_mm_movemask_ps(meet));
+#else
+        unsigned bits = 0;
+        for (unsigned lane = 0; lane < 4; ++lane) {
+            bool meet = block[lane] <= box.max.x && block[12 + lane] >= box.min.x &&
+                        block[4 + lane] <= box.max.y && block[16 + lane] >= box.min.y &&
+                        block[8 + lane] <= box.max.z && block[20 + lane] >= box.min.z;
+            bits |= (meet ? 1u : 0u) << lane;
+        }
+#endif
+        for (; bits != 0; bits &= bits - 1)
+            visit(b.near[k * 4 + static_cast<size_t>(std::countr_zero(bits))]);
+    }
+}
+
 // ---- The step -------------------------------------------------------------------------------
 
 void World::PhysicsStep(Runtime& runtime) {
@@ -467,6 +552,13 @@ void World::PhysicsStep(Runtime& runtime) {
     }
     FinishRefresh();
 
+    // What dynamic bodies are pushed out of, besides the statics, in body order.
+    kinematicBodies.clear();
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        const BodySlot& b = bodies[i];
+        if (b.body && b.live && b.body->isKinematic)
+            kinematicBodies.push_back(i);
+    }
     for (uint32_t i = 0; i < bodies.size(); ++i) {
         BodySlot& b = bodies[i];
         if (b.body && b.live && !b.body->isKinematic && !b.body->sleeping)
@@ -477,9 +569,15 @@ void World::PhysicsStep(Runtime& runtime) {
     events.clear();
     eventOrder = 0;
     UpdatePairs();
-    std::sort(nextTouching.begin(), nextTouching.end());
+    // Three lists, each in pair order once the new pairs are sorted: the pairs kept, those
+    // looked at again (in the order they touched in) and the new ones.
+    auto fresh = nextTouching.begin() + static_cast<ptrdiff_t>(recheckedTouching);
+    std::sort(fresh, nextTouching.end());
+    mergedTouching.clear();
+    std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), fresh,
+               std::back_inserter(mergedTouching));
     touching.clear();
-    std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), nextTouching.end(),
+    std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, nextTouching.end(),
                std::back_inserter(touching));
 
     for (BodySlot& b : bodies) {
@@ -614,10 +712,8 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
             ForStatics(query, obstacle);
             for (uint32_t u : unboundedStatics)
                 obstacle(u);
-            for (const BodySlot& k : bodies) {
-                if (!k.body || !k.live || !k.body->isKinematic)
-                    continue;
-                for (uint32_t o : k.colliders)
+            for (uint32_t k : kinematicBodies) {
+                for (uint32_t o : bodies[k].colliders)
                     obstacle(o);
             }
         }
@@ -644,6 +740,42 @@ float TurnBetween(Quaternion a, Quaternion b) {
 
 }  // namespace
 
+// Whether a live body-borne collider moved within the step, and if it is to be tested at
+// intermediate poses, how far it went and the bounds of its path.
+inline void World::SweepOf(ColliderSlot& cs, BodySlot& b, bool bodyMoved, bool dynamic, float bodyTurn,
+                    Vector3 shift, size_t& sweeping) {
+    bool triggerChanged = cs.stepTrigger != cs.collider->IsTrigger();
+    if (triggerChanged && b.body->sleeping)
+        b.body->WakeUp();
+    bool relativeMoved = !Same(cs.relative, cs.stepRelative);
+    bool poseMoved = bodyMoved || relativeMoved;
+    bool fresh = !cs.stepLive || cs.changed || triggerChanged;
+    cs.moved = fresh || poseMoved;
+    if (!poseMoved || fresh)
+        return;
+    // Where the shape stood when this step began: a dynamic body only moved itself by
+    // translation, anything else stands where the last step left it.
+    Vector3 fromCenter = cs.stepCenter;
+    Aabb fromBox = cs.stepBox;
+    if (dynamic) {
+        fromCenter = cs.shape.center - shift;
+        fromBox = {cs.box.min - shift, cs.box.max - shift};
+    }
+    float turn = bodyTurn;
+    if (relativeMoved)
+        turn += TurnBetween(cs.stepRelative.rotation, cs.relative.rotation);
+    float travel = (cs.shape.center - fromCenter).Magnitude() + turn * BoundingRadius(cs.shape);
+    if (!(cs.extent > 0) || cs.extent == Infinity || travel <= 0)
+        return;
+    if (travel > JumpExtents * cs.extent)
+        return;  // a jump: tested where it landed
+    cs.sweep = true;
+    ++sweeping;
+    cs.travel = travel;
+    // Between the two poses the shape follows an arc: the margin covers its bulge.
+    cs.sweptBox = Aabb::Union(fromBox, cs.box).Inflated(0.3f * travel);
+}
+
 void World::PrepareMovers() {
     sweepShapes.clear();
     size_t sweeping = 0;
@@ -653,6 +785,11 @@ void World::PrepareMovers() {
         bool bodyMoved = !Same(b.fromPose, b.pose);
         bool dynamic = !b.body->isKinematic;
         float bodyTurn = bodyMoved ? TurnBetween(b.fromPose.rotation, b.pose.rotation) : 0.0f;
+        Vector3 shift = b.pose.position - b.fromPose.position;
+        // The body's bounds over its live finite colliders' sweeps (a plane only marks it
+        // unbounded), for its neighbours and for the statics around it.
+        Aabb bounds = EmptyBox();
+        bool unbounded = false, anyMoved = false;
         for (uint32_t s : b.colliders) {
             ColliderSlot& cs = slots[s];
             cs.moved = cs.sweep = cs.sweepReady = false;
@@ -661,39 +798,16 @@ void World::PrepareMovers() {
             cs.sweptBox = cs.box;
             if (!LiveThisStep(s))
                 continue;
-            bool triggerChanged = cs.stepTrigger != cs.collider->IsTrigger();
-            if (triggerChanged && b.body->sleeping)
-                b.body->WakeUp();
-            bool relativeMoved = !Same(cs.relative, cs.stepRelative);
-            bool poseMoved = bodyMoved || relativeMoved;
-            bool fresh = !cs.stepLive || cs.changed || triggerChanged;
-            cs.moved = fresh || poseMoved;
-            if (!poseMoved || fresh)
-                continue;
-            // Where the shape stood when this step began: a dynamic body only moved itself by
-            // translation, anything else stands where the last step left it.
-            Vector3 fromCenter = cs.stepCenter;
-            Aabb fromBox = cs.stepBox;
-            if (dynamic) {
-                Vector3 d = b.pose.position - b.fromPose.position;
-                fromCenter = cs.shape.center - d;
-                fromBox = {cs.box.min - d, cs.box.max - d};
-            }
-            float turn = bodyTurn;
-            if (relativeMoved)
-                turn += TurnBetween(cs.stepRelative.rotation, cs.relative.rotation);
-            float travel =
-                (cs.shape.center - fromCenter).Magnitude() + turn * BoundingRadius(cs.shape);
-            if (!(cs.extent > 0) || cs.extent == Infinity || travel <= 0)
-                continue;
-            if (travel > JumpExtents * cs.extent)
-                continue;  // a jump: tested where it landed
-            cs.sweep = true;
-            ++sweeping;
-            cs.travel = travel;
-            // Between the two poses the shape follows an arc: the margin covers its bulge.
-            cs.sweptBox = Aabb::Union(fromBox, cs.box).Inflated(0.3f * travel);
+            SweepOf(cs, b, bodyMoved, dynamic, bodyTurn, shift, sweeping);
+            anyMoved |= cs.moved;
+            if (cs.shape.type == ShapeType::Plane)
+                unbounded = true;
+            else
+                bounds = Aabb::Union(bounds, cs.sweptBox);
         }
+        b.sweptBox = bounds;
+        b.unbounded = unbounded;
+        b.anyMoved = anyMoved;
     }
     // Each sweeping collider caches one sampling of at most MaxSubsteps - 1 shapes: with room
     // for all of them made now, a reference into the cache stays good for the whole step.
@@ -750,6 +864,7 @@ void World::UpdatePairs() {
         if (HearsStay(p.a) || HearsStay(p.b))
             Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
+    recheckedTouching = nextTouching.size();
     auto add = [&](uint32_t x, uint32_t y) {
         Pair p = MakePair(x, y);
         if (!rechecked.Empty() && rechecked.Contains(PairKey(p)))
@@ -757,27 +872,19 @@ void World::UpdatePairs() {
         Evaluate(p, false);
     };
 
-    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
-        BodySlot& b = bodies[bi];
-        if (!b.body || !b.live)
+    for (BodySlot& b : bodies) {
+        if (!b.body || !b.live || !b.anyMoved)
             continue;
-        bool first = true;
-        bool anyMoved = false;
-        Aabb movedBox{};
-        b.unbounded = false;
+        // The statics around all of the body's moving colliders, looked up with room to move
+        // and kept while they stay inside it, then each moving collider against those its own
+        // sweep meets.
+        if (b.nearVersion != staticsVersion || !Inside(b.sweptBox, b.nearBox))
+            LookUpNear(b);
         for (uint32_t s : b.colliders) {
             const ColliderSlot& cs = slots[s];
-            if (!cs.live)
+            if (!cs.live || !cs.moved)
                 continue;
-            bool unbounded = cs.shape.type == ShapeType::Plane;
-            if (!movingStatics.empty())
-                bodyColliders.push_back({0, 0, s});
-            b.unbounded |= unbounded;
-            b.sweptBox = first ? cs.sweptBox : Aabb::Union(b.sweptBox, cs.sweptBox);
-            first = false;
-            if (!cs.moved)
-                continue;
-            if (unbounded) {
+            if (cs.shape.type == ShapeType::Plane) {
                 // A moving plane against every finite static.
                 for (uint32_t i : grid.gridded) {
                     if (LiveThisStep(i))
@@ -789,50 +896,59 @@ void World::UpdatePairs() {
                 }
                 continue;
             }
-            movedBox = anyMoved ? Aabb::Union(movedBox, cs.sweptBox) : cs.sweptBox;
-            anyMoved = true;
-        }
-        if (!anyMoved)
-            continue;
-        // The statics around all of the body's moving colliders, looked up with room to move
-        // and kept while they stay inside it, then each moving collider against those its own
-        // sweep meets.
-        if (b.nearVersion != staticsVersion || !Inside(movedBox, b.nearBox)) {
-            Vector3 room = (movedBox.max - movedBox.min) * 0.05f;
-            b.nearBox = {movedBox.min - room, movedBox.max + room};
-            b.nearVersion = staticsVersion;
-            b.near.clear();
-            b.nearBounds.clear();
-            ForStatics(b.nearBox, [&](uint32_t st) {
-                b.near.push_back(st);
-                b.nearBounds.push_back(slots[st].box);
+            // A static is tested at intermediate poses only if this collider went further than
+            // both their sizes; short of its own size every such pair is tested only where it
+            // ended up, and its bounds there are what can meet.
+            const Aabb& reach = cs.travel > cs.extent ? cs.sweptBox : cs.box;
+            ForNear(b, reach, [&](uint32_t st) {
+                if (LiveThisStep(st))
+                    add(s, st);
             });
-        }
-        const uint32_t* near = b.near.data();
-        const Aabb* nearBounds = b.nearBounds.data();
-        size_t nearCount = b.near.size();
-        for (uint32_t s : b.colliders) {
-            const ColliderSlot& cs = slots[s];
-            if (!cs.live || !cs.moved || cs.shape.type == ShapeType::Plane)
-                continue;
-            const Aabb swept = cs.sweptBox;
-            for (size_t i = 0; i < nearCount; ++i) {
-                if (nearBounds[i].Overlaps(swept) && LiveThisStep(near[i]))
-                    add(s, near[i]);
-            }
             for (uint32_t u : unboundedStatics) {
                 if (LiveThisStep(u))
                     add(s, u);
             }
         }
     }
-    for (uint32_t bi = 0; bi < bodies.size(); ++bi) {
-        const BodySlot& b = bodies[bi];
-        if (!b.body || !b.live || b.colliders.empty())
-            continue;
+    if (!movingStatics.empty()) {
+        for (const BodySlot& b : bodies) {
+            if (!b.body || !b.live)
+                continue;
+            for (uint32_t s : b.colliders) {
+                if (slots[s].live)
+                    bodyColliders.push_back({0, 0, s});
+            }
+        }
+    }
+    // The bodies along x, taken in last step's order, which is nearly right: an insertion sort
+    // then costs little.
+    auto list = [&](uint32_t bi) {
+        BodySlot& b = bodies[bi];
+        if (!b.body || !b.live || b.colliders.empty() || b.listedStep == stepCount)
+            return;
+        b.listedStep = stepCount;
         bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x,
                              b.unbounded ? Infinity : b.sweptBox.max.x, bi});
+    };
+    for (uint32_t bi : bodyOrder) {
+        if (bi < bodies.size())
+            list(bi);
     }
+    for (uint32_t bi = 0; bi < bodies.size(); ++bi)
+        list(bi);
+    auto before = [](const Swept& x, const Swept& y) {
+        return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
+    };
+    for (size_t i = 1; i < bodyBoxes.size(); ++i) {
+        Swept e = bodyBoxes[i];
+        size_t j = i;
+        for (; j > 0 && before(e, bodyBoxes[j - 1]); --j)
+            bodyBoxes[j] = bodyBoxes[j - 1];
+        bodyBoxes[j] = e;
+    }
+    bodyOrder.clear();
+    for (const Swept& e : bodyBoxes)
+        bodyOrder.push_back(e.slot);
     // Statics that appeared, changed or were moved by code, against every body-borne collider
     // that stood still (a moving one met them above).
     for (uint32_t st : movingStatics) {
@@ -851,9 +967,6 @@ void World::UpdatePairs() {
     }
     // Body-borne colliders among themselves: bodies first, by sweep and prune along x, then
     // the colliders of bodies whose bounds meet.
-    std::sort(bodyBoxes.begin(), bodyBoxes.end(), [](const Swept& x, const Swept& y) {
-        return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
-    });
     for (size_t i = 0; i < bodyBoxes.size(); ++i) {
         for (size_t j = i + 1; j < bodyBoxes.size() && bodyBoxes[j].lo <= bodyBoxes[i].hi; ++j) {
             const BodySlot& bi = bodies[bodyBoxes[i].slot];
@@ -989,7 +1102,7 @@ void World::Evaluate(const Pair& p, bool was) {
         }
     }
     // Most pairs move less than their sizes: one look, where they ended up.
-    bool now = allowed && Overlap(a.shape, b.shape);
+    bool now = allowed && Touch(a.shape, b.shape);
     if (now != was) {
         Emit(p, now ? ContactPhase::Begin : ContactPhase::Exit, now ? &a.shape : nullptr,
              now ? &b.shape : nullptr);

@@ -104,11 +104,14 @@ private:
         Object* writtenParent = nullptr;
         Geometry::Pose writtenParentPose;
         bool hasWritten = false;
-        Geometry::Aabb sweptBox;  // this step: around all its colliders' sweeps
+        Geometry::Aabb sweptBox;  // this step: around its finite live colliders' sweeps
+        bool anyMoved = false;    // this step: one of its colliders moved
+        uint32_t listedStep = 0;  // the last step it was put in `bodyBoxes`
         // The statics whose bounds meet `nearBox`, kept while its moving colliders stay inside
-        // it and the statics stand still: a turning gear looks them up once.
+        // it and the statics stand still: a turning gear looks them up once. Their bounds are
+        // kept by fours, each block as the four boxes' min x, min y, min z, max x, max y, max z.
         std::vector<uint32_t> near;
-        std::vector<Geometry::Aabb> nearBounds;
+        std::vector<float> nearLanes;
         Geometry::Aabb nearBox;
         uint32_t nearVersion = 0;  // `staticsVersion` when they were looked up; 0: never
         bool unbounded = false;    // ... one of which is a plane
@@ -189,6 +192,11 @@ private:
     void RebuildStatics();
     template <typename F>
     void ForStatics(const Geometry::Aabb& box, F&& visit);
+    void LookUpNear(BodySlot& body);
+    template <typename F>
+    void ForNear(const BodySlot& body, const Geometry::Aabb& box, F&& visit) const;
+    void SweepOf(ColliderSlot& cs, BodySlot& body, bool bodyMoved, bool dynamic, float bodyTurn,
+                 Vector3 shift, size_t& sweeping);
     void Integrate(uint32_t bodyIndex, float dt, Vector3 gravity);
     bool Resolve(BodySlot& body, Vector3& position, Vector3& velocity, float friction);
     void PrepareMovers();
@@ -220,11 +228,14 @@ private:
     uint32_t staticsVersion = 1;  // counts the rebuilds of the statics' grid
 
     std::vector<Pair> touching;                                // sorted
-    std::vector<Pair> keptTouching, nextTouching;  // kept and re-evaluated
+    std::vector<Pair> keptTouching, nextTouching, mergedTouching;  // kept and re-evaluated
+    size_t recheckedTouching = 0;  // this step: how many of `nextTouching` touched before
     std::vector<Event> events, delivering;
     std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;
-    std::vector<Swept> bodyBoxes;  // this step: each live body's colliders together
+    std::vector<uint32_t> kinematicBodies;  // this step: the live kinematic bodies
+    std::vector<Swept> bodyBoxes;  // this step: each live body's colliders together, along x
+    std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
     PairSet rechecked;
     std::vector<Geometry::Shape> sweepShapes;
     std::vector<Hit> hits;
