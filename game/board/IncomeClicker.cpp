@@ -1,0 +1,54 @@
+#include "game/board/IncomeClicker.h"
+
+#include "engine/Object.h"
+#include "engine/Registry.h"
+#include "engine/fx/Animator.h"
+#include "engine/physics/Contact.h"
+#include "game/board/MultiplierParent.h"
+#include "game/board/OutsideGear.h"
+#include "game/board/ScoreManager.h"
+
+namespace Rotamint {
+namespace {
+
+constexpr float RestartTime = 0.4f;
+
+void Restart(Engine::Animator& animator) {
+    if (!animator.IsEnabled())
+        animator.SetEnabled(true);
+    animator.Play(animator.CurrentState(), 0, RestartTime);
+}
+
+}  // namespace
+
+void IncomeClicker::OnStart() {
+    const MultiplierParent* line = multiplierParentSc.Get();
+    isParentSecondLv = line && line->levelIndex == 2;
+}
+
+void IncomeClicker::OnContactBegin(const Engine::Contact& contact) {
+    if (!contact.other || !contact.other->CompareTag("OutsideGear"))
+        return;
+    const OutsideGear* gear = contact.other->GetComponent<OutsideGear>();
+    const MultiplierParent* line = multiplierParentSc.Get();
+    const Managers::ScoreManager* score = Managers::ScoreManager::Instance();
+    if (!gear || !gear->isRotating || !line || !score || line->levelIndex != score->currentLevel)
+        return;
+    if (Engine::Animator* click = anim.Get())
+        Restart(*click);
+    Engine::Animator* pipe = pipeAnim.Get();
+    const Engine::Object* lockIcon = line->lockedIcon.Get();
+    if (gear->willNotSpawn || isParentSecondLv || (lockIcon && lockIcon->ActiveSelf()) || !pipe ||
+        !pipe->GetObject().ActiveInHierarchy())
+        return;
+    Restart(*pipe);
+}
+
+void IncomeClicker::Describe(Engine::Fields<IncomeClicker>& f) {
+    f("anim", &IncomeClicker::anim)("pipeAnim", &IncomeClicker::pipeAnim)(
+        "multiplierParentSc", &IncomeClicker::multiplierParentSc);
+}
+
+ENGINE_REGISTER_COMPONENT(IncomeClicker, "IncomeClicker");
+
+}  // namespace Rotamint
