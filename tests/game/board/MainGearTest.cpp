@@ -237,3 +237,19 @@ TEST(MainGear, TheCoinKindFollowsTheRowsRunningSum) {
     EXPECT_EQ(seen[0] + seen[3], 500);
     EXPECT_EQ(gear.GetGemFromProbabilityArray(5), 0);  // no such tier
 }
+
+TEST(MainGear, MapTwosFollowersTurnWithItsFirstMainGear) {
+    BoardLaunch game(BoardSave{.map = 2});
+    const auto& mains = game.Board().mainGears;
+    ASSERT_EQ(mains.size(), 3u);
+    MainGear& leader = *mains[0];
+    leader.rotateSpeed = leader.startSpeed = leader.currentSpeed = 100;
+    game.Rt().RunSeconds(0.5);
+    const Engine::Quaternion turned = leader.GetTransform().Rotation();
+    EXPECT_GT(Engine::Quaternion::Angle(turned, Engine::Quaternion::Euler(-90, 0, 0)), 10);
+    for (size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(mains[i]->level2LockedOnes);
+        EXPECT_LT(Engine::Quaternion::Angle(mains[i]->GetTransform().Rotation(), turned), 1e-3);
+    }
+}

@@ -8,6 +8,8 @@
 #include "engine/fx/Material.h"
 #include "engine/fx/MeshFilter.h"
 #include "engine/fx/Renderer.h"
+#include "engine/ui/Text.h"
+#include "game/board/ABManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
@@ -376,4 +378,48 @@ TEST(OutsideGear, TheLookFollowsTheLevelBand) {
             EXPECT_EQ(renderer.GetMaterial(slot)->color, colours(c.colours)[c.firstColour + k]);
         }
     }
+}
+
+// Map 14's big gear stands left of slot 4 and counts slots 0, 4 and 8.
+TEST(OutsideGear, ABigGearTurnsOnlyOnceTheSlotsAroundItAddUp) {
+    BoardLaunch game(BoardSave{.map = 14, .slots = {{0, 5}, {4, 6}, {8, 2}}});
+    ASSERT_EQ(game.Board().biggerGears.size(), 1u);
+    OutsideGear& big = *game.Board().biggerGears[0];
+    const auto* ab = Rotamint::Managers::ABManager::Instance();
+    EXPECT_EQ(big.biggerGearTargetLevel, ab->biggerGearUnlockLevels[3]);
+    EXPECT_EQ(big.biggerGearIncome, ab->biggerGearIncomes[3]);
+    const int64_t target = big.biggerGearTargetLevel;
+    ASSERT_GT(target, 13);
+    EXPECT_FALSE(big.biggerCanRotate);
+    EXPECT_EQ(big.levelText->text, "13/" + std::to_string(target));
+    EXPECT_EQ(big.meshRenderer->SharedMaterial(0), big.bigRustyMaterial);
+    EXPECT_EQ(game.Board().biggerParents[0]->GetGear(), &big);
+
+    ScoreManager& score = game.Score();
+    const double before = score.money;
+    OutsideGear& next = *game.GearOn(4);
+    next.StartRotate(false, false, &MainGearOf(game), nullptr, nullptr);
+    EXPECT_FALSE(big.isRotating);
+    // The turn reaches slots 0 and 8 through slot 4; the big gear pays nothing.
+    EXPECT_DOUBLE_EQ(score.money - before,
+                     next.income + game.GearOn(0)->income + game.GearOn(8)->income);
+    EXPECT_EQ(big.income, 0);
+    game.Rt().RunSeconds(0.5);
+
+    game.GearOn(0)->level = static_cast<int32_t>(target);
+    game.Board().ReAssignLockedThings();
+    EXPECT_TRUE(big.biggerCanRotate);
+    EXPECT_EQ(big.levelText->text, std::to_string(target));
+    EXPECT_EQ(big.meshRenderer->SharedMaterial(0), big.bigGoldenMaterial);
+    next.StartRotate(false, false, &MainGearOf(game), nullptr, nullptr);
+    EXPECT_TRUE(big.isRotating);
+    EXPECT_DOUBLE_EQ(big.income, static_cast<double>(big.biggerGearIncome));
+    // A dragged gear over it sees a big gear: no merge.
+    OutsideGear& dragged = *game.GearOn(8);
+    dragged.Holding();
+    Engine::Vector3 at = big.GetTransform().Position();
+    dragged.GetTransform().SetPosition({at.x, at.y, -2});
+    dragged.AssignPreviewPosition();
+    EXPECT_EQ(dragged.targetGear.Get(), &big);
+    EXPECT_EQ(dragged.previewChild->SharedMaterial(0), dragged.previewChildRedMat);
 }
