@@ -138,3 +138,16 @@ TEST(BoardRun, TheMainGearDrivesTheBoardTurnsPayAndADragMergesWhatARestartKeeps)
         EXPECT_EQ(BoardPrint::Level(again[0].places.at(place)), BoardPrint::Level(line)) << place;
     EXPECT_GE(again[0].money, prints.back().money);
 }
+
+TEST(BoardRun, ADragBetweenPathsThatNameNoObjectStopsTheScript) {
+    TestSupport::TempDir dir;
+    const std::string save = dir.Path().string();
+    SeedSave(save);
+    Result r = Rotamint("run --save " + save + " --script " +
+                        dir.Write("bad.txt",
+                                  "wait 8\ndrag Level01(Clone)/Board/Slot1 Nowhere\n"
+                                  "board\n"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("script line 2: no object at 'Nowhere'"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("map 1"), std::string::npos);  // nothing after the bad line ran
+}
