@@ -60,6 +60,8 @@ public:
     bool HasOpenAd() const { return !open.adUnitId.empty(); }
     const std::string& OpenAdUnit() const { return open.adUnitId; }
     void Click(Format format, std::string_view adUnitId);
+    // The loaded ad of the unit is no longer ready (it expired).
+    void Expire(Format format, std::string_view adUnitId) { ready.erase(Key(format, adUnitId)); }
     void CollapseBanner(std::string_view adUnitId);
     void ExpandBanner(std::string_view adUnitId);
     // Reports a paid impression on a background thread, as the real SDK may.

@@ -129,6 +129,8 @@ public:
         nlohmann::json answer = {{"ad_config", config}};
         for (const auto& [k, v] : extra.items()) answer[k] = v;
         core->HandleOpenResponse(answer.dump());
+        // The answer sets the console from its own configuration; tests read the lines.
+        KestruneSDK::KestruneLog::UpdateLogLevel(KestruneSDK::KestruneLogLevel::Debug);
     }
 
     void Remote(const std::vector<std::pair<std::string, std::string>>& values) {
