@@ -411,6 +411,12 @@ Pose Pose::Lerp(const Pose& a, const Pose& b, float t) {
 }
 
 Pose WorldPose(const Object& object, Pose* parent) {
+    if (!object.Parent()) {
+        // A root, as most bodies are.
+        if (parent)
+            *parent = Pose{};
+        return LocalPose(object);
+    }
     Pose world;
     Pose above;
     bool root = true;

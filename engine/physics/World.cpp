@@ -458,11 +458,20 @@ void World::ForStatics(const Aabb& box, F&& visit) {
 }
 
 void World::LookUpNear(BodySlot& b) {
-    // An empty box (a body of planes only) finds nothing.
-    Vector3 room = (b.sweptBox.max - b.sweptBox.min) * 0.05f;
-    b.nearBox = {b.sweptBox.min - room, b.sweptBox.max + room};
     b.nearVersion = staticsVersion;
     b.near.clear();
+    b.nearLanes.clear();
+    if (!grid.any) {
+        // No finite statics: nothing to find until there are.
+        b.nearBox = {{-Infinity, -Infinity, -Infinity}, {Infinity, Infinity, Infinity}};
+        return;
+    }
+    // Room for a little more than the last move, so a body going on its way looks again only
+    // now and then. An empty box (a body of planes only) finds nothing.
+    Vector3 shift = b.pose.position - b.fromPose.position;
+    Vector3 room = (b.sweptBox.max - b.sweptBox.min) * 0.05f +
+                   Vector3{std::fabs(shift.x), std::fabs(shift.y), std::fabs(shift.z)} * 2.0f;
+    b.nearBox = {b.sweptBox.min - room, b.sweptBox.max + room};
     ForStatics(b.nearBox, [&](uint32_t st) { b.near.push_back(st); });
     // Room for whole blocks; the spare lanes hold boxes that meet nothing.
     size_t blocks = (b.near.size() + 3) / 4;
@@ -1045,8 +1054,16 @@ bool World::HearsStay(uint32_t s) {
     const Object& o = cs.collider->GetObject();
     bool result = hears(o);
     if (!result && cs.body != None) {
-        const Object& top = bodies[cs.body].body->GetObject();
-        result = &top != &o && hears(top);
+        // A body's object is shared by all its colliders: asked once.
+        BodySlot& b = bodies[cs.body];
+        const Object& top = b.body->GetObject();
+        if (&top != &o) {
+            if (b.hearsStep != stepCount) {
+                b.hearsStep = stepCount;
+                b.hears = hears(top);
+            }
+            result = b.hears;
+        }
     }
     cs.hearsStep = stepCount;
     cs.hears = result;

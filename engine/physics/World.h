@@ -107,6 +107,8 @@ private:
         Geometry::Aabb sweptBox;  // this step: around its finite live colliders' sweeps
         bool anyMoved = false;    // this step: one of its colliders moved
         uint32_t listedStep = 0;  // the last step it was put in `bodyBoxes`
+        uint32_t hearsStep = 0;   // the step `hears` was found in
+        bool hears = false;       // a component of its object handles stays
         // The statics whose bounds meet `nearBox`, kept while its moving colliders stay inside
         // it and the statics stand still: a turning gear looks them up once. Their bounds are
         // kept by fours, each block as the four boxes' min x, min y, min z, max x, max y, max z.
