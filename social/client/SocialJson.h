@@ -26,6 +26,8 @@ using Out = nlohmann::ordered_json;
 struct Probe {
     template <typename V>
     void operator()(std::string_view, V&) {}
+    template <typename V>
+    void Alias(std::string_view, V&) {}
     void Base(KestruneSDK::BaseData&) {}
 };
 
@@ -85,6 +87,11 @@ struct Reader {
         auto it = json.find(name);
         if (it != json.end())
             ReadValue(*it, member);
+    }
+    // A second name a member is read from (never written).
+    template <typename V>
+    void Alias(std::string_view name, V& member) {
+        (*this)(name, member);
     }
     // Requests are only ever written; their envelope is not read back.
     void Base(KestruneSDK::BaseData&) {}
@@ -158,6 +165,8 @@ struct Writer {
     void operator()(std::string_view name, const V& member) {
         json[std::string(name)] = WriteValue(member);
     }
+    template <typename V>
+    void Alias(std::string_view, const V&) {}
     void Base(const KestruneSDK::BaseData& envelope) {
         KestruneSDK::Json::WriteBaseData(json, envelope);
     }
