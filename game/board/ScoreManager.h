@@ -268,7 +268,8 @@ public:
     int32_t GetLevelInProbabilities();
     bool CheckIsThereAPlaceInGearPlaces() const;
     void BoughtExtraSlots();
-    void InstantiateNewGear(int32_t parentIndex, int32_t level, bool isInGame, bool isFromRwGear,
+    // False (logged) when no gear could be made there.
+    bool InstantiateNewGear(int32_t parentIndex, int32_t level, bool isInGame, bool isFromRwGear,
                             bool updateMaxGear);
     void IncreaseGearCost();
     void IncreaseGearCostLiveEvent();

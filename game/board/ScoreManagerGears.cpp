@@ -65,6 +65,18 @@ OutsideGear* WaitingGear(const GearPlace& place) {
     return nullptr;
 }
 
+// Whether a gear can be made at all: without the pool's gear a purchase would charge, or a
+// replacement give a waiting gear back, for nothing.
+bool GearPoolReady() {
+    const ObjectPool* pool = ObjectPool::instance();
+    bool ready = pool && std::any_of(pool->pools.begin(), pool->pools.end(), [](const Pool& p) {
+                     return p.tag == GearPoolTag && p.templateObject.Get();
+                 });
+    if (!ready)
+        KestruneSDK::KestruneLog::LogError(Tag, "no pooled gear to make a new gear from", false);
+    return ready;
+}
+
 // The band multiplier of the n-th purchase (n counting from 1), or -1 below the bands.
 int32_t BandMultiplier(int64_t n, const std::vector<int32_t>& multipliers) {
     if (n <= 10 || multipliers.empty())
@@ -217,6 +229,8 @@ int32_t ScoreManager::ChoosePlace(int32_t level, bool tutorialPlaceZero, bool& r
 // ---- Giving gears ------------------------------------------------------------------------------
 
 void ScoreManager::AddNewGear(bool isFree, int32_t level, bool updateMaxGear, bool isAchievement) {
+    if (!GearPoolReady())
+        return;
     bool replaced = false;
     if (isFree) {
         if (!isAchievement) {
@@ -243,7 +257,8 @@ void ScoreManager::AddNewGear(bool isFree, int32_t level, bool updateMaxGear, bo
         }
         if (place < 0)
             return;
-        InstantiateNewGear(place, level, false, true, updateMaxGear);
+        if (!InstantiateNewGear(place, level, false, true, updateMaxGear))
+            return;
     } else {
         double price = GetCurrentGearCost();
         double purse = isInEvent ? blueDiamond : money;
@@ -263,7 +278,8 @@ void ScoreManager::AddNewGear(bool isFree, int32_t level, bool updateMaxGear, bo
             .Set("current_map", currentLevel);
         KestruneSDK::Kestrune::Event("upgrade", PlayerLevel(), params);
 
-        InstantiateNewGear(place, level, false, false, true);
+        if (!InstantiateNewGear(place, level, false, false, true))
+            return;
         Engine::PreferenceStore& prefs = Prefs();
         if (isInEvent) {
             ChangeBlueDiamondValue(-price);
@@ -298,6 +314,7 @@ void ScoreManager::AddNewGear(bool isFree, int32_t level, bool updateMaxGear, bo
 
 bool ScoreManager::AddNewGearStore(int32_t level, bool isBought) {
     Engine::PreferenceStore& prefs = Prefs();
+    const bool poolReady = GearPoolReady();
     std::string delivered;
     if (isBought) {
         std::string gear = IndexedKey(K::BoughtGearIndex, boughtGearsOnStore);
@@ -307,14 +324,13 @@ bool ScoreManager::AddNewGearStore(int32_t level, bool isBought) {
         prefs.SetInt(K::BoughtGearsOnStore, boughtGearsOnStore);
     }
     bool replaced = false;
-    int32_t place = ChoosePlace(level, false, replaced);
-    if (place < 0) {
+    int32_t place = poolReady ? ChoosePlace(level, false, replaced) : -1;
+    if (place < 0 || !InstantiateNewGear(place, level, false, true, true)) {
         // No place and nothing weaker to give way: the gear stays owed to this map, whose
         // next opening delivers it.
         UpdateIncrementals();
         return false;
     }
-    InstantiateNewGear(place, level, false, true, true);
     if (!delivered.empty())
         prefs.SetInt(delivered, 1);
     UpdateIncrementals();
@@ -323,7 +339,7 @@ bool ScoreManager::AddNewGearStore(int32_t level, bool isBought) {
 
 void ScoreManager::AddNewGearFromOffer(int32_t level) {
     int32_t tutorial = TutorialPhase();
-    if (tutorial == 1 || tutorial == 2)
+    if (tutorial == 1 || tutorial == 2 || !GearPoolReady())
         return;
     bool replaced = false;
     if (CheckIsThereAPlaceInGearPlaces()) {
@@ -333,9 +349,8 @@ void ScoreManager::AddNewGearFromOffer(int32_t level) {
         KestruneSDK::Kestrune::Event("gear_offer_new_gear", level, params);
     }
     int32_t place = ChoosePlace(level, true, replaced);
-    if (place < 0)
+    if (place < 0 || !InstantiateNewGear(place, level, false, true, true))
         return;
-    InstantiateNewGear(place, level, false, true, true);
     UpdateIncrementals();
     AdvanceTutorialAtBuyingSteps();
 }
@@ -345,13 +360,13 @@ void ScoreManager::BoughtExtraSlots() {
         gearLevelsPerPlace.resize(6, 0);
 }
 
-void ScoreManager::InstantiateNewGear(int32_t parentIndex, int32_t level, bool isInGame,
+bool ScoreManager::InstantiateNewGear(int32_t parentIndex, int32_t level, bool isInGame,
                                       bool isFromRwGear, bool updateMaxGear) {
     LevelHelper* map = LevelHelper::Instance();
     ObjectPool* pool = ObjectPool::instance();
     if (!map || !pool || parentIndex < 0) {
         KestruneSDK::KestruneLog::LogError(Tag, "no board or pool to make a gear on", false);
-        return;
+        return false;
     }
     size_t at = static_cast<size_t>(parentIndex);
     Engine::Object* target = nullptr;
@@ -365,14 +380,14 @@ void ScoreManager::InstantiateNewGear(int32_t parentIndex, int32_t level, bool i
         KestruneSDK::KestruneLog::LogError(
             Tag, "no " + std::string(isInGame ? "slot " : "place ") + std::to_string(parentIndex),
             false);
-        return;
+        return false;
     }
     Engine::Object* made = pool->GetPoolObject(GearPoolTag, target->GetTransform().Position(),
                                                Engine::Quaternion::Identity());
     OutsideGear* gear = made ? made->GetComponent<OutsideGear>() : nullptr;
     if (!gear) {
         KestruneSDK::KestruneLog::LogError(Tag, "the pool gave no gear", false);
-        return;
+        return false;
     }
     made->SetParent(target);
     if (isInGame) {
@@ -401,6 +416,7 @@ void ScoreManager::InstantiateNewGear(int32_t parentIndex, int32_t level, bool i
         if (OutsideGear* second = gears[1].Get())
             second->isCantMove = true;
     }
+    return true;
 }
 
 }  // namespace Rotamint::Managers

@@ -10,6 +10,7 @@
 #include "game/board/ABManager.h"
 #include "game/board/GearPlace.h"
 #include "game/board/LevelHelper.h"
+#include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
@@ -309,4 +310,19 @@ TEST(ScoreManagerGears, TheTutorialsFirstGearWaitsOnPlaceZeroAndAdvancesTheTutor
     game.Score().AddNewGear(false, 1, true, false);
     EXPECT_EQ(game.Score().money, money);
     EXPECT_EQ(game.PlaceLevel(1) + game.PlaceLevel(2), 0);
+}
+
+TEST(ScoreManagerGears, WithoutAPooledGearNothingIsChargedOrReplaced) {
+    Game game({.places = {5, 2, 2}, .money = 1000});
+    ScoreManager& score = game.Score();
+    Rotamint::ObjectPool::instance()->pools.clear();
+    EmptyPlaces(game);  // room for a purchase; the gears are gone from the inventory
+    const double money = score.money;
+    const int64_t bought = score.boughtGearLevel;
+    score.AddNewGear(false, 1, true, false);
+    EXPECT_EQ(score.money, money);
+    EXPECT_EQ(score.boughtGearLevel, bought);
+    EXPECT_TRUE(TestSupport::SentEvents(*game.core, "upgrade").empty());
+    EXPECT_FALSE(score.AddNewGearStore(4, true));
+    EXPECT_EQ(game.prefs.GetInt("boughtGearIndex0level1", 0), 0);  // still owed
 }
