@@ -43,11 +43,13 @@ void Leaderboard::Init(std::function<void()> onResponse, ErrorCallback onError) 
                         board->RequestLeaderboardContainer(std::move(data), std::move(error));
                     },
                     interval);
-                self->cache->GetData(
-                    [self, onResponse](LeaderboardContainer& container) {
+                // Readers wait inside this leaderboard's own cache, so they point at it without
+                // owning it (owning would keep it alive through itself).
+                board->cache->GetData(
+                    [board, onResponse](LeaderboardContainer& container) {
                         KestruneLog::Log(Tag, "Global Leaderboard cached");
-                        self->nextUnixSeconds = container.global ? container.global->next : 0;
-                        self->initialized = true;
+                        board->nextUnixSeconds = container.global ? container.global->next : 0;
+                        board->initialized = true;
                         if (onResponse)
                             onResponse();
                     },
@@ -82,11 +84,11 @@ void Leaderboard::GetLeaderboard(BoardCallback onResponse, ErrorCallback onError
         Fail(onError, "Leaderboard caching system is not initialized.");
         return;
     }
-    Self self = Hold();
+    // Held by the cache this object owns: a plain pointer, as in Init.
     cache->GetData(
-        [self, onResponse](LeaderboardContainer& board) {
-            self->nextUnixSeconds = board.global ? board.global->next : 0;
-            self->SortLeaderboardContainer(board, onResponse);
+        [this, onResponse](LeaderboardContainer& board) {
+            nextUnixSeconds = board.global ? board.global->next : 0;
+            SortLeaderboardContainer(board, onResponse);
         },
         onError);
 }
