@@ -47,6 +47,33 @@ public:
     virtual void GearOfferPopUpOpen(int32_t level) {}
     virtual void OpenExtraSlotsPopUp() {}
 
+    // The price ceiling of every upgrade and boost; the remote maximumCostToBuyAnUpgrade
+    // replaces it at wake.
+    double maxMoney = 1e60;
+
+    // After an upgrade step: the upgrade menu's rows for each upgrade and the level texts.
+    virtual void BoughtIncome() {}
+    virtual void BoughtGearSpeed() {}
+    virtual void BoughtOfflineEarning() {}
+    virtual void BoughtLuck() {}
+    virtual void BoughtAutoClicker() {}
+    virtual void Boughtx2Income() {}
+    virtual void ChangeMenuLevels() {}
+
+    // The boosts' HUD buttons, hidden while their boost runs.
+    virtual void ChangeVisibilityOfx2Income(bool value) {}
+    virtual void ChangeVisibilityOfAutoClicker(bool value) {}
+    virtual void StartOfflineEarningPopUp() {}
+
+    // The wall-clock timers' calls: the bundle cards in the store, the second bundle's start,
+    // the live event's end and its almost-over popup.
+    virtual void ChangeVisibilityOfBundleOnStore(bool value) {}
+    virtual void ChangeVisibilityOfBundle2OnStore(bool value) {}
+    virtual void Bundle2Start() {}
+    virtual void OpenLiveEventMenu() {}
+    virtual void StartResettingLiveEvent() {}
+    virtual void ChangeActivitiyOfLiveEventAlmostFinishingPopUp() {}
+
     // Advances the tutorial one step (nothing past the end), reports and saves it.
     virtual void IncreaseTutorialPhaseValue();
     void ChangeActivityOfRemoveGearPopUp(bool value);
