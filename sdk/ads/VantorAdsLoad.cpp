@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Log.h"
+#include "engine/Registry.h"
 #include "platform/AdMediation.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 #include "sdk/services/KestruneCore.h"
@@ -24,5 +25,7 @@ void VantorAdsLoad::FirstSceneLoading() {
     }
     core->AddAdapters(std::make_unique<VantorAdsAdapter>());
 }
+
+ENGINE_REGISTER_COMPONENT(VantorAdsLoad, "VantorAdsLoad");
 
 }  // namespace VantorGames::Advertisements

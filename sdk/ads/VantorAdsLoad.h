@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "engine/Component.h"
 #include "sdk/services/AdsAdapter.h"
 
 namespace VantorGames::Advertisements {
@@ -15,11 +16,16 @@ public:
     void StartAds();
 };
 
-// Registers the ads adapter with the SDK core once the first scene has loaded (the command
-// calls it right after loading scene 0). Main thread only.
-class VantorAdsLoad final {
+// Registers the ads adapter with the SDK core once the first scene has loaded: it stands in
+// the SDK's first scene beside the core and registers when it starts, after the whole scene
+// has woken. Main thread only.
+class VantorAdsLoad final : public Engine::Component {
 public:
     static void FirstSceneLoading();
+    static void Describe(Engine::Fields<VantorAdsLoad>&) {}
+
+protected:
+    void OnStart() override { FirstSceneLoading(); }
 };
 
 }  // namespace VantorGames::Advertisements

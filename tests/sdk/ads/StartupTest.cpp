@@ -6,7 +6,9 @@
 #include "platform/ConsentPlatform.h"
 #include "platform/PreBidPartner.h"
 #include "platform/HeadlessPreBidPartner.h"
+#include "sdk/ads/MediationVersionReporter.h"
 #include "sdk/ads/VantorAdsLoad.h"
+#include "sdk/ads/VantorMediationIds.h"
 #include "sdk/services/AdsAdapter.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/KestruneComplianceManager.h"
@@ -323,4 +325,36 @@ TEST(AdsStartup, OneManagerPerRunAndTheCoreAdapter) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
                              "VantorAds failed to load due to uninitialized KestruneCore. Check "
                              "scene loading order."));
+}
+
+TEST(AdsStartup, BuiltInIdsAndAdapterVersionsComeFromSettingsAndTheApplicationData) {
+    TestSupport::TempDir dir;
+    // The application's own text resources, without the rest of its data.
+    TestSupport::TempDir data;
+    for (const char* file : {"VantorMediationIds.json", "NetworkVersions.json"}) {
+        const std::string path = std::string("text/VantorAds/") + file;
+        data.Write(path, TestSupport::ReadFile(std::string(ROTAMINT_DATA_DIR) + "/" + path));
+    }
+    Engine::PreferenceStore prefs;
+    Engine::Runtime::Options options;
+    options.dataDir = data.Path().string();
+    options.prefs = &prefs;
+    options.settings = {{"saveDir", dir.Path().string()},
+                        {"vantorAds.RewardedAdUnitAndroid", "fromsetting00001"}};
+    Engine::Runtime runtime(std::move(options));
+    using VantorGames::Advertisements::VantorMediationIds;
+    VantorMediationIds shipped = VantorMediationIds::Load(runtime);
+    EXPECT_EQ(shipped.BannerAdUnitAndroid, "b7e1c0a95d2f4e31");
+    EXPECT_EQ(shipped.RewardedAdUnitAndroid, "fromsetting00001");
+    EXPECT_EQ(shipped.PreBidAppIdAndroid, "");
+
+    dir.Write("vantor_mediation_ids.json", R"({"BannerAdUnitAndroid": "fromfile00000001"})");
+    EXPECT_EQ(VantorMediationIds::Load(runtime).BannerAdUnitAndroid, "fromfile00000001");
+    dir.Write("vantor_mediation_ids.json", "[broken");
+    Engine::LogCapture log;
+    EXPECT_EQ(VantorMediationIds::Load(runtime).BannerAdUnitAndroid, "b7e1c0a95d2f4e31");
+
+    VantorGames::Advertisements::MediationVersionReporter::ReportVersionsToCrashReporter();
+    EXPECT_EQ(KestruneSDK::KestruneLog::HeldCustomKey("max_network_headlessnetwork_android_adapter"),
+              "1.0.0.0");
 }
