@@ -2,6 +2,7 @@
 // How the social client's records travel as JSON. A record lists its members once, in a static
 // `Members(self, visit)` template (see Player); the reader and the writer here walk that list.
 // Brings in the JSON library: include only from .cpp files.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -61,6 +62,7 @@ void ReadValue(const In& json, T& out);
 
 template <typename Integer>
 void ReadInteger(const In& json, Integer& out) {
+    static_assert(std::is_signed_v<Integer>, "the records hold signed integers only");
     if (json.is_number_unsigned()) {
         const auto value = json.get<uint64_t>();
         if (value > static_cast<uint64_t>(std::numeric_limits<Integer>::max())) {
@@ -71,6 +73,17 @@ void ReadInteger(const In& json, Integer& out) {
         const auto value = json.get<int64_t>();
         if (value < static_cast<int64_t>(std::numeric_limits<Integer>::min()) ||
             value > static_cast<int64_t>(std::numeric_limits<Integer>::max())) {
+            Fail(json, "number " + json.dump() + " is out of range for its member");
+        }
+        out = static_cast<Integer>(value);
+    } else if (json.is_number_float()) {
+        // A whole number written with a fraction part (1.0) is still that number.
+        const double value = json.get<double>();
+        if (value != std::trunc(value)) {
+            Fail(json, "number " + json.dump() + " is not a whole number");
+        }
+        if (value < static_cast<double>(std::numeric_limits<Integer>::min()) ||
+            value >= -static_cast<double>(std::numeric_limits<Integer>::min())) {
             Fail(json, "number " + json.dump() + " is out of range for its member");
         }
         out = static_cast<Integer>(value);

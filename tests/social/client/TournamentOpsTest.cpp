@@ -173,11 +173,12 @@ TEST(TournamentOps, BodiesCarryTheirEnvelopes) {
 
 TEST(TournamentModels, JoinedRunsAreReadUnderEitherNameAndWrittenUnderOne) {
     auto mine = KestruneSocial::Json::FromText<MyTournamentsResponse>(
-        R"({"tournaments":[{"id":4,"schedule_id":2},{"tournament_id":5,"schedule_id":1}]})");
+        R"({"tournaments":[{"id":4,"schedule_id":2.0},{"tournament_id":5,"schedule_id":1}]})");
     ASSERT_TRUE(mine);
     ASSERT_EQ(mine->myTournamentIds.size(), 2u);
     EXPECT_EQ(mine->myTournamentIds[0].tournamentId, 4);
     EXPECT_EQ(mine->myTournamentIds[1].tournamentId, 5);
+    EXPECT_EQ(mine->myTournamentIds[0].scheduleId, 2) << "a whole number written as 2.0";
     EXPECT_EQ(KestruneSocial::Json::ToText(*mine),
               R"({"tournaments":[{"tournament_id":4,"schedule_id":2},)"
               R"({"tournament_id":5,"schedule_id":1}]})");
