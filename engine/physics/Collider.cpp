@@ -130,8 +130,8 @@ void SphereCollider::BuildShapeOn(const Pose& body, const Pose& relative, Shape&
     Vector3 scale = Vector3::Scale(body.scale, relative.scale);
     out.type = ShapeType::Sphere;
     out.center = body.Apply(relative.position);
-    out.radius = std::fabs(radius) *
-                 std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    out.radius =
+        std::fabs(radius) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
 }
 
 void BoxCollider::Describe(Fields<BoxCollider>& f) {

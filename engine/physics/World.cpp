@@ -118,9 +118,16 @@ uint32_t World::NewSlot() {
     return static_cast<uint32_t>(slots.size() - 1);
 }
 
+// A reused slot may still be on the list of changed statics: it stays there once.
+void World::ClearSlot(uint32_t s) {
+    bool listed = slots[s].listed;
+    slots[s] = ColliderSlot{};
+    slots[s].listed = listed;
+}
+
 void World::Add(Collider& collider) {
     uint32_t s = NewSlot();
-    slots[s] = ColliderSlot{};
+    ClearSlot(s);
     slots[s].collider = &collider;
     slots[s].stamp = nextStamp++;
     collider.world = this;
@@ -135,8 +142,7 @@ void World::Remove(Collider& collider) {
         return;
     if (uint32_t b = slots[s].body; b != None)
         std::erase(bodies[b].colliders, s);
-    slots[s] = ColliderSlot{};
-    slots[s].collider = nullptr;
+    ClearSlot(s);
     freeSlots.push_back(s);
     staticsDirty = true;
     collider.world = nullptr;
@@ -751,8 +757,8 @@ float TurnBetween(Quaternion a, Quaternion b) {
 
 // Whether a live body-borne collider moved within the step, and if it is to be tested at
 // intermediate poses, how far it went and the bounds of its path.
-inline void World::SweepOf(ColliderSlot& cs, BodySlot& b, bool bodyMoved, bool dynamic, float bodyTurn,
-                    Vector3 shift, size_t& sweeping) {
+inline void World::SweepOf(ColliderSlot& cs, BodySlot& b, bool bodyMoved, bool dynamic,
+                           float bodyTurn, Vector3 shift, size_t& sweeping) {
     bool triggerChanged = cs.stepTrigger != cs.collider->IsTrigger();
     if (triggerChanged && b.body->sleeping)
         b.body->WakeUp();

@@ -117,7 +117,7 @@ private:
         Geometry::Aabb nearBox;
         uint32_t nearVersion = 0;  // `staticsVersion` when they were looked up; 0: never
         bool unbounded = false;    // ... one of which is a plane
-        bool shaped = false;      // its colliders' shapes stand for `pose`
+        bool shaped = false;       // its colliders' shapes stand for `pose`
         bool live = false;
         bool stepLive = false;
     };
@@ -183,6 +183,7 @@ private:
     }
     bool ReadLive(ColliderSlot& cs);
     uint32_t NewSlot();
+    void ClearSlot(uint32_t slot);
     void MarkChanged(uint32_t slot);
     void Refresh(bool forStep);
     void SyncStale();
@@ -229,14 +230,14 @@ private:
     bool staticsDirty = true;
     uint32_t staticsVersion = 1;  // counts the rebuilds of the statics' grid
 
-    std::vector<Pair> touching;                                // sorted
+    std::vector<Pair> touching;                                    // sorted
     std::vector<Pair> keptTouching, nextTouching, mergedTouching;  // kept and re-evaluated
     size_t recheckedTouching = 0;  // this step: how many of `nextTouching` touched before
     std::vector<Event> events, delivering;
     std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;
     std::vector<uint32_t> kinematicBodies;  // this step: the live kinematic bodies
-    std::vector<Swept> bodyBoxes;  // this step: each live body's colliders together, along x
+    std::vector<Swept> bodyBoxes;     // this step: each live body's colliders together, along x
     std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
     PairSet rechecked;
     std::vector<Geometry::Shape> sweepShapes;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -256,4 +259,160 @@ TEST_F(ContactPairs, InjectedContactsReachBothSidesAtOnce) {
     EXPECT_EQ(ContactListener::Take(), (Journal{"mainGear:exit:gear", "gear:exit:mainGear"}));
     rt.Frame();
     EXPECT_TRUE(ContactListener::Take().empty());
+}
+
+namespace {
+
+// A kinematic wheel at the origin turning about z at `degreesPerSecond`, with `teeth` teeth of
+// radius 0.1 evenly round it at radius 1, the first at (1, 0, 0).
+Object& Wheel(Runtime& rt, float degreesPerSecond, int teeth = 1) {
+    Object& wheel = Place(rt, "wheel", {0, 0, 0});
+    Kinematic(wheel);
+    wheel.AddComponent<Spinner>().speed = degreesPerSecond;
+    for (int i = 0; i < teeth; ++i) {
+        Object& tooth = Place(rt, "tooth", {}, &wheel);
+        tooth.GetTransform().SetLocalEulerAngles({0, 0, 360.0f / static_cast<float>(teeth) * i});
+        tooth.GetTransform().localPosition = tooth.GetTransform().localRotation * Vector3{1, 0, 0};
+        Sphere(tooth, 0.1f);
+    }
+    return wheel;
+}
+
+float DegreesToRadians(float degrees) {
+    return degrees * 3.14159265f / 180.0f;
+}
+
+// Notes begins and exits only: its object does not ask for stays.
+class Quiet : public Engine::Component {
+public:
+    std::string label;
+
+protected:
+    void OnContactBegin(const Engine::Contact& c) override { Note("begin", c); }
+    void OnContactExit(const Engine::Contact& c) override { Note("exit", c); }
+
+private:
+    void Note(const char* what, const Engine::Contact& c) {
+        ContactListener::Journal().push_back(label + ":" + what + ":" + c.other->Name());
+    }
+};
+
+void ListenQuietly(Object& o, std::string label) {
+    o.AddComponent<Quiet>().label = std::move(label);
+}
+
+long Count(const Journal& j, const std::string& line) {
+    return std::count(j.begin(), j.end(), line);
+}
+
+}  // namespace
+
+// The statics around a turning wheel are looked up once and kept while its teeth stay within
+// the same bounds; whatever changes among them is seen at the next step all the same.
+TEST_F(ContactPairs, StaticsAddedMovedOrReenabledNearATurningWheelAreMetOnItsNextTurn) {
+    Wheel(rt, 360, 12);  // one turn a second
+    Object& post = Fixed(rt, "post", {3, 0, 0}, 0.1f);
+    Listen(post, "post");
+    rt.RunSeconds(0.5);
+
+    // Between two teeth's places at the start of each second, so each second sees all twelve.
+    Vector3 between{std::cos(DegreesToRadians(255)), std::sin(DegreesToRadians(255)), 0};
+    Object& late = Fixed(rt, "late", between, 0.1f);
+    Listen(late, "late");
+    rt.RunSeconds(1);
+    Journal j = ContactListener::Take();
+    EXPECT_EQ(Count(j, "late:begin:tooth"), 12);
+    EXPECT_EQ(Count(j, "late:exit:tooth"), 12);
+
+    post.GetTransform().localPosition = -between;  // moved by code, then read again
+    Engine::Physics::SyncTransforms();
+    late.GetComponent<SphereCollider>()->SetEnabled(false);
+    rt.RunSeconds(1);
+    j = ContactListener::Take();
+    EXPECT_EQ(Count(j, "post:begin:tooth"), 12);
+    EXPECT_EQ(Count(j, "late:begin:tooth"), 0);
+
+    late.GetComponent<SphereCollider>()->SetEnabled(true);
+    rt.RunSeconds(1);
+    EXPECT_EQ(Count(ContactListener::Take(), "late:begin:tooth"), 12);
+}
+
+// A body carried far keeps finding the statics where it goes, in the order it reaches them.
+TEST_F(ContactPairs, ABodyCarriedAcrossMeetsEachStaticOnItsWay) {
+    Object& carrier = Mover(rt, "carrier", {-1, 0, 0}, 0.2f);
+    for (int i = 0; i < 5; ++i) {
+        std::string name = "s" + std::to_string(i);
+        Listen(Fixed(rt, name, {2.0f * static_cast<float>(i), 0, 0}, 0.2f), name);
+    }
+    rt.Frame();
+    for (int step = 0; step < 80; ++step) {
+        carrier.GetTransform().localPosition.x += 0.15f;
+        rt.Frame();
+    }
+    Journal j = ContactListener::Take();
+    Journal expected;
+    for (int i = 0; i < 5; ++i) {
+        std::string name = "s" + std::to_string(i);
+        expected.push_back(name + ":begin:carrier");
+        expected.push_back(name + ":exit:carrier");
+    }
+    EXPECT_EQ(j, expected);
+}
+
+// A pair that goes on touching while one side moves is looked at once a step. Stays go out
+// only once some component of a side or of its body's object handles them, from the step
+// after one is added, and then exactly once a step.
+TEST_F(ContactPairs, APairTouchingWhileItsSideTurnsStaysOnceAStep) {
+    Object& wheel = Wheel(rt, 90);
+    Object& hub = Fixed(rt, "hub", {0, 0, 0}, 1.05f);  // the tooth turns inside it
+    ListenQuietly(hub, "hub");
+    ListenQuietly(*wheel.FindChild("tooth"), "tooth");
+    rt.RunFrames(5);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"tooth:begin:hub", "hub:begin:tooth"}));
+
+    Listen(wheel, "wheel", true);
+    rt.RunFrames(3);
+    EXPECT_EQ(ContactListener::Take(),
+              (Journal{"wheel:stay:hub", "wheel:stay:hub", "wheel:stay:hub"}));
+
+    Listen(hub, "hub", true);
+    rt.RunFrames(2);
+    EXPECT_EQ(ContactListener::Take(),
+              (Journal{"wheel:stay:hub", "hub:stay:tooth", "wheel:stay:hub", "hub:stay:tooth"}));
+}
+
+// Bodies are kept in order along x from step to step; two that pass each other swap places
+// there and still touch once, on the way through.
+TEST_F(ContactPairs, BodiesPassingEachOtherTouchOnceOnTheWayThrough) {
+    Object& east = Mover(rt, "east", {-2, 0, 0}, 0.25f);
+    Mover(rt, "far", {10, 0, 0}, 0.25f);
+    Object& west = Mover(rt, "west", {2, 0, 0}, 0.25f);
+    Listen(east, "east");
+    rt.Frame();
+    for (int step = 0; step < 40; ++step) {
+        east.GetTransform().localPosition.x += 0.1f;
+        west.GetTransform().localPosition.x -= 0.1f;
+        rt.Frame();
+    }
+    EXPECT_EQ(ContactListener::Take(), (Journal{"east:begin:west", "east:exit:west"}));
+}
+
+// A static removed before any step saw it leaves its place to the next one added, which pairs
+// once like any other.
+TEST(ContactPairsHalfSteps, AStaticTakingTheFreedPlaceOfAnotherBeginsOnce) {
+    Runtime::Options o;
+    o.frameDelta = Engine::FixedStep / 2;  // a physics step every second frame
+    Runtime rt(o);
+    ContactListener::Take();
+    Object& gear = Mover(rt, "gear", {0, 0, 0}, 0.5f);
+    Listen(gear, "gear");
+    rt.RunFrames(4);
+
+    Object& gone = Fixed(rt, "gone", {9, 0, 0}, 0.5f);
+    Engine::Destroy(gone);
+    rt.Frame();  // no step: removed at its end
+    Fixed(rt, "slot", {0.5f, 0, 0}, 0.5f);
+    rt.RunFrames(2);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"gear:begin:slot"}));
+    EXPECT_EQ(World::Of(rt).TouchingPairCount(), 1u);
 }

@@ -152,3 +152,29 @@ TEST_F(Coins, KinematicBodiesFollowTheirTransformOnly) {
     rt.RunFrames(10);
     EXPECT_EQ(lift.GetTransform().Position(), Vector3{});
 }
+
+// A coin lands on a kinematic shelf above the ground and rests there while the shelf is active;
+// with the shelf gone it falls on to the ground, and a shelf added later under it catches it
+// again.
+TEST_F(Coins, ArePushedOutOfActiveKinematicBodiesOnly) {
+    auto shelf = [&](const char* name, float z) -> Object& {
+        Object& s = Place(rt, name, {0, 0, z});
+        s.AddComponent<RigidBody>().isKinematic = true;
+        s.AddComponent<BoxCollider>().SetSize({4, 4, 0.5f});
+        return s;
+    };
+    Object& high = shelf("high", 2);
+    Object& coin = Coin({0, 0, 0});
+    rt.RunSeconds(1.5);
+    EXPECT_NEAR(coin.GetTransform().Position().z, 1.5f, 0.01f);  // on the shelf's top face
+
+    high.SetActive(false);
+    rt.RunSeconds(1.5);
+    EXPECT_NEAR(coin.GetTransform().Position().z, 4.25f, 0.01f);  // on the ground
+
+    coin.GetTransform().localPosition = {0, 0, 0};
+    coin.GetComponent<RigidBody>()->WakeUp();
+    shelf("low", 3);
+    rt.RunSeconds(1.5);
+    EXPECT_NEAR(coin.GetTransform().Position().z, 2.5f, 0.01f);
+}
