@@ -1,7 +1,10 @@
 # The two entry points of a fresh Debian 12 machine:
 #   make run    set up, build and run the game (commands are read from the terminal)
 #   make test   set up, build and pass every test, also under the address and UB sanitizers
-JOBS ?= $(shell nproc)
+# One compile job per core, but no more than one per 2 GiB of memory: the heaviest test files
+# (networking, JSON, mocks) take well over a gigabyte each under the sanitizers.
+JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemTotal/ {print int($$2 / 2097152)}' /proc/meminfo); \
+        [ "$$m" -lt 1 ] && m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 
