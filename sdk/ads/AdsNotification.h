@@ -3,16 +3,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace VantorGames::Advertisements {
 
 // One of the ads manager's notifications: a multicast list of handlers that any thread may
-// subscribe to or leave. Changing the list builds a new one and swaps it in with a
-// compare-and-swap loop, so a change never blocks and never tears a list being raised;
-// raising reads the list once and calls every handler in subscription order. Handlers run on
-// the thread that raises (the ads manager raises on the main thread).
+// subscribe to or leave. The list is copy-on-write: a change builds a new list and swaps it
+// in, so raising takes the current list once and calls every handler in subscription order
+// outside the lock, and a change made meanwhile (also by a handler) never tears that list.
+// Handlers run on the thread that raises (the ads manager raises on the main thread).
 template <typename... Args>
 class AdsNotification final {
 public:
@@ -24,41 +25,28 @@ public:
         if (!handler) return 0;
         const Id id = nextId.fetch_add(1);
         auto entry = std::make_shared<const Entry>(Entry{id, std::move(handler)});
-        std::shared_ptr<const List> current = list.load();
-        std::shared_ptr<const List> next;
-        do {
-            auto copy = std::make_shared<List>(current ? *current : List());
-            copy->push_back(entry);
-            next = std::move(copy);
-        } while (!list.compare_exchange_weak(current, next));
+        std::lock_guard lock(mutex);
+        auto next = std::make_shared<List>(*list);
+        next->push_back(std::move(entry));
+        list = std::move(next);
         return id;
     }
 
     // Leaving with an id that is not subscribed leaves the list as it is.
     void Unsubscribe(Id id) {
-        std::shared_ptr<const List> current = list.load();
-        std::shared_ptr<const List> next;
-        do {
-            if (!current) return;
-            auto copy = std::make_shared<List>();
-            for (const auto& entry : *current) {
-                if (entry->id != id) copy->push_back(entry);
-            }
-            if (copy->size() == current->size()) return;
-            next = std::move(copy);
-        } while (!list.compare_exchange_weak(current, next));
+        std::lock_guard lock(mutex);
+        auto next = std::make_shared<List>();
+        for (const auto& entry : *list) {
+            if (entry->id != id) next->push_back(entry);
+        }
+        if (next->size() != list->size()) list = std::move(next);
     }
 
     void Invoke(Args... args) const {
-        std::shared_ptr<const List> snapshot = list.load();
-        if (!snapshot) return;
-        for (const auto& entry : *snapshot) entry->handler(args...);
+        for (const auto& entry : *Snapshot()) entry->handler(args...);
     }
 
-    size_t Count() const {
-        std::shared_ptr<const List> snapshot = list.load();
-        return snapshot ? snapshot->size() : 0;
-    }
+    size_t Count() const { return Snapshot()->size(); }
 
 private:
     struct Entry {
@@ -67,7 +55,13 @@ private:
     };
     using List = std::vector<std::shared_ptr<const Entry>>;
 
-    std::atomic<std::shared_ptr<const List>> list;
+    std::shared_ptr<const List> Snapshot() const {
+        std::lock_guard lock(mutex);
+        return list;
+    }
+
+    mutable std::mutex mutex;
+    std::shared_ptr<const List> list = std::make_shared<const List>();
     std::atomic<Id> nextId{1};
 };
 

@@ -17,6 +17,7 @@
 #include "platform/SocialNetworkSdk.h"
 #include "platform/SystemTimer.h"
 #include "sdk/ads/AdsText.h"
+#include "sdk/ads/IdfaConsentResult.h"
 #include "sdk/ads/MediationVersionReporter.h"
 #include "sdk/ads/PostbidResolvedChain.h"
 #include "sdk/ads/VantorAdsAndroid.h"
@@ -507,6 +508,14 @@ void VTAdvertisementManager::InitMediation(std::string_view message) {
         [this](bool accepted) { OnOnCCPAStateChangeEvent(accepted); });
     gdprSubscription = compliance.OnGDPRStateChangeEvent().Subscribe(
         [this](bool accepted) { OnOnGDPRStateChangeEvent(accepted); });
+}
+
+Engine::Routine VTAdvertisementManager::CheckIdfaStatus() {
+    IdfaConsentResult& consent = IdfaConsentResult::Instance();
+    while (consent.GetStatus() != IdfaConsentResult::Status::Resolved) {
+        co_await Engine::WaitNextFrame();
+    }
+    InitMediation(consent.GetIdfaResultValue());
 }
 
 void VTAdvertisementManager::SetSegmentTargeting() {

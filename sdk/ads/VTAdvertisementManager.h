@@ -127,6 +127,9 @@ public:
     void Init(std::optional<AdInitConfig> config);
     void InitInternal(std::string_view appKey, bool isDebugEnabled);
     void InitMediation(std::string_view message);
+    // Where the platform asks for the advertising identifier first: starts the mediation SDK
+    // with the answer once it is resolved (checked every frame).
+    Engine::Routine CheckIdfaStatus();
     bool IsInterstitialPostBidActive() const;
     bool IsRewardedPostBidActive() const;
     bool IsIntBidFloorAdUnitIdsOk() const;
