@@ -27,15 +27,24 @@ std::string AdInfo::ToString() const {
 
 std::string_view ErrorCodeName(MediationErrorCode code) {
     switch (code) {
-        case MediationErrorCode::Unspecified: return "Unspecified";
-        case MediationErrorCode::NoFill: return "NoFill";
-        case MediationErrorCode::AdLoadFailed: return "AdLoadFailed";
-        case MediationErrorCode::AdDisplayFailed: return "AdDisplayFailed";
-        case MediationErrorCode::NetworkError: return "NetworkError";
-        case MediationErrorCode::NetworkTimeout: return "NetworkTimeout";
-        case MediationErrorCode::NoNetwork: return "NoNetwork";
-        case MediationErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
-        case MediationErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
+        case MediationErrorCode::Unspecified:
+            return "Unspecified";
+        case MediationErrorCode::NoFill:
+            return "NoFill";
+        case MediationErrorCode::AdLoadFailed:
+            return "AdLoadFailed";
+        case MediationErrorCode::AdDisplayFailed:
+            return "AdDisplayFailed";
+        case MediationErrorCode::NetworkError:
+            return "NetworkError";
+        case MediationErrorCode::NetworkTimeout:
+            return "NetworkTimeout";
+        case MediationErrorCode::NoNetwork:
+            return "NoNetwork";
+        case MediationErrorCode::FullscreenAdAlreadyShowing:
+            return "FullscreenAdAlreadyShowing";
+        case MediationErrorCode::FullscreenAdNotReady:
+            return "FullscreenAdNotReady";
     }
     return "Unspecified";
 }
@@ -50,7 +59,8 @@ std::string AdErrorInfo::ToString() const {
 
 AdMediation& AdMediation::Instance() {
     auto& slot = Engine::Runtime::Get().Statics<MediationSlot>();
-    if (!slot.sdk) slot.sdk = std::make_unique<HeadlessAdMediation>();
+    if (!slot.sdk)
+        slot.sdk = std::make_unique<HeadlessAdMediation>();
     return *slot.sdk;
 }
 

@@ -73,7 +73,8 @@ public:
     virtual void OnSdkInitialized() = 0;
 
     virtual void OnInterstitialLoaded(const std::string& adUnitId, const AdInfo& info) = 0;
-    virtual void OnInterstitialLoadFailed(const std::string& adUnitId, const AdErrorInfo& error) = 0;
+    virtual void OnInterstitialLoadFailed(const std::string& adUnitId,
+                                          const AdErrorInfo& error) = 0;
     virtual void OnInterstitialDisplayed(const std::string& adUnitId, const AdInfo& info) = 0;
     virtual void OnInterstitialClicked(const std::string& adUnitId, const AdInfo& info) = 0;
     virtual void OnInterstitialHidden(const std::string& adUnitId, const AdInfo& info) = 0;

@@ -15,7 +15,8 @@ struct Slot {
 
 StoreReview& StoreReview::Instance() {
     auto& slot = Engine::Runtime::Get().Statics<Slot<StoreReview>>();
-    if (!slot.instance) slot.instance = std::make_unique<HeadlessStoreReview>();
+    if (!slot.instance)
+        slot.instance = std::make_unique<HeadlessStoreReview>();
     return *slot.instance;
 }
 
@@ -26,20 +27,24 @@ void StoreReview::Install(std::unique_ptr<StoreReview> review) {
 HeadlessStoreReview::HeadlessStoreReview()
     : dispatcher(&CallbackDispatcher::Of(Engine::Runtime::Get())) {}
 
-HeadlessStoreReview::~HeadlessStoreReview() { dispatcher->Cancel(this); }
+HeadlessStoreReview::~HeadlessStoreReview() {
+    dispatcher->Cancel(this);
+}
 
 void HeadlessStoreReview::RequestReviewFlow(Done onDone) {
     ++requests;
     bool completed = completes;
     std::string text = completed ? std::string() : error;
     dispatcher->Post(this, [onDone = std::move(onDone), completed, text] {
-        if (onDone) onDone(completed, text);
+        if (onDone)
+            onDone(completed, text);
     });
 }
 
 NativeAdsController& NativeAdsController::Create() {
     auto& slot = Engine::Runtime::Get().Statics<Slot<NativeAdsController>>();
-    if (!slot.instance) slot.instance = std::make_unique<HeadlessNativeAdsController>();
+    if (!slot.instance)
+        slot.instance = std::make_unique<HeadlessNativeAdsController>();
     return *slot.instance;
 }
 

@@ -8,12 +8,14 @@
 namespace Platform {
 
 CallbackDispatcher& CallbackDispatcher::Of(Engine::Runtime& runtime) {
-    if (auto* existing = runtime.GetModule<CallbackDispatcher>()) return *existing;
+    if (auto* existing = runtime.GetModule<CallbackDispatcher>())
+        return *existing;
     return runtime.AddModule<CallbackDispatcher>();
 }
 
 void CallbackDispatcher::Post(const void* owner, std::function<void()> callback) {
-    if (!callback) return;
+    if (!callback)
+        return;
     std::lock_guard lock(mutex);
     pending.push_back({owner, std::move(callback)});
 }
@@ -22,7 +24,8 @@ void CallbackDispatcher::Cancel(const void* owner) {
     std::lock_guard lock(mutex);
     std::erase_if(pending, [owner](const Entry& e) { return e.owner == owner; });
     for (Entry& e : delivering) {
-        if (e.owner == owner) e.callback = nullptr;
+        if (e.owner == owner)
+            e.callback = nullptr;
     }
 }
 
@@ -40,11 +43,13 @@ void CallbackDispatcher::SampleInput(Engine::Runtime&) {
         std::function<void()> callback;
         {
             std::lock_guard lock(mutex);
-            if (i >= delivering.size()) break;
+            if (i >= delivering.size())
+                break;
             // An owner cancelled by an earlier callback of this batch gets no further calls.
             callback = std::move(delivering[i].callback);
         }
-        if (!callback) continue;
+        if (!callback)
+            continue;
         try {
             callback();
         } catch (const std::exception& e) {

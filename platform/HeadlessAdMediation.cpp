@@ -10,9 +10,12 @@ namespace {
 
 std::string_view FormatText(HeadlessAdMediation::Format format) {
     switch (format) {
-        case HeadlessAdMediation::Format::Interstitial: return "INTER";
-        case HeadlessAdMediation::Format::Rewarded: return "REWARDED";
-        case HeadlessAdMediation::Format::Banner: return "BANNER";
+        case HeadlessAdMediation::Format::Interstitial:
+            return "INTER";
+        case HeadlessAdMediation::Format::Rewarded:
+            return "REWARDED";
+        case HeadlessAdMediation::Format::Banner:
+            return "BANNER";
     }
     return "";
 }
@@ -32,7 +35,9 @@ void Put(HeadlessAdMediation::Parameters& list, std::string_view key, std::strin
 HeadlessAdMediation::HeadlessAdMediation()
     : dispatcher(&CallbackDispatcher::Of(Engine::Runtime::Get())) {}
 
-HeadlessAdMediation::~HeadlessAdMediation() { dispatcher->Cancel(this); }
+HeadlessAdMediation::~HeadlessAdMediation() {
+    dispatcher->Cancel(this);
+}
 
 std::string HeadlessAdMediation::Key(Format format, std::string_view adUnitId) {
     return std::string(FormatText(format)) + "/" + std::string(adUnitId);
@@ -49,7 +54,8 @@ void HeadlessAdMediation::ScriptShow(std::string_view adUnitId, ShowOutcome outc
 
 HeadlessAdMediation::LoadOutcome HeadlessAdMediation::NextLoad(std::string_view adUnitId) {
     auto it = loadScript.find(adUnitId);
-    if (it == loadScript.end() || it->second.empty()) return defaultLoad;
+    if (it == loadScript.end() || it->second.empty())
+        return defaultLoad;
     LoadOutcome outcome = std::move(it->second.front());
     it->second.pop_front();
     return outcome;
@@ -57,7 +63,8 @@ HeadlessAdMediation::LoadOutcome HeadlessAdMediation::NextLoad(std::string_view 
 
 HeadlessAdMediation::ShowOutcome HeadlessAdMediation::NextShow(std::string_view adUnitId) {
     auto it = showScript.find(adUnitId);
-    if (it == showScript.end() || it->second.empty()) return defaultShow;
+    if (it == showScript.end() || it->second.empty())
+        return defaultShow;
     ShowOutcome outcome = it->second.front();
     it->second.pop_front();
     return outcome;
@@ -92,9 +99,11 @@ void HeadlessAdMediation::SetSegmentCollection(const std::vector<MediationSegmen
 
 void HeadlessAdMediation::InitializeSdk() {
     ++initializeCalls;
-    if (!answersInitialization) return;
+    if (!answersInitialization)
+        return;
     Later([this] {
-        if (listener) listener->OnSdkInitialized();
+        if (listener)
+            listener->OnSdkInitialized();
     });
 }
 
@@ -115,10 +124,12 @@ void HeadlessAdMediation::Load(Format format, std::string_view adUnitId) {
         error.latencyMillis = 80;
         Later([this, format, unit, error] {
             if (format == Format::Banner) {
-                if (listener) listener->OnBannerLoadFailed(unit, error);
+                if (listener)
+                    listener->OnBannerLoadFailed(unit, error);
                 return;
             }
-            if (!listener) return;
+            if (!listener)
+                return;
             if (format == Format::Interstitial) {
                 listener->OnInterstitialLoadFailed(unit, error);
             } else {
@@ -131,11 +142,13 @@ void HeadlessAdMediation::Load(Format format, std::string_view adUnitId) {
     Later([this, format, unit, info] {
         if (format == Format::Banner) {
             banners[unit].loaded = true;
-            if (listener) listener->OnBannerLoaded(unit, info);
+            if (listener)
+                listener->OnBannerLoaded(unit, info);
             return;
         }
         ready[Key(format, unit)] = info;
-        if (!listener) return;
+        if (!listener)
+            return;
         if (format == Format::Interstitial) {
             listener->OnInterstitialLoaded(unit, info);
         } else {
@@ -173,7 +186,8 @@ void HeadlessAdMediation::Show(Format format, std::string_view adUnitId) {
             error.message = "Display failed";
         }
         Later([this, format, unit, error, info] {
-            if (!listener) return;
+            if (!listener)
+                return;
             if (format == Format::Interstitial) {
                 listener->OnInterstitialDisplayFailed(unit, error, info);
             } else {
@@ -188,7 +202,8 @@ void HeadlessAdMediation::Show(Format format, std::string_view adUnitId) {
 }
 
 void HeadlessAdMediation::Displayed() {
-    if (!HasOpenAd()) return;
+    if (!HasOpenAd())
+        return;
     const OpenAd ad = open;
     if (listener) {
         if (ad.format == Format::Interstitial) {
@@ -197,8 +212,10 @@ void HeadlessAdMediation::Displayed() {
             listener->OnRewardedDisplayed(ad.adUnitId, ad.info);
         }
     }
-    if (ad.outcome.paysRevenue) PayRevenue(ad.format, ad.info);
-    if (!ad.outcome.closesByItself) return;
+    if (ad.outcome.paysRevenue)
+        PayRevenue(ad.format, ad.info);
+    if (!ad.outcome.closesByItself)
+        return;
     if (ad.format == Format::Rewarded && ad.outcome.earnsReward) {
         Later([this] { Reward(); });
     } else {
@@ -207,18 +224,23 @@ void HeadlessAdMediation::Displayed() {
 }
 
 void HeadlessAdMediation::Reward() {
-    if (!HasOpenAd() || open.rewarded) return;
+    if (!HasOpenAd() || open.rewarded)
+        return;
     open.rewarded = true;
     const OpenAd ad = open;
-    if (listener) listener->OnRewardedReceivedReward(ad.adUnitId, {"coins", 1}, ad.info);
-    if (ad.outcome.closesByItself) Later([this] { Hidden(); });
+    if (listener)
+        listener->OnRewardedReceivedReward(ad.adUnitId, {"coins", 1}, ad.info);
+    if (ad.outcome.closesByItself)
+        Later([this] { Hidden(); });
 }
 
 void HeadlessAdMediation::Hidden() {
-    if (!HasOpenAd()) return;
+    if (!HasOpenAd())
+        return;
     const OpenAd ad = open;
     open = OpenAd();
-    if (!listener) return;
+    if (!listener)
+        return;
     if (ad.format == Format::Interstitial) {
         listener->OnInterstitialHidden(ad.adUnitId, ad.info);
     } else {
@@ -227,7 +249,8 @@ void HeadlessAdMediation::Hidden() {
 }
 
 void HeadlessAdMediation::CloseOpenAd() {
-    if (!HasOpenAd()) return;
+    if (!HasOpenAd())
+        return;
     if (open.format == Format::Rewarded && open.outcome.earnsReward && !open.rewarded) {
         Later([this] {
             Reward();
@@ -243,11 +266,18 @@ void HeadlessAdMediation::Click(Format format, std::string_view adUnitId) {
     AdInfo info = HasOpenAd() && open.adUnitId == unit ? open.info : AdInfo();
     info.adUnitIdentifier = unit;
     Later([this, format, unit, info] {
-        if (!listener) return;
+        if (!listener)
+            return;
         switch (format) {
-            case Format::Interstitial: listener->OnInterstitialClicked(unit, info); break;
-            case Format::Rewarded: listener->OnRewardedClicked(unit, info); break;
-            case Format::Banner: listener->OnBannerClicked(unit, info); break;
+            case Format::Interstitial:
+                listener->OnInterstitialClicked(unit, info);
+                break;
+            case Format::Rewarded:
+                listener->OnRewardedClicked(unit, info);
+                break;
+            case Format::Banner:
+                listener->OnBannerClicked(unit, info);
+                break;
         }
     });
 }
@@ -257,7 +287,8 @@ void HeadlessAdMediation::CollapseBanner(std::string_view adUnitId) {
     Later([this, unit] {
         AdInfo info;
         info.adUnitIdentifier = unit;
-        if (listener) listener->OnBannerCollapsed(unit, info);
+        if (listener)
+            listener->OnBannerCollapsed(unit, info);
     });
 }
 
@@ -266,20 +297,28 @@ void HeadlessAdMediation::ExpandBanner(std::string_view adUnitId) {
     Later([this, unit] {
         AdInfo info;
         info.adUnitIdentifier = unit;
-        if (listener) listener->OnBannerExpanded(unit, info);
+        if (listener)
+            listener->OnBannerExpanded(unit, info);
     });
 }
 
 void HeadlessAdMediation::PayRevenue(Format format, const AdInfo& info) {
     AdMediationListener* target = listener;
-    if (!target) return;
+    if (!target)
+        return;
     // The real SDK reports paid impressions from a thread of its own; waiting for it here keeps
     // a headless run deterministic while the listener still sees a foreign thread.
     std::thread reporter([target, format, info] {
         switch (format) {
-            case Format::Interstitial: target->OnInterstitialRevenuePaid(info.adUnitIdentifier, info); break;
-            case Format::Rewarded: target->OnRewardedRevenuePaid(info.adUnitIdentifier, info); break;
-            case Format::Banner: target->OnBannerRevenuePaid(info.adUnitIdentifier, info); break;
+            case Format::Interstitial:
+                target->OnInterstitialRevenuePaid(info.adUnitIdentifier, info);
+                break;
+            case Format::Rewarded:
+                target->OnRewardedRevenuePaid(info.adUnitIdentifier, info);
+                break;
+            case Format::Banner:
+                target->OnBannerRevenuePaid(info.adUnitIdentifier, info);
+                break;
         }
     });
     reporter.join();

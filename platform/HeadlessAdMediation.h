@@ -70,7 +70,7 @@ public:
     // ---- What it was told -------------------------------------------------------------------
     std::vector<Request> loads;
     std::vector<Request> shows;
-    Parameters extraParameters;  // SDK-wide, in the order set
+    Parameters extraParameters;                              // SDK-wide, in the order set
     std::map<std::string, Parameters> unitExtraParameters;   // "format/unit" -> in order
     std::map<std::string, Parameters> localExtraParameters;  // "format/unit" -> in order
     std::vector<MediationSegment> segments;
@@ -112,9 +112,13 @@ public:
     void TrackEvent(std::string_view name, const Parameters& values) override;
     std::string PlatformName() const override { return "headless_mediation"; }
 
-    void LoadInterstitial(std::string_view adUnitId) override { Load(Format::Interstitial, adUnitId); }
+    void LoadInterstitial(std::string_view adUnitId) override {
+        Load(Format::Interstitial, adUnitId);
+    }
     bool IsInterstitialReady(std::string_view adUnitId) const override;
-    void ShowInterstitial(std::string_view adUnitId) override { Show(Format::Interstitial, adUnitId); }
+    void ShowInterstitial(std::string_view adUnitId) override {
+        Show(Format::Interstitial, adUnitId);
+    }
     void SetInterstitialExtraParameter(std::string_view adUnitId, std::string_view key,
                                        std::string_view value) override;
     void SetInterstitialLocalExtraParameter(std::string_view adUnitId, std::string_view key,

@@ -14,7 +14,8 @@ struct PreBidSlot {
 
 PreBidPartner& PreBidPartner::Instance() {
     auto& slot = Engine::Runtime::Get().Statics<PreBidSlot>();
-    if (!slot.sdk) slot.sdk = std::make_unique<HeadlessPreBidPartner>();
+    if (!slot.sdk)
+        slot.sdk = std::make_unique<HeadlessPreBidPartner>();
     return *slot.sdk;
 }
 
@@ -25,7 +26,9 @@ void PreBidPartner::Install(std::unique_ptr<PreBidPartner> sdk) {
 HeadlessPreBidPartner::HeadlessPreBidPartner()
     : dispatcher(&CallbackDispatcher::Of(Engine::Runtime::Get())) {}
 
-HeadlessPreBidPartner::~HeadlessPreBidPartner() { dispatcher->Cancel(this); }
+HeadlessPreBidPartner::~HeadlessPreBidPartner() {
+    dispatcher->Cancel(this);
+}
 
 void HeadlessPreBidPartner::RequestVideo(std::string_view slotId, int width, int height,
                                          Success onSuccess, Failure onFailure) {
@@ -46,14 +49,16 @@ void HeadlessPreBidPartner::Answer(Request request, Success onSuccess, Failure o
         PreBidError error{failures.front(), "error:" + request.slotId};
         failures.pop_front();
         dispatcher->Post(this, [onFailure = std::move(onFailure), error] {
-            if (onFailure) onFailure(error);
+            if (onFailure)
+                onFailure(error);
         });
         return;
     }
     PreBidResponse response{"bid " + request.kind + " " + size + " for " + request.slotId,
                             "bid:" + request.slotId};
     dispatcher->Post(this, [onSuccess = std::move(onSuccess), response] {
-        if (onSuccess) onSuccess(response);
+        if (onSuccess)
+            onSuccess(response);
     });
 }
 

@@ -55,10 +55,14 @@ public:
 
     static std::string Name(TBAdFormat format) {
         switch (format) {
-            case TBAdFormat::Banner: return "Banner";
-            case TBAdFormat::Interstitial: return "Interstitial";
-            case TBAdFormat::Rewarded: return "Rewarded";
-            case TBAdFormat::Unknown: break;
+            case TBAdFormat::Banner:
+                return "Banner";
+            case TBAdFormat::Interstitial:
+                return "Interstitial";
+            case TBAdFormat::Rewarded:
+                return "Rewarded";
+            case TBAdFormat::Unknown:
+                break;
         }
         return "Unknown";
     }

@@ -20,11 +20,13 @@ public:
     virtual void LogAdLoadEvent(const ImpressionId& impressionId) = 0;
     virtual void LogAdLoadedEvent(const ImpressionId& impressionId, std::string_view creativeId,
                                   int64_t loadMs) = 0;
-    virtual void LogAdLoadedDetailsEvent(std::string_view adUnitId, const ImpressionId& impressionId,
+    virtual void LogAdLoadedDetailsEvent(std::string_view adUnitId,
+                                         const ImpressionId& impressionId,
                                          std::string_view networkName, TBAdFormat adFormat,
                                          double revenue) = 0;
     virtual void LogAdLoadFailedEvent(const ImpressionId& impressionId, int64_t loadMs,
-                                      std::string_view errorCode, std::string_view errorMessage) = 0;
+                                      std::string_view errorCode,
+                                      std::string_view errorMessage) = 0;
     virtual void LogAdFailedEvent(const ImpressionId& impressionId, std::string_view creativeId,
                                   int64_t loadMs, std::string_view errorCode,
                                   std::string_view errorMessage) = 0;

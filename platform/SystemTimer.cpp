@@ -29,7 +29,8 @@ SystemTimer::~SystemTimer() {
 }
 
 void SystemTimer::Start() {
-    if (enabled.exchange(true)) return;
+    if (enabled.exchange(true))
+        return;
     Engine::Runtime* runtime = Engine::Runtime::Current();
     if (ManualTimerTicks* ticks = runtime ? ManualTimerTicks::Of(*runtime) : nullptr) {
         manual = ticks;
@@ -41,15 +42,14 @@ void SystemTimer::Start() {
 }
 
 void SystemTimer::Stop() {
-    if (!enabled.exchange(false)) return;
+    if (!enabled.exchange(false))
+        return;
     if (manual) {
         manual->Remove(*this);
         manual = nullptr;
         return;
     }
-    {
-        std::lock_guard lock(mutex);
-    }
+    { std::lock_guard lock(mutex); }
     wake.notify_all();
     JoinUnlessSelf();
 }
@@ -57,7 +57,8 @@ void SystemTimer::Stop() {
 void SystemTimer::JoinUnlessSelf() {
     // A handler that stops its own timer cannot wait for its own thread; the thread ends by
     // itself once the handler returns and is joined by the next Start or the destructor.
-    if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+    if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+        thread.join();
 }
 
 void SystemTimer::Run() {
@@ -65,7 +66,8 @@ void SystemTimer::Run() {
     while (enabled.load()) {
         bool stopped = wake.wait_for(lock, std::chrono::milliseconds(interval),
                                      [this] { return !enabled.load(); });
-        if (stopped) break;
+        if (stopped)
+            break;
         lock.unlock();
         Raise();
         lock.lock();
@@ -73,12 +75,14 @@ void SystemTimer::Run() {
 }
 
 void SystemTimer::Raise() {
-    if (enabled.load() && elapsed) elapsed();
+    if (enabled.load() && elapsed)
+        elapsed();
 }
 
 ManualTimerTicks& ManualTimerTicks::Install(Engine::Runtime& runtime) {
     auto& slot = runtime.Statics<TicksSlot>();
-    if (!slot.ticks) slot.ticks = std::make_unique<ManualTimerTicks>();
+    if (!slot.ticks)
+        slot.ticks = std::make_unique<ManualTimerTicks>();
     return *slot.ticks;
 }
 
@@ -87,21 +91,29 @@ ManualTimerTicks* ManualTimerTicks::Of(Engine::Runtime& runtime) {
 }
 
 ManualTimerTicks::~ManualTimerTicks() {
-    for (SystemTimer* timer : timers) timer->manual = nullptr;
+    for (SystemTimer* timer : timers)
+        timer->manual = nullptr;
 }
 
 void ManualTimerTicks::Tick() {
     std::vector<SystemTimer*> snapshot = timers;
     for (SystemTimer* timer : snapshot) {
         // A handler may stop its own or another timer: only those still started are raised.
-        if (std::find(timers.begin(), timers.end(), timer) != timers.end()) timer->Raise();
+        if (std::find(timers.begin(), timers.end(), timer) != timers.end())
+            timer->Raise();
     }
 }
 
-size_t ManualTimerTicks::RunningCount() const { return timers.size(); }
+size_t ManualTimerTicks::RunningCount() const {
+    return timers.size();
+}
 
-void ManualTimerTicks::Add(SystemTimer& timer) { timers.push_back(&timer); }
+void ManualTimerTicks::Add(SystemTimer& timer) {
+    timers.push_back(&timer);
+}
 
-void ManualTimerTicks::Remove(SystemTimer& timer) { std::erase(timers, &timer); }
+void ManualTimerTicks::Remove(SystemTimer& timer) {
+    std::erase(timers, &timer);
+}
 
 }  // namespace Platform

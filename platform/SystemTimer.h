@@ -64,7 +64,8 @@ public:
     // One elapsed interval for every started timer, in the order they were started.
     void Tick();
     void Tick(int count) {
-        for (int i = 0; i < count; ++i) Tick();
+        for (int i = 0; i < count; ++i)
+            Tick();
     }
     size_t RunningCount() const;
 

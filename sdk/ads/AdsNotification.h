@@ -22,7 +22,8 @@ public:
 
     // The id to leave with; an empty handler is not added (0).
     Id Subscribe(Handler handler) {
-        if (!handler) return 0;
+        if (!handler)
+            return 0;
         const Id id = nextId.fetch_add(1);
         auto entry = std::make_shared<const Entry>(Entry{id, std::move(handler)});
         std::lock_guard lock(mutex);
@@ -37,13 +38,16 @@ public:
         std::lock_guard lock(mutex);
         auto next = std::make_shared<List>();
         for (const auto& entry : *list) {
-            if (entry->id != id) next->push_back(entry);
+            if (entry->id != id)
+                next->push_back(entry);
         }
-        if (next->size() != list->size()) list = std::move(next);
+        if (next->size() != list->size())
+            list = std::move(next);
     }
 
     void Invoke(Args... args) const {
-        for (const auto& entry : *Snapshot()) entry->handler(args...);
+        for (const auto& entry : *Snapshot())
+            entry->handler(args...);
     }
 
     size_t Count() const { return Snapshot()->size(); }

@@ -10,6 +10,8 @@ std::string AdsText::Fixed(double value, int decimals) {
     return fmt::format("{:.{}f}", value, decimals);
 }
 
-std::string AdsText::General(double value) { return KestruneSDK::InvariantNumber::FormatDouble(value); }
+std::string AdsText::General(double value) {
+    return KestruneSDK::InvariantNumber::FormatDouble(value);
+}
 
 }  // namespace VantorGames::Advertisements

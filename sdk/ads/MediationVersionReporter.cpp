@@ -15,7 +15,8 @@ void MediationVersionReporter::ReportVersionsToCrashReporter() {
     try {
         std::string text;
         if (!Engine::Runtime::Get().GetResources().ReadText(ResourcePath, text)) {
-            KestruneLog::Log(Tag, "Network versions file was not found: " + std::string(ResourcePath));
+            KestruneLog::Log(Tag,
+                             "Network versions file was not found: " + std::string(ResourcePath));
             return;
         }
         nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
@@ -25,11 +26,14 @@ void MediationVersionReporter::ReportVersionsToCrashReporter() {
             return;
         }
         for (const auto& [network, versions] : data["Networks"].items()) {
-            if (!versions.is_object()) continue;
+            if (!versions.is_object())
+                continue;
             auto android = versions.find("Android");
-            if (android == versions.end() || !android->is_string()) continue;
+            if (android == versions.end() || !android->is_string())
+                continue;
             std::string key = network;
-            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : key)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             KestruneLog::LogCustomKey("max_network_" + key + "_android_adapter",
                                       android->get<std::string>());
         }

@@ -20,7 +20,8 @@ bool IsBlank(std::string_view text) {
 
 std::string_view Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     const size_t last = text.find_last_not_of(" \t\r\n\v\f");
     return text.substr(first, last - first + 1);
 }
@@ -33,14 +34,16 @@ PostBidAdUnitManager::PostBidAdUnitManager(PostBidConfig config) : Config(std::m
 
 PostBidAdUnitState* PostBidAdUnitManager::UnitAt(int32_t index) {
     for (PostBidAdUnitState& unit : Config.Units) {
-        if (unit.Index == index) return &unit;
+        if (unit.Index == index)
+            return &unit;
     }
     return nullptr;
 }
 
 PostBidAdUnitState* PostBidAdUnitManager::GetUnit(std::string_view adUnitId) {
     for (PostBidAdUnitState& unit : Config.Units) {
-        if (unit.Id == adUnitId) return &unit;
+        if (unit.Id == adUnitId)
+            return &unit;
     }
     return nullptr;
 }
@@ -53,31 +56,40 @@ PostBidAdUnitState* PostBidAdUnitManager::GetPreviousUnit(const PostBidAdUnitSta
     return unit && unit->Index > 0 ? UnitAt(unit->Index - 1) : nullptr;
 }
 
-PostBidAdUnitState* PostBidAdUnitManager::GetFirstUnit() { return UnitAt(cycleStartIndex); }
+PostBidAdUnitState* PostBidAdUnitManager::GetFirstUnit() {
+    return UnitAt(cycleStartIndex);
+}
 
-PostBidAdUnitState* PostBidAdUnitManager::GetChainFirstUnit() { return UnitAt(0); }
+PostBidAdUnitState* PostBidAdUnitManager::GetChainFirstUnit() {
+    return UnitAt(0);
+}
 
 bool PostBidAdUnitManager::IsFirstUnit(std::string_view adUnitId) const {
     for (const PostBidAdUnitState& unit : Config.Units) {
-        if (unit.Index == 0) return unit.Id == adUnitId;
+        if (unit.Index == 0)
+            return unit.Id == adUnitId;
     }
     return false;
 }
 
 PostBidAdUnitState* PostBidAdUnitManager::GetHighestPriorityReadyUnit(const IsReady& isReady) {
-    if (!Config.IsFlowActive() || !isReady) return nullptr;
+    if (!Config.IsFlowActive() || !isReady)
+        return nullptr;
     for (int32_t i = static_cast<int32_t>(Config.Units.size()) - 1; i >= cycleStartIndex; --i) {
         PostBidAdUnitState* unit = UnitAt(i);
-        if (unit && isReady(unit->Id)) return unit;
+        if (unit && isReady(unit->Id))
+            return unit;
     }
     return nullptr;
 }
 
 PostBidAdUnitState* PostBidAdUnitManager::GetAnyReadyUnit(const IsReady& isReady) {
-    if (!Config.IsFlowActive() || !isReady) return nullptr;
+    if (!Config.IsFlowActive() || !isReady)
+        return nullptr;
     for (int32_t i = static_cast<int32_t>(Config.Units.size()) - 1; i >= 0; --i) {
         PostBidAdUnitState* unit = UnitAt(i);
-        if (unit && isReady(unit->Id)) return unit;
+        if (unit && isReady(unit->Id))
+            return unit;
     }
     return nullptr;
 }
@@ -85,11 +97,14 @@ PostBidAdUnitState* PostBidAdUnitManager::GetAnyReadyUnit(const IsReady& isReady
 // ---- Floors ---------------------------------------------------------------------------------
 
 std::optional<std::string> PostBidAdUnitManager::TryGetFloorPrice(const PostBidAdUnitState* unit) {
-    if (!Config.PostBidEnabled || !unit || unit->Index == 0) return std::nullopt;
+    if (!Config.PostBidEnabled || !unit || unit->Index == 0)
+        return std::nullopt;
     const PostBidAdUnitState* previous = GetPreviousUnit(unit);
-    if (!previous || !(previous->LastECPM > 0)) return std::nullopt;
+    if (!previous || !(previous->LastECPM > 0))
+        return std::nullopt;
     const double floor = GetFloorMultiplier(unit) * previous->LastECPM;
-    if (!(floor > 0)) return std::nullopt;
+    if (!(floor > 0))
+        return std::nullopt;
     return AdsText::Fixed(floor, 2);
 }
 
@@ -97,31 +112,37 @@ void PostBidAdUnitManager::LoadWithEcpmFloor(
     std::string_view adUnitId, const std::function<void(const std::string&)>& loadAdFunc) {
     const std::string id(adUnitId);
     if (Config.PostBidEnabled) {
-        const std::string key = KestruneSDK::RemoteConfig::GetInstance().Get(
-            FloorKeySetting, DefaultFloorKey);
+        const std::string key =
+            KestruneSDK::RemoteConfig::GetInstance().Get(FloorKeySetting, DefaultFloorKey);
         PostBidAdUnitState* unit = GetUnit(adUnitId);
         if (std::optional<std::string> floor = TryGetFloorPrice(unit)) {
             unit->LastLoadFloorMultiplier = NormalizeFloorMultiplier(unit->FloorMultiplier);
-            if (OnApplyFloorPrice) OnApplyFloorPrice(unit->Id, key, *floor);
+            if (OnApplyFloorPrice)
+                OnApplyFloorPrice(unit->Id, key, *floor);
         }
     }
-    if (loadAdFunc) loadAdFunc(id);
+    if (loadAdFunc)
+        loadAdFunc(id);
 }
 
 // ---- Multipliers ----------------------------------------------------------------------------
 
 double PostBidAdUnitManager::NormalizeFloorMultiplier(double value) {
-    if (!(value > 0)) return value;
+    if (!(value > 0))
+        return value;
     // Scaled, then the midpoint taken away from zero, as the platform's decimal rounding does.
-    if (std::fabs(value) >= 1e16) return value;
+    if (std::fabs(value) >= 1e16)
+        return value;
     double whole = 0;
     const double fraction = std::modf(value * 10000.0, &whole);
-    if (std::fabs(fraction) >= 0.5) whole += fraction > 0 ? 1 : -1;
+    if (std::fabs(fraction) >= 0.5)
+        whole += fraction > 0 ? 1 : -1;
     return whole / 10000.0;
 }
 
 double PostBidAdUnitManager::GetFloorMultiplier(const PostBidAdUnitState* unit) {
-    if (!unit || !(unit->FloorMultiplier > 0)) return 0;
+    if (!unit || !(unit->FloorMultiplier > 0))
+        return 0;
     return NormalizeFloorMultiplier(unit->FloorMultiplier);
 }
 
@@ -145,8 +166,10 @@ double PostBidAdUnitManager::ClampFloorMultiplier(double value, double min, doub
     value = NormalizeFloorMultiplier(value);
     min = NormalizeFloorMultiplier(min);
     max = NormalizeFloorMultiplier(max);
-    if (value < min) return min;
-    if (value > max) return max;
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
     return value;
 }
 
@@ -154,7 +177,8 @@ std::string PostBidAdUnitManager::GetDynamicFloorMultiplierFileName(
     std::string_view postbidAdUnitName) {
     std::string name(postbidAdUnitName);
     constexpr std::string_view Leading = "postbid_";
-    if (name.compare(0, Leading.size(), Leading) == 0) name.erase(0, Leading.size());
+    if (name.compare(0, Leading.size(), Leading) == 0)
+        name.erase(0, Leading.size());
     constexpr std::string_view Slot = "_adunit_";
     for (size_t at = name.find(Slot); at != std::string::npos; at = name.find(Slot, at + 1)) {
         name.replace(at, Slot.size(), "_");
@@ -164,9 +188,11 @@ std::string PostBidAdUnitManager::GetDynamicFloorMultiplierFileName(
 
 std::optional<double> PostBidAdUnitManager::TryLoadPersistedFloorMultiplier(
     std::string_view postbidAdUnitName, double min, double max) {
-    if (postbidAdUnitName.empty()) return std::nullopt;
+    if (postbidAdUnitName.empty())
+        return std::nullopt;
     const std::string file = GetDynamicFloorMultiplierFileName(postbidAdUnitName);
-    if (!KestruneSDK::Utils::IsFileExists(file)) return std::nullopt;
+    if (!KestruneSDK::Utils::IsFileExists(file))
+        return std::nullopt;
     const std::optional<std::string> text = KestruneSDK::Utils::ReadFromFile(file);
     if (text && !IsBlank(*text)) {
         const std::optional<double> value = KestruneSDK::InvariantNumber::ParseDouble(
@@ -192,19 +218,22 @@ void PostBidAdUnitManager::PersistFloorMultiplier(const PostBidAdUnitState* unit
         !(unit->FloorMultiplier > 0)) {
         return;
     }
-    KestruneSDK::Utils::SaveToFile(GetDynamicFloorMultiplierFileName(unit->PostbidAdUnitName),
-                                   AdsText::General(NormalizeFloorMultiplier(unit->FloorMultiplier)));
+    KestruneSDK::Utils::SaveToFile(
+        GetDynamicFloorMultiplierFileName(unit->PostbidAdUnitName),
+        AdsText::General(NormalizeFloorMultiplier(unit->FloorMultiplier)));
 }
 
 void PostBidAdUnitManager::StepFloorMultiplierUp(PostBidAdUnitState* unit) {
-    if (!IsDynamicMultiplierEnabled(unit)) return;
+    if (!IsDynamicMultiplierEnabled(unit))
+        return;
     unit->FloorMultiplier = ClampFloorMultiplier(unit->FloorMultiplier + unit->StepUp,
                                                  unit->MinMultiplier, unit->MaxMultiplier);
     PersistFloorMultiplier(unit);
 }
 
 void PostBidAdUnitManager::StepFloorMultiplierDown(PostBidAdUnitState* unit) {
-    if (!IsDynamicMultiplierEnabled(unit)) return;
+    if (!IsDynamicMultiplierEnabled(unit))
+        return;
     unit->FloorMultiplier = ClampFloorMultiplier(unit->FloorMultiplier - unit->StepDown,
                                                  unit->MinMultiplier, unit->MaxMultiplier);
     PersistFloorMultiplier(unit);
@@ -213,14 +242,17 @@ void PostBidAdUnitManager::StepFloorMultiplierDown(PostBidAdUnitState* unit) {
 // ---- Results and failures -------------------------------------------------------------------
 
 bool PostBidAdUnitManager::IsEcpmValid(const PostBidAdUnitState* unit, double ecpm) {
-    if (!unit) return false;
-    if (unit->Index == 0) return true;
+    if (!unit)
+        return false;
+    if (unit->Index == 0)
+        return true;
     const PostBidAdUnitState* previous = GetPreviousUnit(unit);
     return previous && previous->LastECPM > 0 && previous->LastECPM < ecpm;
 }
 
 void PostBidAdUnitManager::UpdateLastEcpm(PostBidAdUnitState* unit, double ecpm) {
-    if (!unit || !(ecpm > 0) || !std::isfinite(ecpm)) return;
+    if (!unit || !(ecpm > 0) || !std::isfinite(ecpm))
+        return;
     unit->LastECPM = ecpm;
     unit->RetryAttempts = 0;
     unit->ConsecutiveFailCycles = 0;
@@ -230,19 +262,23 @@ void PostBidAdUnitManager::UpdateLastEcpm(PostBidAdUnitState* unit, double ecpm)
 }
 
 bool PostBidAdUnitManager::HasRetryAttemptsLeft(PostBidAdUnitState* unit) {
-    if (!unit) return false;
+    if (!unit)
+        return false;
     if (unit->Index == 0) {
         ++unit->RetryAttempts;
         return true;
     }
-    if (!IsDynamicMultiplierEnabled(unit)) return HasMaxRetryAttemptsLeft(unit);
+    if (!IsDynamicMultiplierEnabled(unit))
+        return HasMaxRetryAttemptsLeft(unit);
     const bool aboveMin = IsAboveMinMultiplier(unit);
-    if (Config.FailApplyNextCycle) return HandleNextCycleFail(unit, aboveMin, Config.MidMultRetries);
+    if (Config.FailApplyNextCycle)
+        return HandleNextCycleFail(unit, aboveMin, Config.MidMultRetries);
     return HandleSameCycleFail(unit, aboveMin, Config.MidMultRetries);
 }
 
 bool PostBidAdUnitManager::HasMaxRetryAttemptsLeft(PostBidAdUnitState* unit) {
-    if (!unit) return false;
+    if (!unit)
+        return false;
     const bool allowed = unit->MaxRetryCount == -1 || unit->RetryAttempts < unit->MaxRetryCount;
     if (allowed) {
         ++unit->RetryAttempts;
@@ -254,9 +290,12 @@ bool PostBidAdUnitManager::HasMaxRetryAttemptsLeft(PostBidAdUnitState* unit) {
 
 bool PostBidAdUnitManager::HandleSameCycleFail(PostBidAdUnitState* unit, bool aboveMin,
                                                bool midMultRetries) {
-    if (!unit) return false;
-    if (!aboveMin) return HasMaxRetryAttemptsLeft(unit);
-    if (midMultRetries && HasMaxRetryAttemptsLeft(unit)) return true;
+    if (!unit)
+        return false;
+    if (!aboveMin)
+        return HasMaxRetryAttemptsLeft(unit);
+    if (midMultRetries && HasMaxRetryAttemptsLeft(unit))
+        return true;
     // Retries used up (or not counted): the same unit is tried again at a lower floor.
     StepFloorMultiplierDown(unit);
     unit->RetryAttempts = 0;
@@ -265,10 +304,13 @@ bool PostBidAdUnitManager::HandleSameCycleFail(PostBidAdUnitState* unit, bool ab
 
 bool PostBidAdUnitManager::HandleNextCycleFail(PostBidAdUnitState* unit, bool aboveMin,
                                                bool midMultRetries) {
-    if (!unit) return false;
-    if (!aboveMin) return HasMaxRetryAttemptsLeft(unit);
+    if (!unit)
+        return false;
+    if (!aboveMin)
+        return HasMaxRetryAttemptsLeft(unit);
     if (midMultRetries) {
-        if (HasMaxRetryAttemptsLeft(unit)) return true;
+        if (HasMaxRetryAttemptsLeft(unit))
+            return true;
         unit->RetryAttempts = 0;
     }
     // The lower floor waits for the next cycle; this one moves on.
@@ -277,7 +319,8 @@ bool PostBidAdUnitManager::HandleNextCycleFail(PostBidAdUnitState* unit, bool ab
 }
 
 void PostBidAdUnitManager::ResetEcpm(PostBidAdUnitState* unit) {
-    if (unit) unit->RetryAttempts = 0;
+    if (unit)
+        unit->RetryAttempts = 0;
 }
 
 void PostBidAdUnitManager::AddConsecutiveFailCycle(PostBidAdUnitState* unit) {
@@ -286,10 +329,10 @@ void PostBidAdUnitManager::AddConsecutiveFailCycle(PostBidAdUnitState* unit) {
         return;
     }
     ++unit->ConsecutiveFailCycles;
-    KestruneLog::Log(Tag, "Unit[" + std::to_string(unit->Index) + "] " + unit->Id +
-                              " consecutive fail cycles: " +
-                              std::to_string(unit->ConsecutiveFailCycles) + "/" +
-                              std::to_string(unit->MaxConsecutiveFailCycles));
+    KestruneLog::Log(
+        Tag, "Unit[" + std::to_string(unit->Index) + "] " + unit->Id +
+                 " consecutive fail cycles: " + std::to_string(unit->ConsecutiveFailCycles) + "/" +
+                 std::to_string(unit->MaxConsecutiveFailCycles));
 }
 
 bool PostBidAdUnitManager::IsUnitDisabledDueToConsecutiveFails(
@@ -303,14 +346,16 @@ bool PostBidAdUnitManager::IsUnitDisabledDueToConsecutiveFails(
 
 void PostBidAdUnitManager::SetCycleStartUnit(std::string_view adUnitId) {
     const PostBidAdUnitState* unit = GetUnit(adUnitId);
-    if (!unit) return;
+    if (!unit)
+        return;
     cycleStartIndex = unit->Index;
-    KestruneLog::Log(Tag, "Next cycle will start from unit[" + std::to_string(unit->Index) + "] " +
-                              unit->Id);
+    KestruneLog::Log(
+        Tag, "Next cycle will start from unit[" + std::to_string(unit->Index) + "] " + unit->Id);
 }
 
 void PostBidAdUnitManager::ResetCycle() {
-    for (PostBidAdUnitState& unit : Config.Units) unit.RetryAttempts = 0;
+    for (PostBidAdUnitState& unit : Config.Units)
+        unit.RetryAttempts = 0;
     KestruneLog::Log(Tag, "Cycle reset. Start index = " + std::to_string(cycleStartIndex));
 }
 

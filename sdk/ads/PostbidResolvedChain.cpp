@@ -16,16 +16,20 @@ using nlohmann::json;
 template <typename T>
 T Member(const json& object, const char* name, std::string& faults) {
     auto it = object.find(name);
-    if (it == object.end() || it->is_null()) return T{};
+    if (it == object.end() || it->is_null())
+        return T{};
     if constexpr (std::is_same_v<T, bool>) {
-        if (it->is_boolean()) return it->get<bool>();
+        if (it->is_boolean())
+            return it->get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
         if (it->is_number_integer()) {
             const auto value = it->get<int64_t>();
-            if (value >= INT32_MIN && value <= INT32_MAX) return static_cast<T>(value);
+            if (value >= INT32_MIN && value <= INT32_MAX)
+                return static_cast<T>(value);
         }
     } else {
-        if (it->is_number()) return it->get<T>();
+        if (it->is_number())
+            return it->get<T>();
     }
     faults += std::string(faults.empty() ? "" : ", ") + name;
     return T{};
@@ -34,7 +38,8 @@ T Member(const json& object, const char* name, std::string& faults) {
 std::optional<PostbidAdunitConfig> Slot(const json& section, const char* name,
                                         std::string& faults) {
     auto it = section.find(name);
-    if (it == section.end() || it->is_null()) return std::nullopt;
+    if (it == section.end() || it->is_null())
+        return std::nullopt;
     if (!it->is_object()) {
         faults += std::string(faults.empty() ? "" : ", ") + name;
         return std::nullopt;
@@ -75,13 +80,16 @@ std::optional<PostbidAdunitsConfig> PostbidAdunitsConfig::Read(std::string_view 
                                                                std::string* error) {
     json config = json::parse(adConfigJson, nullptr, false);
     if (config.is_discarded() || !config.is_object()) {
-        if (error && !adConfigJson.empty()) *error = "the ad configuration is not an object";
+        if (error && !adConfigJson.empty())
+            *error = "the ad configuration is not an object";
         return std::nullopt;
     }
     auto it = config.find(sectionName);
-    if (it == config.end() || it->is_null()) return std::nullopt;
+    if (it == config.end() || it->is_null())
+        return std::nullopt;
     if (!it->is_object()) {
-        if (error) *error = std::string(sectionName) + " is not an object";
+        if (error)
+            *error = std::string(sectionName) + " is not an object";
         return std::nullopt;
     }
     std::string faults;
@@ -105,7 +113,8 @@ void PostbidResolvedChain::TryAddResolvedUnit(std::vector<PostbidResolvedUnit>& 
                                               const std::optional<PostbidAdunitConfig>& slot,
                                               std::string_view adUnitId,
                                               std::string_view postbidAdUnitName) {
-    if (!slot || !slot->enabled || adUnitId.empty()) return;
+    if (!slot || !slot->enabled || adUnitId.empty())
+        return;
     PostbidResolvedUnit unit;
     unit.Order = slot->order;
     unit.Multiplier = slot->multiplier;
@@ -123,13 +132,15 @@ void PostbidResolvedChain::TryAddResolvedUnit(std::vector<PostbidResolvedUnit>& 
 std::optional<PostbidResolvedChain> PostbidResolvedChain::TryFromAdChain(
     const std::optional<PostbidAdunitsConfig>& section, std::string_view idA, std::string_view idB,
     std::string_view idC, std::string_view postbidChainKey) {
-    if (!section || !section->enabled) return std::nullopt;
+    if (!section || !section->enabled)
+        return std::nullopt;
     const std::string key(postbidChainKey);
     std::vector<PostbidResolvedUnit> units;
     TryAddResolvedUnit(units, section->adunit_a, idA, key + "_adunit_a");
     TryAddResolvedUnit(units, section->adunit_b, idB, key + "_adunit_b");
     TryAddResolvedUnit(units, section->adunit_c, idC, key + "_adunit_c");
-    if (units.empty()) return std::nullopt;
+    if (units.empty())
+        return std::nullopt;
     PostbidResolvedChain chain;
     chain.Enabled = true;
     chain.DisableUnitAfterConsecutiveFailCycles =
@@ -142,16 +153,19 @@ std::optional<PostbidResolvedChain> PostbidResolvedChain::TryFromAdChain(
 }
 
 PostBidConfig PostbidResolvedChain::BuildConfig(const std::optional<PostbidResolvedChain>& chain) {
-    if (!chain || !chain->Enabled) return {};
+    if (!chain || !chain->Enabled)
+        return {};
     std::vector<PostbidResolvedUnit> resolved;
     for (const PostbidResolvedUnit& unit : chain->Units) {
-        if (unit.Enabled && !unit.AdUnitId.empty()) resolved.push_back(unit);
+        if (unit.Enabled && !unit.AdUnitId.empty())
+            resolved.push_back(unit);
     }
     std::stable_sort(resolved.begin(), resolved.end(),
                      [](const PostbidResolvedUnit& a, const PostbidResolvedUnit& b) {
                          return a.Order < b.Order;
                      });
-    if (resolved.empty()) return {};
+    if (resolved.empty())
+        return {};
 
     std::vector<PostBidAdUnitState> states;
     for (size_t i = 0; i < resolved.size(); ++i) {
@@ -202,7 +216,8 @@ PostBidConfig PostbidResolvedChain::BuildConfig(const std::optional<PostbidResol
                        ", fail_apply_next_cycle=" + AdsText::Flag(chain->FailApplyNextCycle) +
                        ", mid_mult_retries=" + AdsText::Flag(chain->MidMultRetries) + "): ";
     for (size_t i = 0; i < config.Units.size(); ++i) {
-        if (i > 0) line += ", ";
+        if (i > 0)
+            line += ", ";
         line += Describe(config.Units[i]);
     }
     KestruneSDK::KestruneLog::Log(PostBidAdUnitManager::Tag, line);

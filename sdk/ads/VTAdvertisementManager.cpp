@@ -56,7 +56,8 @@ public:
     }
     bool TryDequeue(std::function<void()>& out) {
         std::lock_guard lock(mutex);
-        if (actions.empty()) return false;
+        if (actions.empty())
+            return false;
         out = std::move(actions.front());
         actions.pop_front();
         return true;
@@ -109,7 +110,8 @@ AdsStatics::~AdsStatics() {
 AdsStatics& Shared() {
     Engine::Runtime* runtime = Engine::Runtime::Current();
     AdsStatics* route = published.load(std::memory_order_acquire);
-    if (route && route->owner == runtime) return *route;
+    if (route && route->owner == runtime)
+        return *route;
     // Not yet made for this run: only the main thread gets here (the manager makes it when it
     // wakes, before any other thread can reach it).
     AdsStatics& state = Engine::Runtime::Get().Statics<AdsStatics>();
@@ -130,56 +132,115 @@ bool JsonFlag(const nlohmann::json& object, const char* name) {
 
 std::string_view ResultName(VTRewardedAdResult result) {
     switch (result) {
-        case VTRewardedAdResult::Failed: return "Failed";
-        case VTRewardedAdResult::Skipped: return "Skipped";
-        case VTRewardedAdResult::Finished: return "Finished";
+        case VTRewardedAdResult::Failed:
+            return "Failed";
+        case VTRewardedAdResult::Skipped:
+            return "Skipped";
+        case VTRewardedAdResult::Finished:
+            return "Finished";
     }
     return "Failed";
 }
 
 std::string_view ResultName(AdShowResult result) {
     switch (result) {
-        case AdShowResult::Allowed: return "Allowed";
-        case AdShowResult::AdFreePeriod: return "AdFreePeriod";
-        case AdShowResult::TimerCooldown: return "TimerCooldown";
-        case AdShowResult::LevelNotReached: return "LevelNotReached";
-        case AdShowResult::LevelFrequency: return "LevelFrequency";
-        case AdShowResult::FirstDelayLock: return "FirstDelayLock";
-        case AdShowResult::BannerDelayLock: return "BannerDelayLock";
-        case AdShowResult::InterstitialDisabled: return "InterstitialDisabled";
-        case AdShowResult::BannerDisabled: return "BannerDisabled";
+        case AdShowResult::Allowed:
+            return "Allowed";
+        case AdShowResult::AdFreePeriod:
+            return "AdFreePeriod";
+        case AdShowResult::TimerCooldown:
+            return "TimerCooldown";
+        case AdShowResult::LevelNotReached:
+            return "LevelNotReached";
+        case AdShowResult::LevelFrequency:
+            return "LevelFrequency";
+        case AdShowResult::FirstDelayLock:
+            return "FirstDelayLock";
+        case AdShowResult::BannerDelayLock:
+            return "BannerDelayLock";
+        case AdShowResult::InterstitialDisabled:
+            return "InterstitialDisabled";
+        case AdShowResult::BannerDisabled:
+            return "BannerDisabled";
     }
     return "Allowed";
 }
 
 // ---- Notifications and the main-thread queue ----------------------------------------------
 
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsSdkInitializedEvent() { return Shared().sdkInitialized; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsAdLoadedEvent() { return Shared().adLoaded; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsAdFailedEvent() { return Shared().adFailed; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsAdClickedEvent() { return Shared().adClicked; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsAdExpandedEvent() { return Shared().adExpanded; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsAdCollapsedEvent() { return Shared().adCollapsed; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsInterstitialLoadedEvent() { return Shared().interstitialLoaded; }
-AdsNotification<const VTAdError&>& VTAdvertisementManager::OnVantorAdsInterstitialFailedEvent() { return Shared().interstitialFailed; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialDismissedEvent() { return Shared().interstitialDismissed; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsInterstitialExpiredEvent() { return Shared().interstitialExpired; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialShownEvent() { return Shared().interstitialShown; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialAdShowFailedEvent() { return Shared().interstitialShowFailed; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialClickedEvent() { return Shared().interstitialClicked; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsRewardedVideoLoadedEvent() { return Shared().rewardedLoaded; }
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsSdkInitializedEvent() {
+    return Shared().sdkInitialized;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsAdLoadedEvent() {
+    return Shared().adLoaded;
+}
+AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsAdFailedEvent() {
+    return Shared().adFailed;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsAdClickedEvent() {
+    return Shared().adClicked;
+}
+AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsAdExpandedEvent() {
+    return Shared().adExpanded;
+}
+AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsAdCollapsedEvent() {
+    return Shared().adCollapsed;
+}
+AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsInterstitialLoadedEvent() {
+    return Shared().interstitialLoaded;
+}
+AdsNotification<const VTAdError&>& VTAdvertisementManager::OnVantorAdsInterstitialFailedEvent() {
+    return Shared().interstitialFailed;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialDismissedEvent() {
+    return Shared().interstitialDismissed;
+}
+AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsInterstitialExpiredEvent() {
+    return Shared().interstitialExpired;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialShownEvent() {
+    return Shared().interstitialShown;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialAdShowFailedEvent() {
+    return Shared().interstitialShowFailed;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsInterstitialClickedEvent() {
+    return Shared().interstitialClicked;
+}
+AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsRewardedVideoLoadedEvent() {
+    return Shared().rewardedLoaded;
+}
 AdsNotification<const std::string&, const std::string&>&
-VTAdvertisementManager::OnVantorAdsRewardedVideoFailedEvent() { return Shared().rewardedFailed; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoShownEvent() { return Shared().rewardedShown; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoClickedEvent() { return Shared().rewardedClicked; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoFailedToPlayEvent() { return Shared().rewardedFailedToPlay; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsRewardedVideoReceivedRewardEvent() { return Shared().rewardedReceivedReward; }
-AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoClosedEvent() { return Shared().rewardedClosed; }
-AdsNotification<const std::string&>& VTAdvertisementManager::OnVantorAdsRewardedVideoLeavingApplicationEvent() { return Shared().rewardedLeavingApplication; }
-AdsNotification<>& VTAdvertisementManager::OnAnalyticsSdkInitialized() { return Shared().analyticsInitialized; }
+VTAdvertisementManager::OnVantorAdsRewardedVideoFailedEvent() {
+    return Shared().rewardedFailed;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoShownEvent() {
+    return Shared().rewardedShown;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoClickedEvent() {
+    return Shared().rewardedClicked;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoFailedToPlayEvent() {
+    return Shared().rewardedFailedToPlay;
+}
+AdsNotification<const std::string&>&
+VTAdvertisementManager::OnVantorAdsRewardedVideoReceivedRewardEvent() {
+    return Shared().rewardedReceivedReward;
+}
+AdsNotification<>& VTAdvertisementManager::OnVantorAdsRewardedVideoClosedEvent() {
+    return Shared().rewardedClosed;
+}
+AdsNotification<const std::string&>&
+VTAdvertisementManager::OnVantorAdsRewardedVideoLeavingApplicationEvent() {
+    return Shared().rewardedLeavingApplication;
+}
+AdsNotification<>& VTAdvertisementManager::OnAnalyticsSdkInitialized() {
+    return Shared().analyticsInitialized;
+}
 
 void VTAdvertisementManager::ExecuteOnMainThread(std::function<void()> action) {
-    if (!action) return;
+    if (!action)
+        return;
     Shared().actions.Enqueue(std::move(action));
 }
 
@@ -193,9 +254,11 @@ VTAdvertisementManager::~VTAdvertisementManager() = default;
 
 VTAdvertisementManager& VTAdvertisementManager::Instance() {
     auto& slot = Engine::InstanceOf<VTAdvertisementManager>();
-    if (VTAdvertisementManager* manager = slot.Get()) return *manager;
+    if (VTAdvertisementManager* manager = slot.Get())
+        return *manager;
     Engine::Runtime& runtime = Engine::Runtime::Get();
-    if (auto* found = runtime.FindFirst<VTAdvertisementManager>()) return *found;
+    if (auto* found = runtime.FindFirst<VTAdvertisementManager>())
+        return *found;
     Engine::Object& object = runtime.CreateObject("VTAdvertisementManager");
     return object.AddComponent<VTAdvertisementManager>();
 }
@@ -213,7 +276,8 @@ int32_t VTAdvertisementManager::CurrentLevel() const {
 }
 
 void VTAdvertisementManager::OnWake() {
-    levelCompletedSubscription = Kestrune::OnLevelCompleted().Subscribe([this] { OnLevelCompleted(); });
+    levelCompletedSubscription =
+        Kestrune::OnLevelCompleted().Subscribe([this] { OnLevelCompleted(); });
 
     auto& slot = Engine::InstanceOf<VTAdvertisementManager>();
     if (VTAdvertisementManager* other = slot.Get(); other && other != this) {
@@ -238,15 +302,18 @@ void VTAdvertisementManager::OnWake() {
 }
 
 void VTAdvertisementManager::OnStart() {
-    if (!survivor) return;
+    if (!survivor)
+        return;
     KestruneCore* core = KestruneCore::Instance();
     isAdFreeDay = core && core->CheckAdFreePeriod();
     InitMediation("consent_disabled");
-    if (isRateUsEnabled) InitRateUs();
+    if (isRateUsEnabled)
+        InitRateUs();
 }
 
 void VTAdvertisementManager::OnUpdate() {
-    if (!survivor) return;
+    if (!survivor)
+        return;
     std::function<void()> action;
     while (Shared().actions.TryDequeue(action)) {
         try {
@@ -259,11 +326,16 @@ void VTAdvertisementManager::OnUpdate() {
 
 void VTAdvertisementManager::OnDestroyed() {
     Kestrune::OnLevelCompleted().Unsubscribe(levelCompletedSubscription);
-    if (rateUsTimer) rateUsTimer->Stop();
-    if (intTimer) intTimer->Stop();
-    if (bannerDelayTimer) bannerDelayTimer->Stop();
-    if (!survivor) return;
-    if (listening) Mediation().SetListener(nullptr);
+    if (rateUsTimer)
+        rateUsTimer->Stop();
+    if (intTimer)
+        intTimer->Stop();
+    if (bannerDelayTimer)
+        bannerDelayTimer->Stop();
+    if (!survivor)
+        return;
+    if (listening)
+        Mediation().SetListener(nullptr);
     auto& compliance = KestruneSDK::KestruneComplianceManager::GetInstance(nullptr);
     compliance.OnCCPAStateChangeEvent().Unsubscribe(ccpaSubscription);
     compliance.OnGDPRStateChangeEvent().Unsubscribe(gdprSubscription);
@@ -271,7 +343,9 @@ void VTAdvertisementManager::OnDestroyed() {
 
 // ---- Configuration --------------------------------------------------------------------------
 
-void VTAdvertisementManager::init(bool) { Init(std::nullopt); }
+void VTAdvertisementManager::init(bool) {
+    Init(std::nullopt);
+}
 
 void VTAdvertisementManager::Init(std::optional<AdInitConfig> config) {
     adInitConfig = config.value_or(AdInitConfig{});
@@ -308,7 +382,8 @@ void VTAdvertisementManager::InitInternal(std::string_view, bool) {
     bannerAdUnit = unitOr("vt_custom_banner_ad_unit_id_android", ids.BannerAdUnitAndroid);
     interstitialAdUnit =
         unitOr("vt_custom_interstitial_ad_unit_id_android", ids.InterstitialAdUnitAndroid);
-    rewardedVideoAdUnit = unitOr("vt_custom_rewarded_ad_unit_id_android", ids.RewardedAdUnitAndroid);
+    rewardedVideoAdUnit =
+        unitOr("vt_custom_rewarded_ad_unit_id_android", ids.RewardedAdUnitAndroid);
 
     if (isBidFloorTestFlowEnabled) {
         interstitialHighAdUnit = ids.TestInterstitialHighAdUnitAndroid;
@@ -326,7 +401,8 @@ void VTAdvertisementManager::InitInternal(std::string_view, bool) {
         rewardedVideoNormalAdUnit = ids.RewardedNormalAdUnitAndroid;
     }
 
-    if (adConfig) InitializePostBidFlow();
+    if (adConfig)
+        InitializePostBidFlow();
 
     const std::vector<std::string> periods =
         adConfig ? adConfig->GetList("retry_periods", defaultTimerList) : defaultTimerList;
@@ -336,7 +412,8 @@ void VTAdvertisementManager::InitInternal(std::string_view, bool) {
     }
 
     revenueForwardingUtils = &Utils::RevenueForwardingUtils::GetInstance(
-        remote.GetDouble("rev_fw_threshold", 1000), remote.GetInt("rev_fw_frequency_percentage", 10));
+        remote.GetDouble("rev_fw_threshold", 1000),
+        remote.GetInt("rev_fw_frequency_percentage", 10));
     ltvManager = &Utils::LtvManager::GetInstance();
     LoadPersistedRecentEcpms();
 }
@@ -344,7 +421,8 @@ void VTAdvertisementManager::InitInternal(std::string_view, bool) {
 void VTAdvertisementManager::InitializePostBidFlow() {
     KestruneCore* core = KestruneCore::Instance();
     const KestruneSDK::OpenResponse* open = core ? core->GetOpenResponse() : nullptr;
-    if (!open || !open->ad_config) return;
+    if (!open || !open->ad_config)
+        return;
     const std::string& json = open->ad_config->json;
 
     struct Format {
@@ -364,12 +442,14 @@ void VTAdvertisementManager::InitializePostBidFlow() {
     for (Format& format : formats) {
         std::string error;
         auto section = Utils::PostbidAdunitsConfig::Read(json, format.key, &error);
-        if (!error.empty()) KestruneLog::LogError(PostBidTag, "Ad configuration: " + error);
+        if (!error.empty())
+            KestruneLog::LogError(PostBidTag, "Ad configuration: " + error);
         auto chain = Utils::PostbidResolvedChain::TryFromAdChain(section, *format.a, *format.b,
                                                                  *format.c, format.key);
         format.config = Utils::PostbidResolvedChain::BuildConfig(chain);
         format.manager.reset();
-        if (!format.config->PostBidEnabled) continue;
+        if (!format.config->PostBidEnabled)
+            continue;
         format.manager = std::make_unique<Utils::PostBidAdUnitManager>(*format.config);
         const bool interstitial = format.interstitial;
         format.manager->OnApplyFloorPrice = [interstitial](const std::string& id,
@@ -378,8 +458,8 @@ void VTAdvertisementManager::InitializePostBidFlow() {
             Platform::AdMediation& sdk = Platform::AdMediation::Instance();
             if (interstitial) {
                 sdk.SetInterstitialExtraParameter(id, key, floor);
-                KestruneLog::Log(PostBidTag,
-                                 "Applied interstitial eCPM floor: unit " + id + " : " + floor + "$");
+                KestruneLog::Log(PostBidTag, "Applied interstitial eCPM floor: unit " + id + " : " +
+                                                 floor + "$");
             } else {
                 sdk.SetRewardedAdExtraParameter(id, key, floor);
                 KestruneLog::Log(PostBidTag,
@@ -407,14 +487,18 @@ Utils::PostBidAdUnitManager* VTAdvertisementManager::RewardedChain() const {
 }
 
 VTAdvertisementManager::UnitMode VTAdvertisementManager::InterstitialMode() const {
-    if (IsInterstitialPostBidActive()) return UnitMode::Chain;
-    if (isBidFloorEnabled && isBidFloorIntEnabled) return UnitMode::Tiers;
+    if (IsInterstitialPostBidActive())
+        return UnitMode::Chain;
+    if (isBidFloorEnabled && isBidFloorIntEnabled)
+        return UnitMode::Tiers;
     return UnitMode::Single;
 }
 
 VTAdvertisementManager::UnitMode VTAdvertisementManager::RewardedMode() const {
-    if (IsRewardedPostBidActive()) return UnitMode::Chain;
-    if (isBidFloorEnabled && isBidFloorRwEnabled) return UnitMode::Tiers;
+    if (IsRewardedPostBidActive())
+        return UnitMode::Chain;
+    if (isBidFloorEnabled && isBidFloorRwEnabled)
+        return UnitMode::Tiers;
     return UnitMode::Single;
 }
 
@@ -429,7 +513,8 @@ bool VTAdvertisementManager::IsRwBidFloorAdUnitIdsOk() const {
 }
 
 bool VTAdvertisementManager::ValidateBidFloorTestIds() {
-    if (!isBidFloorTestFlowEnabled) return true;
+    if (!isBidFloorTestFlowEnabled)
+        return true;
     const std::pair<std::string_view, const std::string*> testIds[] = {
         {"TestInterstitialHighAdUnitAndroid", &ids.TestInterstitialHighAdUnitAndroid},
         {"TestInterstitialMidAdUnitAndroid", &ids.TestInterstitialMidAdUnitAndroid},
@@ -440,15 +525,18 @@ bool VTAdvertisementManager::ValidateBidFloorTestIds() {
     };
     std::string missing;
     for (const auto& [name, value] : testIds) {
-        if (!value->empty()) continue;
-        if (!missing.empty()) missing += ",";
+        if (!value->empty())
+            continue;
+        if (!missing.empty())
+            missing += ",";
         missing += name;
     }
     if (missing.empty()) {
         Kestrune::Event("bidfloor_test_flow_enabled", -1);
         return true;
     }
-    KestruneLog::Log(BidFloorValidationTag, "Bid floor test flow disabled due to missing IDs: " + missing);
+    KestruneLog::Log(BidFloorValidationTag,
+                     "Bid floor test flow disabled due to missing IDs: " + missing);
     Params parameters = Params::New();
     parameters.Set("missing_ids", missing);
     Kestrune::Event("bidfloor_test_flow_disabled", -1, parameters);
@@ -495,7 +583,8 @@ void VTAdvertisementManager::InitMediation(std::string_view message) {
         preBid.SetSupportedRichMediaVersions({"1.0", "2.0", "3.0"});
     }
     sdk.SetSdkKey(appKey);
-    sdk.SetVerboseLogging(RemoteConfig::GetInstance().GetBool("quorvex_ads_verbose_logging_enabled", false));
+    sdk.SetVerboseLogging(
+        RemoteConfig::GetInstance().GetBool("quorvex_ads_verbose_logging_enabled", false));
     StartRoutine(AttributionIdWhenReady());
     SetSegmentTargeting();
 
@@ -529,7 +618,8 @@ void VTAdvertisementManager::SetSegmentTargeting() {
         const nlohmann::json* segments = nullptr;
         if (config.is_object() && config.contains("segments") && !config["segments"].is_null()) {
             segments = &config["segments"];
-            if (!segments->is_array()) throw std::runtime_error("segments is not a list");
+            if (!segments->is_array())
+                throw std::runtime_error("segments is not a list");
         }
         if (!segments || segments->empty()) {
             KestruneLog::Log(MediationTag, "Invalid segment configuration");
@@ -554,12 +644,15 @@ void VTAdvertisementManager::SetSegmentTargeting() {
             const std::string groupName = group.value("name", std::string());
             const int32_t segmentId = group.value("segmentId", 0);
             auto categories = group.find("categories");
-            if (categories == group.end() || !categories->is_array() || categories->empty()) continue;
+            if (categories == group.end() || !categories->is_array() || categories->empty())
+                continue;
             std::vector<int32_t> matched;
             for (const nlohmann::json& category : *categories) {
                 const std::string condition = category.value("condition", std::string());
-                if (condition.empty()) continue;
-                if (!parser.EvaluateExpression(context, condition)) continue;
+                if (condition.empty())
+                    continue;
+                if (!parser.EvaluateExpression(context, condition))
+                    continue;
                 const int32_t categoryId = category.value("categoryId", 0);
                 matched.push_back(categoryId);
                 KestruneLog::Log(MediationTag, "User matched category '" +
@@ -567,19 +660,22 @@ void VTAdvertisementManager::SetSegmentTargeting() {
                                                    "' (ID: " + std::to_string(categoryId) +
                                                    ") in segment '" + groupName + "'");
             }
-            if (matched.empty()) continue;
+            if (matched.empty())
+                continue;
             std::string list;
             for (size_t i = 0; i < matched.size(); ++i) {
-                if (i > 0) list += ", ";
+                if (i > 0)
+                    list += ", ";
                 list += std::to_string(matched[i]);
             }
             collection.push_back({segmentId, matched});
-            KestruneLog::Log(MediationTag, "Added segment '" + groupName + "' (ID: " +
-                                               std::to_string(segmentId) +
+            KestruneLog::Log(MediationTag, "Added segment '" + groupName +
+                                               "' (ID: " + std::to_string(segmentId) +
                                                ") with categories: " + list);
         }
         if (collection.empty()) {
-            KestruneLog::Log(MediationTag, "No matching categories found for user in any segment group");
+            KestruneLog::Log(MediationTag,
+                             "No matching categories found for user in any segment group");
             return;
         }
         Mediation().SetSegmentCollection(collection);
@@ -590,13 +686,15 @@ void VTAdvertisementManager::SetSegmentTargeting() {
 }
 
 Engine::Routine VTAdvertisementManager::AttributionIdWhenReady() {
-    if (!attributionAdapter) co_return;
+    if (!attributionAdapter)
+        co_return;
     co_await Engine::WaitUntil([] {
         KestruneCore* core = KestruneCore::Instance();
         return core && !core->attribution.adid.empty();
     });
     KestruneCore* core = KestruneCore::Instance();
-    if (!core) co_return;
+    if (!core)
+        co_return;
     Mediation().SetUserId(core->userId + "|" + core->attribution.adid);
 }
 
@@ -608,16 +706,17 @@ void VTAdvertisementManager::AddUnitIdsToStatus(std::map<std::string, bool, std:
                                                 std::string_view errorPrefix) {
     Platform::AdMediation& sdk = Mediation();
     for (const std::string& id : unitIds) {
-        if (id.empty()) continue;
+        if (id.empty())
+            continue;
         if (interstitial) {
             sdk.SetInterstitialExtraParameter(id, "disable_auto_retries", "true");
         } else {
             sdk.SetRewardedAdExtraParameter(id, "disable_auto_retries", "true");
         }
         if (!status.emplace(id, false).second) {
-            KestruneLog::LogError(tag, std::string(errorPrefix) +
-                                           "An item with the same key has already been added. Key: " +
-                                           id);
+            KestruneLog::LogError(
+                tag, std::string(errorPrefix) +
+                         "An item with the same key has already been added. Key: " + id);
         }
     }
 }
@@ -626,7 +725,8 @@ void VTAdvertisementManager::OnSdkInitializedEvent() {
     auto chainIds = [](const Utils::PostBidAdUnitManager* chain) {
         std::vector<std::string> out;
         if (chain) {
-            for (const auto& unit : chain->Config.Units) out.push_back(unit.Id);
+            for (const auto& unit : chain->Config.Units)
+                out.push_back(unit.Id);
         }
         return out;
     };
@@ -634,17 +734,19 @@ void VTAdvertisementManager::OnSdkInitializedEvent() {
         AddUnitIdsToStatus(interstitialAdUnitIdStatus, chainIds(interstitialPostBidManager.get()),
                            true, PostBidTag, "Error adding interstitial ad unit IDs: ");
     } else if (isBidFloorEnabled && IsIntBidFloorAdUnitIdsOk()) {
-        AddUnitIdsToStatus(interstitialAdUnitIdStatus,
-                           {interstitialHighAdUnit, interstitialMidAdUnit, interstitialNormalAdUnit},
-                           true, EventsTag, "Error adding interstitial ad unit IDs: ");
+        AddUnitIdsToStatus(
+            interstitialAdUnitIdStatus,
+            {interstitialHighAdUnit, interstitialMidAdUnit, interstitialNormalAdUnit}, true,
+            EventsTag, "Error adding interstitial ad unit IDs: ");
     }
     if (rewardedPostBidManager && !rewardedPostBidManager->Config.Units.empty()) {
         AddUnitIdsToStatus(rewardedAdUnitIdStatus, chainIds(rewardedPostBidManager.get()), false,
                            PostBidTag, "Error adding rewarded ad unit IDs: ");
     } else if (isBidFloorEnabled && IsRwBidFloorAdUnitIdsOk()) {
-        AddUnitIdsToStatus(rewardedAdUnitIdStatus,
-                           {rewardedVideoHighAdUnit, rewardedVideoMidAdUnit, rewardedVideoNormalAdUnit},
-                           false, EventsTag, "Error adding rewarded ad unit IDs: ");
+        AddUnitIdsToStatus(
+            rewardedAdUnitIdStatus,
+            {rewardedVideoHighAdUnit, rewardedVideoMidAdUnit, rewardedVideoNormalAdUnit}, false,
+            EventsTag, "Error adding rewarded ad unit IDs: ");
     }
 
     StartRoutine(LoadAdsAfterInitialization());
@@ -665,7 +767,8 @@ Engine::Routine VTAdvertisementManager::LoadAdsAfterInitialization() {
     if (!adInitConfig || adInitConfig->loadInterstitial) {
         std::string unit = interstitialAdUnit;
         if (Utils::PostBidAdUnitManager* chain = InterstitialChain()) {
-            if (auto* first = chain->GetChainFirstUnit()) unit = first->Id;
+            if (auto* first = chain->GetChainFirstUnit())
+                unit = first->Id;
         } else if (isBidFloorEnabled) {
             KestruneLog::Log(BidFloorTag, "First Request - high");
             unit = isBidFloorIntEnabled ? interstitialHighAdUnit : interstitialAdUnit;
@@ -677,13 +780,15 @@ Engine::Routine VTAdvertisementManager::LoadAdsAfterInitialization() {
     if (!adInitConfig || adInitConfig->loadRewarded) {
         std::string unit = rewardedVideoAdUnit;
         if (Utils::PostBidAdUnitManager* chain = RewardedChain()) {
-            if (auto* first = chain->GetChainFirstUnit()) unit = first->Id;
+            if (auto* first = chain->GetChainFirstUnit())
+                unit = first->Id;
         } else if (isBidFloorEnabled && isBidFloorRwEnabled) {
             unit = rewardedVideoHighAdUnit;
         }
         RequestRewardedAd(unit);
     }
-    if (adInitConfig && adInitConfig->loadBanner) loadBanner(false);
+    if (adInitConfig && adInitConfig->loadBanner)
+        loadBanner(false);
     bannerBackgroundColor = "#ffffff";
 }
 
@@ -693,12 +798,14 @@ Engine::Routine VTAdvertisementManager::SendSdkInitEvents() {
     if (core && attributionAdapter) {
         Engine::Ref<KestruneCore> coreRef = core;
         attributionAdapter->RequestAttributionId([coreRef](const std::string& id) {
-            if (KestruneCore* c = coreRef.Get(); c && !id.empty()) c->attribution.adid = id;
+            if (KestruneCore* c = coreRef.Get(); c && !id.empty())
+                c->attribution.adid = id;
         });
         const double start = GetTime().RealtimeSinceStartup();
         while (true) {
             KestruneCore* live = coreRef.Get();
-            if (!live || !live->attribution.adid.empty()) break;
+            if (!live || !live->attribution.adid.empty())
+                break;
             if (GetTime().RealtimeSinceStartup() - start >= timeout) {
                 KestruneLog::LogError(MediationTag, "Fetching the attribution id timed out after " +
                                                         AdsText::General(timeout) + " seconds");
@@ -722,13 +829,15 @@ void VTAdvertisementManager::InitAnalyticsSdk() {
     Engine::Ref<VTAdvertisementManager> self = this;
     analyticsAdapter->Initialize([self] {
         VTAdvertisementManager* manager = self.Get();
-        if (!manager || !manager->analyticsAdapter) return;
+        if (!manager || !manager->analyticsAdapter)
+            return;
         Platform::AnalyticsSdk* analytics = manager->analyticsAdapter;
         KestruneLog::Log(AnalyticsTag, "Analytics SDK initialized");
         OnAnalyticsSdkInitialized().Invoke();
         analytics->SetCollectionEnabled(true);
         analytics->GetAppInstanceId([](const std::string& id) {
-            if (id.empty() || !Engine::Runtime::Current()) return;
+            if (id.empty() || !Engine::Runtime::Current())
+                return;
             Params parameters = Params::New();
             parameters.Set("firebaseId", id);
             Kestrune::Event("kestrune_firebase_user_id", -1, parameters);
@@ -736,11 +845,14 @@ void VTAdvertisementManager::InitAnalyticsSdk() {
         });
 
         KestruneCore* core = KestruneCore::Instance();
-        if (!core) return;
+        if (!core)
+            return;
         Platform::CrashReporter* crash = core->CrashReporter();
-        if (crash && !core->userId.empty()) crash->SetUserId(core->userId);
+        if (crash && !core->userId.empty())
+            crash->SetUserId(core->userId);
         const std::optional<std::string>& tag = RemoteConfig::GetInstance().GetTag();
-        if (tag && !tag->empty()) KestruneLog::LogCustomKey("user_tag", *tag);
+        if (tag && !tag->empty())
+            KestruneLog::LogCustomKey("user_tag", *tag);
 
         const auto* consent = core->FindAdapter<Platform::ConsentPlatform>();
         if (!consent) {
@@ -774,7 +886,8 @@ void VTAdvertisementManager::InitRateUs() {
     rateUsShowLogic = remote.Get("quorvex_rate_us_display_logic", "level_based");
     firstRateUsDelay = remote.GetInt("quorvex_rate_us_first_delay", 600);
 
-    if (rateUsTimer) rateUsTimer->Stop();
+    if (rateUsTimer)
+        rateUsTimer->Stop();
     rateUsTimer = std::make_unique<Platform::SystemTimer>(1000);
     const int64_t played =
         KestruneSDK::Utils::ReadLongFromFile(KestruneSDK::VantorEventUtils::TimeSpendFile, 0);
@@ -787,9 +900,10 @@ void VTAdvertisementManager::InitRateUs() {
         isRateUsLocked = false;
     }
     if (rateUsShowLogic == "incremental") {
-        if (rateUsIncrementalRoutine) StopRoutine(rateUsIncrementalRoutine);
-        rateUsIncrementalRoutine =
-            StartRoutine(RepeatShowRateUsIncremental(static_cast<float>(firstRateUsDisplayAfterStart)));
+        if (rateUsIncrementalRoutine)
+            StopRoutine(rateUsIncrementalRoutine);
+        rateUsIncrementalRoutine = StartRoutine(
+            RepeatShowRateUsIncremental(static_cast<float>(firstRateUsDisplayAfterStart)));
     }
 }
 
@@ -797,14 +911,16 @@ Engine::Routine VTAdvertisementManager::RepeatShowRateUsIncremental(float delay)
     co_await Engine::WaitSeconds(delay);
     ShowRateUsIncremental();
     // A zero interval would ask every frame; the prompt then runs once, like a plain delay.
-    if (rateUsDisplayInterval <= 0) co_return;
+    if (rateUsDisplayInterval <= 0)
+        co_return;
     rateUsIncrementalRoutine =
         StartRoutine(RepeatShowRateUsIncremental(static_cast<float>(rateUsDisplayInterval)));
 }
 
 void VTAdvertisementManager::OnRateUsTimedEvent() {
     if (rateUsRemainingTime.load() <= 0) {
-        if (rateUsTimer) rateUsTimer->Stop();
+        if (rateUsTimer)
+            rateUsTimer->Stop();
         isRateUsLocked = false;
         return;
     }
@@ -813,7 +929,8 @@ void VTAdvertisementManager::OnRateUsTimedEvent() {
 }
 
 void VTAdvertisementManager::OnLevelCompleted() {
-    if (isRateUsEnabled && rateUsShowLogic == "level_based") ShowRateUsLevelBased();
+    if (isRateUsEnabled && rateUsShowLogic == "level_based")
+        ShowRateUsLevelBased();
 }
 
 void VTAdvertisementManager::ShowRateUs() {
@@ -829,24 +946,33 @@ void VTAdvertisementManager::ShowRateUs() {
 }
 
 bool VTAdvertisementManager::IsRateUsTimerReady(float now) {
-    if (isRateUsLocked) return false;
-    if (rateUsDisplayInterval == 0) return true;
-    if (lastTimeRateUsDisplayed == 0 && now < static_cast<float>(rateUsDisplayInterval)) return true;
+    if (isRateUsLocked)
+        return false;
+    if (rateUsDisplayInterval == 0)
+        return true;
+    if (lastTimeRateUsDisplayed == 0 && now < static_cast<float>(rateUsDisplayInterval))
+        return true;
     timeSinceLastRateUsDisplayed = now - lastTimeRateUsDisplayed;
-    const float remaining = static_cast<float>(rateUsDisplayInterval) - timeSinceLastRateUsDisplayed;
-    if (std::isinf(remaining)) return true;
+    const float remaining =
+        static_cast<float>(rateUsDisplayInterval) - timeSinceLastRateUsDisplayed;
+    if (std::isinf(remaining))
+        return true;
     return static_cast<int64_t>(remaining) <= 0;
 }
 
 bool VTAdvertisementManager::IsRateUsLevelReady() const {
-    if (isRateUsLocked) return false;
+    if (isRateUsLocked)
+        return false;
     const int32_t level = CurrentLevel();
     const int32_t first = firstRateUsLevelToDisplay;
     const int32_t frequency = rateUsLevelFrequency;
     const int32_t last = lastLevelRateUsDisplayed;
-    if (first == -1 && frequency == -1) return true;
-    if (first == -1 && frequency >= 0) return level - last >= frequency;
-    if (frequency == -1 && first >= 0) return level > first;
+    if (first == -1 && frequency == -1)
+        return true;
+    if (first == -1 && frequency >= 0)
+        return level - last >= frequency;
+    if (frequency == -1 && first >= 0)
+        return level > first;
     return (last <= 0 || level - last >= frequency) && level > first;
 }
 
@@ -892,7 +1018,8 @@ void VTAdvertisementManager::RequestRateUs() {
     Engine::Ref<VTAdvertisementManager> self = this;
     KestruneSDK::KestruneStoreReview::RequestReview([self](bool shown) {
         VTAdvertisementManager* manager = self.Get();
-        if (!manager) return;
+        if (!manager)
+            return;
         if (shown) {
             manager->lastTimeRateUsDisplayed = manager->Now();
             manager->lastLevelRateUsDisplayed = manager->CurrentLevel();

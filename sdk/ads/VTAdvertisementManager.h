@@ -237,8 +237,8 @@ public:
     // ---- Pacing rules ---------------------------------------------------------------------
     void InitInterstitialRules();
     void InitBannerRules();
-    void OnIntTimedEvent();           // timer thread
-    void OnBannerDelayTimedEvent();   // timer thread
+    void OnIntTimedEvent();          // timer thread
+    void OnBannerDelayTimedEvent();  // timer thread
     bool IsTimerReady(float realTimeSinceStartup);
     AdShowResult CheckLevelRules() const;
     AdShowResult ShouldShowInterstitial();
@@ -484,7 +484,8 @@ private:
     void OnInterstitialDismissedEvent(const std::string& adUnitId, const Platform::AdInfo& adInfo);
     void OnInterstitialClickedEvent(const std::string& adUnitId, const Platform::AdInfo& adInfo);
     void OnRewardedVideoLoadedEvent(const std::string& adUnitId, const Platform::AdInfo& adInfo);
-    void OnRewardedVideoFailedEvent(const std::string& adUnitId, const Platform::AdErrorInfo& error);
+    void OnRewardedVideoFailedEvent(const std::string& adUnitId,
+                                    const Platform::AdErrorInfo& error);
     void OnRewardedVideoShownEvent(const std::string& adUnitId, const Platform::AdInfo& adInfo);
     void OnRewardedVideoFailedToPlayEvent(const std::string& adUnitId,
                                           const Platform::AdErrorInfo& error,

@@ -25,13 +25,15 @@ constexpr int64_t BannerSettleMilliseconds = 2000;
 }  // namespace
 
 void VTAdvertisementManager::loadBanner(bool autoShow) {
-    if (!IsMediationReady()) return;
+    if (!IsMediationReady())
+        return;
     StartRoutine(loadBannerAsync());
     isBannerAutoShowEnabled = autoShow;
 }
 
 Engine::Routine VTAdvertisementManager::loadBannerAsync() {
-    while (!isMediationInitialized) co_await Engine::WaitNextFrame();
+    while (!isMediationInitialized)
+        co_await Engine::WaitNextFrame();
     // The SDK's first seconds belong to the full-screen formats.
     if (KestruneSDK::Utils::Timestamp() - mediationInitializeTime <= BannerSettleMilliseconds) {
         co_await Engine::WaitRealSeconds(2.0f);
@@ -45,14 +47,21 @@ Engine::Routine VTAdvertisementManager::loadBannerAsync() {
     }
 }
 
-void VTAdvertisementManager::showBanner() { Mediation().ShowBanner(bannerAdUnit); }
+void VTAdvertisementManager::showBanner() {
+    Mediation().ShowBanner(bannerAdUnit);
+}
 
-void VTAdvertisementManager::hideBanner() { Mediation().HideBanner(bannerAdUnit); }
+void VTAdvertisementManager::hideBanner() {
+    Mediation().HideBanner(bannerAdUnit);
+}
 
-void VTAdvertisementManager::destroyBanner() { Mediation().DestroyBanner(bannerAdUnit); }
+void VTAdvertisementManager::destroyBanner() {
+    Mediation().DestroyBanner(bannerAdUnit);
+}
 
 float VTAdvertisementManager::GetBannerHeight() const {
-    if (!IsMediationReady()) return -1;
+    if (!IsMediationReady())
+        return -1;
     return VantorAdsAndroid::ConvertDpToPixel(Mediation().GetAdaptiveBannerHeight(-1));
 }
 
@@ -61,7 +70,8 @@ void VTAdvertisementManager::RequestBanner() {
     ++bannerAdCycleId;
     Ilrd record = Ilrd::CreateIlrd(bannerAdUnit, VTAdFormat::Banner, bannerAdCycleId);
     SendAdEvent("OnBannerRequested", record);
-    if (parentPublisherAdapter) parentPublisherAdapter->LogAdLoadEvent(bannerAdUnit);
+    if (parentPublisherAdapter)
+        parentPublisherAdapter->LogAdLoadEvent(bannerAdUnit);
     if (ids.PreBidBannerSlotIdAndroid.empty()) {
         CreateMaxBannerAd();
         return;
@@ -71,7 +81,8 @@ void VTAdvertisementManager::RequestBanner() {
         ids.PreBidBannerSlotIdAndroid, 320, 50,
         [self](const Platform::PreBidResponse& response) {
             VTAdvertisementManager* manager = self.Get();
-            if (!manager) return;
+            if (!manager)
+                return;
             KestruneLog::Log(PreBidTag, "Banner success: " + response.ToString());
             manager->Mediation().SetBannerLocalExtraParameter(
                 manager->bannerAdUnit, Platform::PreBidPartner::ResponseKey, response.payload);
@@ -79,7 +90,8 @@ void VTAdvertisementManager::RequestBanner() {
         },
         [self](const Platform::PreBidError& error) {
             VTAdvertisementManager* manager = self.Get();
-            if (!manager) return;
+            if (!manager)
+                return;
             KestruneLog::Log(PreBidTag, "Banner failed: " + error.message);
             manager->Mediation().SetBannerLocalExtraParameter(
                 manager->bannerAdUnit, Platform::PreBidPartner::ErrorKey, error.payload);
@@ -96,8 +108,10 @@ void VTAdvertisementManager::CreateMaxBannerAd() {
 }
 
 Engine::Routine VTAdvertisementManager::RequestBannerAgain() {
-    if (!timers || timers->empty()) throw std::runtime_error(std::string(NotInitializedError));
-    if (bannerRequestTimerIndex < 0 || bannerRequestTimerIndex >= static_cast<int32_t>(timers->size())) {
+    if (!timers || timers->empty())
+        throw std::runtime_error(std::string(NotInitializedError));
+    if (bannerRequestTimerIndex < 0 ||
+        bannerRequestTimerIndex >= static_cast<int32_t>(timers->size())) {
         bannerRequestTimerIndex = 0;
     }
     co_await Engine::WaitRealSeconds(static_cast<float>((*timers)[bannerRequestTimerIndex]));
@@ -120,7 +134,8 @@ void VTAdvertisementManager::OnAdLoadedEvent(const std::string& adUnitId,
                                                         adInfo.revenue);
     }
     OnVantorAdsAdLoadedEvent().Invoke();
-    if (isBannerAutoShowEnabled) showBanner();
+    if (isBannerAutoShowEnabled)
+        showBanner();
     StartResetSound();
 }
 
@@ -132,9 +147,8 @@ void VTAdvertisementManager::OnAdFailedEvent(const std::string& adUnitId,
     Ilrd record = Ilrd::CreateError(&info, adUnitId, VTAdFormat::Banner, bannerAdCycleId);
     SendAdEvent("OnAdFailedEvent", record);
     if (parentPublisherAdapter) {
-        parentPublisherAdapter->LogAdLoadFailedEvent(std::nullopt, error.latencyMillis,
-                                                     Platform::ErrorCodeName(error.code),
-                                                     error.message);
+        parentPublisherAdapter->LogAdLoadFailedEvent(
+            std::nullopt, error.latencyMillis, Platform::ErrorCodeName(error.code), error.message);
     }
     OnVantorAdsAdFailedEvent().Invoke(error.message);
 }
@@ -150,7 +164,8 @@ void VTAdvertisementManager::OnAdClickedEvent(const std::string&, const Platform
     OnVantorAdsAdClickedEvent().Invoke();
 }
 
-void VTAdvertisementManager::OnAdCollapsedEvent(const std::string&, const Platform::AdInfo& adInfo) {
+void VTAdvertisementManager::OnAdCollapsedEvent(const std::string&,
+                                                const Platform::AdInfo& adInfo) {
     KestruneSDK::MediationAdInfo info = ToRecordInfo(adInfo);
     Ilrd record = Ilrd::CreateIlrd(&info, VTAdFormat::Banner, bannerAdCycleId, false);
     SendAdEvent("OnAdCollapsedEvent", record);

@@ -30,11 +30,14 @@ bool IsBlank(std::string_view text) {
 // A snapshot member: absent or null is no values; anything but a list of numbers is a fault.
 std::vector<double> ReadList(const nlohmann::json& snapshot, const char* name) {
     auto it = snapshot.find(name);
-    if (it == snapshot.end() || it->is_null()) return {};
-    if (!it->is_array()) throw std::runtime_error(std::string(name) + " is not a list");
+    if (it == snapshot.end() || it->is_null())
+        return {};
+    if (!it->is_array())
+        throw std::runtime_error(std::string(name) + " is not a list");
     std::vector<double> out;
     for (const nlohmann::json& value : *it) {
-        if (!value.is_number()) throw std::runtime_error(std::string(name) + " holds a non-number");
+        if (!value.is_number())
+            throw std::runtime_error(std::string(name) + " holds a non-number");
         out.push_back(value.get<double>());
     }
     return out;
@@ -56,25 +59,31 @@ int32_t VTAdvertisementManager::GetRecentEcpmWindowSize() const {
     return std::clamp(size, 1, MaxRecentEcpms);
 }
 
-std::vector<double> VTAdvertisementManager::GetRecentEcpmWindow(const std::vector<double>& list) const {
+std::vector<double> VTAdvertisementManager::GetRecentEcpmWindow(
+    const std::vector<double>& list) const {
     const size_t size = static_cast<size_t>(GetRecentEcpmWindowSize());
-    if (list.size() <= size) return list;
+    if (list.size() <= size)
+        return list;
     return std::vector<double>(list.end() - static_cast<std::ptrdiff_t>(size), list.end());
 }
 
 void VTAdvertisementManager::TrackShownEcpm(std::vector<double>& list, double ecpm) {
-    if (!IsValidEcpm(ecpm)) return;
+    if (!IsValidEcpm(ecpm))
+        return;
     list.push_back(ecpm);
     const size_t size = static_cast<size_t>(GetRecentEcpmWindowSize());
-    if (list.size() > size) list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(size));
+    if (list.size() > size)
+        list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(size));
     PersistRecentEcpms();
 }
 
 void VTAdvertisementManager::ApplyRecentEcpms(KestruneSDK::Ilrd& record) const {
     std::vector<double> interstitial = GetRecentEcpmWindow(recentShownInterstitialEcpms);
-    if (!interstitial.empty()) record.recentInterstitialEcpms = std::move(interstitial);
+    if (!interstitial.empty())
+        record.recentInterstitialEcpms = std::move(interstitial);
     std::vector<double> rewarded = GetRecentEcpmWindow(recentShownRewardedEcpms);
-    if (!rewarded.empty()) record.recentRewardedEcpms = std::move(rewarded);
+    if (!rewarded.empty())
+        record.recentRewardedEcpms = std::move(rewarded);
 }
 
 void VTAdvertisementManager::PersistRecentEcpms() {
@@ -84,35 +93,44 @@ void VTAdvertisementManager::PersistRecentEcpms() {
         snapshot["rewardedEcpms"] = recentShownRewardedEcpms;
         SdkFiles::SaveToFile(RecentEcpmsFile, snapshot.dump());
     } catch (const std::exception& e) {
-        KestruneLog::LogError(EventsTag, std::string("Failed to persist recent ecpms: ") + e.what());
+        KestruneLog::LogError(EventsTag,
+                              std::string("Failed to persist recent ecpms: ") + e.what());
     }
 }
 
 void VTAdvertisementManager::LoadPersistedRecentEcpms() {
-    if (recentEcpmsLoaded) return;
+    if (recentEcpmsLoaded)
+        return;
     recentEcpmsLoaded = true;
     try {
-        if (!SdkFiles::IsFileExists(RecentEcpmsFile)) return;
+        if (!SdkFiles::IsFileExists(RecentEcpmsFile))
+            return;
         std::optional<std::string> text = SdkFiles::ReadFromFile(RecentEcpmsFile);
-        if (!text) throw std::runtime_error("the file cannot be read");
-        if (IsBlank(*text)) return;
+        if (!text)
+            throw std::runtime_error("the file cannot be read");
+        if (IsBlank(*text))
+            return;
         const nlohmann::json snapshot = nlohmann::json::parse(*text);
-        if (!snapshot.is_object()) throw std::runtime_error("the content is not an object");
+        if (!snapshot.is_object())
+            throw std::runtime_error("the content is not an object");
         RecentEcpmSnapshot persisted{ReadList(snapshot, "interstitialEcpms"),
                                      ReadList(snapshot, "rewardedEcpms")};
         RestoreRecentEcpms(recentShownInterstitialEcpms, persisted.interstitialEcpms);
         RestoreRecentEcpms(recentShownRewardedEcpms, persisted.rewardedEcpms);
     } catch (const std::exception& e) {
-        KestruneLog::LogError(EventsTag, std::string("Failed to load persisted recent ecpms: ") + e.what());
+        KestruneLog::LogError(EventsTag,
+                              std::string("Failed to load persisted recent ecpms: ") + e.what());
         SdkFiles::DeleteFile(RecentEcpmsFile);
     }
 }
 
 void VTAdvertisementManager::RestoreRecentEcpms(std::vector<double>& target,
                                                 const std::vector<double>& persisted) {
-    if (persisted.empty() || !target.empty()) return;
+    if (persisted.empty() || !target.empty())
+        return;
     for (double value : persisted) {
-        if (IsValidEcpm(value)) target.push_back(value);
+        if (IsValidEcpm(value))
+            target.push_back(value);
     }
     if (target.size() > static_cast<size_t>(MaxRecentEcpms)) {
         target.erase(target.begin(), target.end() - MaxRecentEcpms);
@@ -120,9 +138,10 @@ void VTAdvertisementManager::RestoreRecentEcpms(std::vector<double>& target,
 }
 
 double VTAdvertisementManager::GetRecentRewardedEcpmAverage() const {
-    const size_t n = std::min(static_cast<size_t>(GetRecentEcpmWindowSize()),
-                              recentShownRewardedEcpms.size());
-    if (n == 0) return 0;
+    const size_t n =
+        std::min(static_cast<size_t>(GetRecentEcpmWindowSize()), recentShownRewardedEcpms.size());
+    if (n == 0)
+        return 0;
     double sum = 0;
     for (size_t i = recentShownRewardedEcpms.size() - n; i < recentShownRewardedEcpms.size(); ++i) {
         sum += recentShownRewardedEcpms[i];
@@ -136,18 +155,22 @@ std::optional<std::string> VTAdvertisementManager::SelectRewardedUnitToShow() {
     auto ready = [this](const std::string& id) { return Mediation().IsRewardedAdReady(id); };
     if (VantorGames::Utils::PostBidAdUnitManager* chain = RewardedChain()) {
         VantorGames::Utils::PostBidAdUnitState* unit = chain->GetHighestPriorityReadyUnit(ready);
-        if (!unit) unit = chain->GetAnyReadyUnit(ready);
-        if (unit) return unit->Id;
+        if (!unit)
+            unit = chain->GetAnyReadyUnit(ready);
+        if (unit)
+            return unit->Id;
         return std::nullopt;
     }
     if (isBidFloorEnabled && isBidFloorRwEnabled) {
         for (const std::string* id :
              {&rewardedVideoHighAdUnit, &rewardedVideoMidAdUnit, &rewardedVideoNormalAdUnit}) {
-            if (ready(*id)) return *id;
+            if (ready(*id))
+                return *id;
         }
         return std::nullopt;
     }
-    if (ready(rewardedVideoAdUnit)) return rewardedVideoAdUnit;
+    if (ready(rewardedVideoAdUnit))
+        return rewardedVideoAdUnit;
     return std::nullopt;
 }
 
@@ -155,45 +178,58 @@ std::optional<std::string> VTAdvertisementManager::SelectInterstitialUnitToShow(
     auto ready = [this](const std::string& id) { return Mediation().IsInterstitialReady(id); };
     if (VantorGames::Utils::PostBidAdUnitManager* chain = InterstitialChain()) {
         VantorGames::Utils::PostBidAdUnitState* unit = chain->GetHighestPriorityReadyUnit(ready);
-        if (!unit) unit = chain->GetAnyReadyUnit(ready);
-        if (unit) return unit->Id;
+        if (!unit)
+            unit = chain->GetAnyReadyUnit(ready);
+        if (unit)
+            return unit->Id;
         return std::nullopt;
     }
     if (isBidFloorEnabled && isBidFloorIntEnabled) {
-        if (Status(interstitialAdUnitIdStatus, interstitialHighAdUnit) && ready(interstitialHighAdUnit)) {
+        if (Status(interstitialAdUnitIdStatus, interstitialHighAdUnit) &&
+            ready(interstitialHighAdUnit)) {
             return interstitialHighAdUnit;
         }
-        if (Status(interstitialAdUnitIdStatus, interstitialMidAdUnit) && ready(interstitialMidAdUnit)) {
+        if (Status(interstitialAdUnitIdStatus, interstitialMidAdUnit) &&
+            ready(interstitialMidAdUnit)) {
             return interstitialMidAdUnit;
         }
-        if (ready(interstitialNormalAdUnit)) return interstitialNormalAdUnit;
+        if (ready(interstitialNormalAdUnit))
+            return interstitialNormalAdUnit;
         return std::nullopt;
     }
-    if (ready(interstitialAdUnit)) return interstitialAdUnit;
+    if (ready(interstitialAdUnit))
+        return interstitialAdUnit;
     return std::nullopt;
 }
 
 // ---- Replacement ----------------------------------------------------------------------------
 
-bool VTAdvertisementManager::IsInterstitialUnitEligibleForReplacement(std::string_view interstitialUnitId) {
+bool VTAdvertisementManager::IsInterstitialUnitEligibleForReplacement(
+    std::string_view interstitialUnitId) {
     RemoteConfig& remote = RemoteConfig::GetInstance();
     if (std::optional<std::string> rewardedUnit = SelectRewardedUnitToShow()) {
-        if (!remote.GetBool("quorvex_rewarded_replacement_enabled", false)) return false;
+        if (!remote.GetBool("quorvex_rewarded_replacement_enabled", false))
+            return false;
         auto inter = loadedEcpmByAdUnit.find(interstitialUnitId);
         auto rewarded = loadedEcpmByAdUnit.find(*rewardedUnit);
-        if (inter == loadedEcpmByAdUnit.end() || rewarded == loadedEcpmByAdUnit.end()) return false;
-        if (!(inter->second > 0) || !(rewarded->second > 0)) return false;
+        if (inter == loadedEcpmByAdUnit.end() || rewarded == loadedEcpmByAdUnit.end())
+            return false;
+        if (!(inter->second > 0) || !(rewarded->second > 0))
+            return false;
         const double multiplier =
             remote.GetDouble("quorvex_rewarded_replacement_ecpm_multiplier", 1);
-        if (!(inter->second > multiplier * rewarded->second)) return false;
+        if (!(inter->second > multiplier * rewarded->second))
+            return false;
         KestruneLog::Log(ReplacementTag, "Replacement eligible. inter " +
                                              AdsText::Fixed(inter->second, 2) + " > rewarded " +
                                              AdsText::Fixed(rewarded->second, 2) + " x " +
                                              AdsText::Fixed(multiplier, 2));
         return true;
     }
-    if (!remote.GetBool("quorvex_rewarded_replacement_no_fill_enabled", false)) return false;
-    if (!PassesNoFillEcpmGuard(interstitialUnitId)) return false;
+    if (!remote.GetBool("quorvex_rewarded_replacement_no_fill_enabled", false))
+        return false;
+    if (!PassesNoFillEcpmGuard(interstitialUnitId))
+        return false;
     KestruneLog::Log(ReplacementTag,
                      "No rewarded ready. Interstitial eligible as no-fill replacement, unit: " +
                          std::string(interstitialUnitId));
@@ -207,15 +243,18 @@ std::optional<std::string> VTAdvertisementManager::GetRewardedReplacementInterst
         return std::nullopt;
     }
     std::optional<std::string> unit = SelectInterstitialUnitToShow();
-    if (unit && IsInterstitialUnitEligibleForReplacement(*unit)) return unit;
+    if (unit && IsInterstitialUnitEligibleForReplacement(*unit))
+        return unit;
     return std::nullopt;
 }
 
 bool VTAdvertisementManager::IsNoFillReplacementAvailable() {
-    if (!RemoteConfig::GetInstance().GetBool("quorvex_rewarded_replacement_no_fill_enabled", false)) {
+    if (!RemoteConfig::GetInstance().GetBool("quorvex_rewarded_replacement_no_fill_enabled",
+                                             false)) {
         return false;
     }
-    if (SelectRewardedUnitToShow()) return false;
+    if (SelectRewardedUnitToShow())
+        return false;
     std::optional<std::string> unit = SelectInterstitialUnitToShow();
     return unit && PassesNoFillEcpmGuard(*unit);
 }
@@ -239,7 +278,8 @@ bool VTAdvertisementManager::PassesNoFillEcpmGuard(std::string_view interstitial
 bool VTAdvertisementManager::HasNoFillGuardTimedOut() const {
     const int32_t timeout = RemoteConfig::GetInstance().GetInt(
         "quorvex_rewarded_replacement_no_fill_timeout_seconds", 60);
-    if (timeout <= 0) return false;
+    if (timeout <= 0)
+        return false;
     return Now() - lastRewardedPresenceAt >= static_cast<float>(timeout);
 }
 
@@ -247,7 +287,8 @@ void VTAdvertisementManager::ReportNoFillGuardBlock(std::string_view interstitia
                                                     double guardMultiplier,
                                                     double recentRewardedEcpmAverage,
                                                     double interstitialEcpm) {
-    if (noFillGuardBlockReported) return;
+    if (noFillGuardBlockReported)
+        return;
     noFillGuardBlockReported = true;
     KestruneLog::Log(ReplacementTag, "No-fill replacement blocked by ecpm guard. inter " +
                                          AdsText::Fixed(interstitialEcpm, 2) + " <= rewarded avg " +
@@ -269,7 +310,8 @@ void VTAdvertisementManager::FallbackToRewardedAfterReplacementFailure() {
         ReportReplacementRewardedFailure();
         return;
     }
-    KestruneLog::Log(ReplacementTag, "Replacement show failed. Falling back to rewarded, unit: " + *unit);
+    KestruneLog::Log(ReplacementTag,
+                     "Replacement show failed. Falling back to rewarded, unit: " + *unit);
     rewardedShowRequestedAt = GetRuntime().Clock().UtcNow();
     ShowRewardedUnit(*unit);
 }

@@ -53,10 +53,12 @@ void VTAdvertisementManager::RequestInterstitial(std::string_view adUnitIdView) 
     if (chain) {
         unit = chain->GetUnit(adUnitId);
         if (unit) {
-            if (unit->Index == 0) ++interstitialCycleId;
+            if (unit->Index == 0)
+                ++interstitialCycleId;
         } else {
             unit = chain->GetFirstUnit();
-            if (!unit) return;
+            if (!unit)
+                return;
             adUnitId = unit->Id;
         }
     } else if (adUnitId == interstitialHighAdUnit) {
@@ -67,13 +69,15 @@ void VTAdvertisementManager::RequestInterstitial(std::string_view adUnitIdView) 
     ApplyPostbidFields(record, chain, unit, std::nullopt, RecordKind::Request);
     ApplyRecentEcpms(record);
     SendAdEvent("OnInterstitialRequested", record);
-    if (parentPublisherAdapter) parentPublisherAdapter->LogAdLoadEvent(adUnitId);
+    if (parentPublisherAdapter)
+        parentPublisherAdapter->LogAdLoadEvent(adUnitId);
     interstitialAd = VantorInterstitialAd::RefreshAd();
 
     Engine::Ref<VTAdvertisementManager> self = this;
     auto load = [self, adUnitId] {
         VTAdvertisementManager* manager = self.Get();
-        if (!manager) return;
+        if (!manager)
+            return;
         if (Utils::PostBidAdUnitManager* c = manager->InterstitialChain()) {
             c->LoadWithEcpmFloor(adUnitId, [manager](const std::string& id) {
                 manager->Mediation().LoadInterstitial(id);
@@ -88,7 +92,8 @@ void VTAdvertisementManager::RequestInterstitial(std::string_view adUnitIdView) 
             ids.PreBidInterstitialSlotIdAndroid, 320, 480,
             [self, adUnitId, load](const Platform::PreBidResponse& response) {
                 VTAdvertisementManager* manager = self.Get();
-                if (!manager) return;
+                if (!manager)
+                    return;
                 KestruneLog::Log(PreBidTag, "Inter success: " + response.ToString());
                 manager->Mediation().SetInterstitialLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ResponseKey, response.payload);
@@ -96,7 +101,8 @@ void VTAdvertisementManager::RequestInterstitial(std::string_view adUnitIdView) 
             },
             [self, adUnitId, load](const Platform::PreBidError& error) {
                 VTAdvertisementManager* manager = self.Get();
-                if (!manager) return;
+                if (!manager)
+                    return;
                 KestruneLog::Log(PreBidTag, "Inter failed: " + error.message);
                 manager->Mediation().SetInterstitialLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ErrorKey, error.payload);
@@ -122,8 +128,8 @@ void VTAdvertisementManager::OnInterstitialLoadedEvent(const std::string& adUnit
         if (pendingInterstitialShowAfterFail && adUnitId == pendingShowInterstitialAdUnitId) {
             pendingInterstitialShowAfterFail = false;
             pendingShowInterstitialAdUnitId.clear();
-            KestruneLog::Log(PostBidTag,
-                             "Interstitial pending show: unit " + adUnitId + " loaded. Showing now");
+            KestruneLog::Log(
+                PostBidTag, "Interstitial pending show: unit " + adUnitId + " loaded. Showing now");
             ShowInterstitialUnit(adUnitId);
             shownAfterFail = true;
         }
@@ -132,7 +138,8 @@ void VTAdvertisementManager::OnInterstitialLoadedEvent(const std::string& adUnit
             if (Utils::PostBidAdUnitManager::IsDynamicMultiplierEnabled(unit)) {
                 const double current =
                     Utils::PostBidAdUnitManager::NormalizeFloorMultiplier(unit->FloorMultiplier);
-                if (current > 0) keptMultiplier = current;
+                if (current > 0)
+                    keptMultiplier = current;
             }
             if (!chain->IsEcpmValid(unit, ecpm)) {
                 if (const PostBidAdUnitState* previous = chain->GetPreviousUnit(unit)) {
@@ -154,9 +161,10 @@ void VTAdvertisementManager::OnInterstitialLoadedEvent(const std::string& adUnit
                 RequestInterstitial(next->Id);
             } else {
                 if (next) {
-                    KestruneLog::Log(PostBidTag, "Loaded unit[" + Index(unit) + "] " + adUnitId +
-                                                     ". Next unit[" + Index(next) + "] " + next->Id +
-                                                     " disabled (consecutive fails). Not requesting");
+                    KestruneLog::Log(PostBidTag,
+                                     "Loaded unit[" + Index(unit) + "] " + adUnitId +
+                                         ". Next unit[" + Index(next) + "] " + next->Id +
+                                         " disabled (consecutive fails). Not requesting");
                 }
                 isInterstitialReadyFlag = true;
                 chain->ResetCycle();
@@ -185,10 +193,9 @@ void VTAdvertisementManager::OnInterstitialLoadedEvent(const std::string& adUnit
     if (parentPublisherAdapter) {
         parentPublisherAdapter->LogAdLoadedEvent(InterstitialUuid(), adInfo.creativeIdentifier,
                                                  adInfo.latencyMillis);
-        parentPublisherAdapter->LogAdLoadedDetailsEvent(adUnitId, InterstitialUuid(),
-                                                        adInfo.networkName,
-                                                        Platform::TBAdFormat::Interstitial,
-                                                        adInfo.revenue);
+        parentPublisherAdapter->LogAdLoadedDetailsEvent(
+            adUnitId, InterstitialUuid(), adInfo.networkName, Platform::TBAdFormat::Interstitial,
+            adInfo.revenue);
     }
     VantorInterstitialAd::VideoAdReady(interstitialAd, record);
     OnVantorAdsInterstitialLoadedEvent().Invoke(adInfo.networkName);
@@ -225,20 +232,24 @@ void VTAdvertisementManager::OnInterstitialFailedEvent(const std::string& adUnit
         VTAdError{error.mediatedNetworkErrorCode, error.message});
 }
 
-Engine::Routine VTAdvertisementManager::RequestInterstitialAgain(std::optional<std::string> adUnitId) {
-    if (!timers || timers->empty()) throw std::runtime_error(std::string(NotInitializedError));
+Engine::Routine VTAdvertisementManager::RequestInterstitialAgain(
+    std::optional<std::string> adUnitId) {
+    if (!timers || timers->empty())
+        throw std::runtime_error(std::string(NotInitializedError));
     if (interstitialRequestTimerIndex < 0 ||
         interstitialRequestTimerIndex >= static_cast<int32_t>(timers->size())) {
         interstitialRequestTimerIndex = 0;
     }
     co_await Engine::WaitRealSeconds(static_cast<float>((*timers)[interstitialRequestTimerIndex]));
-    interstitialRequestTimerIndex = (interstitialRequestTimerIndex + 1) % static_cast<int32_t>(timers->size());
+    interstitialRequestTimerIndex =
+        (interstitialRequestTimerIndex + 1) % static_cast<int32_t>(timers->size());
 
     if (Utils::PostBidAdUnitManager* chain = InterstitialChain()) {
         PostBidAdUnitState* unit = adUnitId ? chain->GetUnit(*adUnitId) : nullptr;
         if (unit && chain->HasRetryAttemptsLeft(unit)) {
             KestruneLog::Log(PostBidTag, "Retrying unit [" + Index(unit) + "] " + unit->Id +
-                                             " (retry=" + std::to_string(unit->RetryAttempts) + ")");
+                                             " (retry=" + std::to_string(unit->RetryAttempts) +
+                                             ")");
             RequestInterstitial(unit->Id);
         } else if (unit) {
             const std::string failedId = unit->Id;
@@ -255,14 +266,16 @@ Engine::Routine VTAdvertisementManager::RequestInterstitialAgain(std::optional<s
                         pendingShowInterstitialAdUnitId.clear();
                         ShowInterstitialUnit(previous->Id);
                     } else {
-                        KestruneLog::Log(PostBidTag, "Retry failed for unit[" + Index(unit) +
-                                                         "]. Previous unit already ready; no request");
+                        KestruneLog::Log(PostBidTag,
+                                         "Retry failed for unit[" + Index(unit) +
+                                             "]. Previous unit already ready; no request");
                     }
                 } else {
                     KestruneLog::Log(PostBidTag, "Retry failed for unit[" + Index(unit) +
                                                      "]. Requesting previous unit[" +
                                                      Index(previous) + "] (not ready)");
-                    if (pendingInterstitialShowAfterFail) pendingShowInterstitialAdUnitId = previous->Id;
+                    if (pendingInterstitialShowAfterFail)
+                        pendingShowInterstitialAdUnitId = previous->Id;
                     RequestInterstitial(previous->Id);
                 }
             }
@@ -292,7 +305,8 @@ bool VTAdvertisementManager::isInterstitialReady() {
         case UnitMode::Chain: {
             Utils::PostBidAdUnitManager* chain = InterstitialChain();
             PostBidAdUnitState* unit = chain->GetHighestPriorityReadyUnit(ready);
-            if (!unit) unit = chain->GetAnyReadyUnit(ready);
+            if (!unit)
+                unit = chain->GetAnyReadyUnit(ready);
             ReportInterstitialShowCall(unit ? unit->Id : std::string(), unit != nullptr);
             return unit != nullptr;
         }
@@ -302,7 +316,8 @@ bool VTAdvertisementManager::isInterstitialReady() {
         case UnitMode::Tiers:
             for (const std::string* id :
                  {&interstitialHighAdUnit, &interstitialMidAdUnit, &interstitialNormalAdUnit}) {
-                if (!Status(interstitialAdUnitIdStatus, *id)) continue;
+                if (!Status(interstitialAdUnitIdStatus, *id))
+                    continue;
                 const bool result = ready(*id);
                 ReportInterstitialShowCall(*id, result);
                 return result;
@@ -328,7 +343,8 @@ void VTAdvertisementManager::ReportInterstitialShowCall(std::string_view attempt
     record.adUnitId = std::string(attemptedAdUnitId);
     record.isReadyToShow = isReady;
     record.cycleId = interstitialCycleId;
-    if (suppressedShowCallCount > 0) record.suppressedCalls = suppressedShowCallCount;
+    if (suppressedShowCallCount > 0)
+        record.suppressedCalls = suppressedShowCallCount;
     ApplyRecentEcpms(record);
     SendAdEvent("OnInterstitialUserShowCall", record);
     lastShowCallIsReady = isReady;
@@ -341,15 +357,20 @@ void VTAdvertisementManager::ReportInterstitialShowCall(std::string_view attempt
 void VTAdvertisementManager::showInterstitial(Model::InterstitialAdSource source) {
     VantorInterstitialAd::ShowCalled(interstitialAd, source);
     interstitialShowRequestedAt = GetRuntime().Clock().UtcNow();
-    if (!isRewardedReplacementInFlight) activeReplacementImpression.reset();
+    if (!isRewardedReplacementInFlight)
+        activeReplacementImpression.reset();
 
     switch (InterstitialMode()) {
         case UnitMode::Chain: {
-            auto ready = [this](const std::string& id) { return Mediation().IsInterstitialReady(id); };
+            auto ready = [this](const std::string& id) {
+                return Mediation().IsInterstitialReady(id);
+            };
             Utils::PostBidAdUnitManager* chain = InterstitialChain();
             PostBidAdUnitState* unit = chain->GetHighestPriorityReadyUnit(ready);
-            if (!unit) unit = chain->GetAnyReadyUnit(ready);
-            if (!unit) return;
+            if (!unit)
+                unit = chain->GetAnyReadyUnit(ready);
+            if (!unit)
+                return;
             KestruneLog::Log(PostBidTag, "showInterstitial, unit[" + Index(unit) + "]");
             ShowInterstitialUnit(unit->Id);
             return;
@@ -385,9 +406,11 @@ void VTAdvertisementManager::OnInterstitialShownEvent(const std::string& adUnitI
     }
     VantorInterstitialAd::VideoShown(interstitialAd);
     Utils::PostBidAdUnitManager* chain = InterstitialChain();
-    if (chain) chain->SetCycleStartUnit(adUnitId);
+    if (chain)
+        chain->SetCycleStartUnit(adUnitId);
 
-    const bool replacement = isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId;
+    const bool replacement =
+        isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId;
     const bool impressionMatch = !replacement && activeReplacementImpression &&
                                  activeReplacementImpression->adUnitId == adUnitId;
     TrackShownEcpm(recentShownInterstitialEcpms, adInfo.revenue * 1000.0);
@@ -398,7 +421,8 @@ void VTAdvertisementManager::OnInterstitialShownEvent(const std::string& adUnitI
     ApplyPostbidFields(record, chain, unit, GetPostbidShownFloorMultiplier(unit), RecordKind::Show);
     if (replacement || impressionMatch) {
         record.isRewardedReplacement = true;
-        if (activeReplacementImpression) record.replacementReason = activeReplacementImpression->reason;
+        if (activeReplacementImpression)
+            record.replacementReason = activeReplacementImpression->reason;
     }
     ApplyRecentEcpms(record);
     SendAdEvent("OnInterstitialShownEvent", record);
@@ -421,7 +445,8 @@ void VTAdvertisementManager::OnInterstitialFailedToShowEvent(const std::string& 
                                                              const Platform::AdErrorInfo& error,
                                                              const Platform::AdInfo& adInfo) {
     KestruneLog::Log(EventsTag, "OnInterstitialFailedToShowEvent: " + error.ToString());
-    const bool replacement = isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId;
+    const bool replacement =
+        isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId;
 
     if (Utils::PostBidAdUnitManager* chain = InterstitialChain()) {
         interstitialAdUnitIdStatus[adUnitId] = false;
@@ -429,17 +454,20 @@ void VTAdvertisementManager::OnInterstitialFailedToShowEvent(const std::string& 
         PostBidAdUnitState* failed = chain->GetUnit(adUnitId);
         for (PostBidAdUnitState* previous = chain->GetPreviousUnit(failed); previous;
              previous = chain->GetPreviousUnit(previous)) {
-            if (!Mediation().IsInterstitialReady(previous->Id)) continue;
+            if (!Mediation().IsInterstitialReady(previous->Id))
+                continue;
             if (replacement && !IsInterstitialUnitEligibleForReplacement(previous->Id)) {
-                KestruneLog::Log(ReplacementTag, "Fallback unit[" + Index(previous) +
-                                                     "] not eligible for replacement. Stopping chain");
+                KestruneLog::Log(ReplacementTag,
+                                 "Fallback unit[" + Index(previous) +
+                                     "] not eligible for replacement. Stopping chain");
                 break;
             }
             KestruneLog::Log(PostBidTag, "Interstitial show fail for unit[" + Index(failed) +
                                              "]. Fallback to unit[" + Index(previous) + "]");
             if (replacement) {
                 replacementRequestedUnitId = previous->Id;
-                if (activeReplacementImpression) activeReplacementImpression->adUnitId = previous->Id;
+                if (activeReplacementImpression)
+                    activeReplacementImpression->adUnitId = previous->Id;
             }
             ShowInterstitialUnit(previous->Id);
             return;
@@ -474,16 +502,17 @@ void VTAdvertisementManager::OnInterstitialFailedToShowEvent(const std::string& 
     Ilrd record = Ilrd::CreateError(&info, adUnitId, VTAdFormat::Interstitial, interstitialCycleId);
     if (replacement) {
         record.isRewardedReplacement = true;
-        if (activeReplacementImpression) record.replacementReason = activeReplacementImpression->reason;
+        if (activeReplacementImpression)
+            record.replacementReason = activeReplacementImpression->reason;
     } else {
         VantorInterstitialAd::VideoFailedToPlay(interstitialAd);
     }
     ApplyRecentEcpms(record);
     SendAdEvent("OnInterstitialFailedToShowEvent", record);
     if (parentPublisherAdapter) {
-        parentPublisherAdapter->LogAdFailedEvent(InterstitialUuid(), adInfo.creativeIdentifier,
-                                                 adInfo.latencyMillis,
-                                                 Platform::ErrorCodeName(error.code), error.message);
+        parentPublisherAdapter->LogAdFailedEvent(
+            InterstitialUuid(), adInfo.creativeIdentifier, adInfo.latencyMillis,
+            Platform::ErrorCodeName(error.code), error.message);
     }
 
     if (replacement) {
@@ -506,8 +535,10 @@ void VTAdvertisementManager::OnInterstitialDismissedEvent(const std::string& adU
         chain->SetCycleStartUnit(adUnitId);
         interstitialAdUnitIdStatus[adUnitId] = false;
         for (PostBidAdUnitState& unit : chain->Config.Units) {
-            if (unit.Index < chain->CycleStartIndex()) continue;
-            if (Mediation().IsInterstitialReady(unit.Id)) continue;
+            if (unit.Index < chain->CycleStartIndex())
+                continue;
+            if (Mediation().IsInterstitialReady(unit.Id))
+                continue;
             KestruneLog::Log(PostBidTag,
                              "Interstitial dismissed. Requesting unit[" + Index(&unit) + "]");
             RequestInterstitial(unit.Id);
@@ -526,7 +557,8 @@ void VTAdvertisementManager::OnInterstitialDismissedEvent(const std::string& adU
     Ilrd record = Ilrd::CreateIlrd(&info, VTAdFormat::Interstitial, interstitialCycleId, false);
     if (isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId) {
         record.isRewardedReplacement = true;
-        if (activeReplacementImpression) record.replacementReason = activeReplacementImpression->reason;
+        if (activeReplacementImpression)
+            record.replacementReason = activeReplacementImpression->reason;
         record.displayDuration = GetElapsedMs(rewardedShowRequestedAt);
         rewardedShowRequestedAt.reset();
         ApplyRecentEcpms(record);
@@ -536,7 +568,8 @@ void VTAdvertisementManager::OnInterstitialDismissedEvent(const std::string& adU
         isRewardedReplacementInFlight = false;
         replacementRequestedUnitId.clear();
         lastTimeRewardedDisplayed = Now();
-        if (rewardedResetsInterLevelFrequency) lastLevelAdDisplayed = CurrentLevel();
+        if (rewardedResetsInterLevelFrequency)
+            lastLevelAdDisplayed = CurrentLevel();
         rewardedAd = VantorRewardedAd::RefreshAd();
         KestruneSDK::VantorEventUtils::GetInstance().SendRewardedEvents();
         isRewardAvailable = true;
@@ -557,14 +590,16 @@ void VTAdvertisementManager::OnInterstitialDismissedEvent(const std::string& adU
 
 void VTAdvertisementManager::OnInterstitialClickedEvent(const std::string& adUnitId,
                                                         const Platform::AdInfo& adInfo) {
-    const bool replacement = isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId;
+    const bool replacement =
+        isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId;
     const bool impressionMatch = !replacement && activeReplacementImpression &&
                                  activeReplacementImpression->adUnitId == adUnitId;
     KestruneSDK::MediationAdInfo info = ToRecordInfo(adInfo);
     Ilrd record = Ilrd::CreateIlrd(&info, VTAdFormat::Interstitial, interstitialCycleId, false);
     if (replacement || impressionMatch) {
         record.isRewardedReplacement = true;
-        if (activeReplacementImpression) record.replacementReason = activeReplacementImpression->reason;
+        if (activeReplacementImpression)
+            record.replacementReason = activeReplacementImpression->reason;
     }
     ApplyRecentEcpms(record);
     SendAdEvent("OnInterstitialClickedEvent", record);

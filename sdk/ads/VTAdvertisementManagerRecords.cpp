@@ -27,10 +27,13 @@ void VTAdvertisementManager::SendAdEvent(std::string_view type, KestruneSDK::Ilr
 
 std::optional<double> VTAdvertisementManager::GetPostbidShownFloorMultiplier(
     const PostBidAdUnitState* unit) {
-    if (!PostBidAdUnitManager::IsDynamicMultiplierEnabled(unit)) return std::nullopt;
-    if (unit->LastLoadFloorMultiplier > 0) return unit->LastLoadFloorMultiplier;
+    if (!PostBidAdUnitManager::IsDynamicMultiplierEnabled(unit))
+        return std::nullopt;
+    if (unit->LastLoadFloorMultiplier > 0)
+        return unit->LastLoadFloorMultiplier;
     const double current = PostBidAdUnitManager::NormalizeFloorMultiplier(unit->FloorMultiplier);
-    if (current > 0) return current;
+    if (current > 0)
+        return current;
     return std::nullopt;
 }
 
@@ -38,13 +41,15 @@ void VTAdvertisementManager::ApplyPostbidFields(KestruneSDK::Ilrd& record,
                                                 PostBidAdUnitManager* chain,
                                                 const PostBidAdUnitState* unit,
                                                 std::optional<double> multiplier, RecordKind kind) {
-    if (!unit || unit->PostbidAdUnitName.empty()) return;
+    if (!unit || unit->PostbidAdUnitName.empty())
+        return;
     record.adUnitName = unit->PostbidAdUnitName;
     const bool dynamic = PostBidAdUnitManager::IsDynamicMultiplierEnabled(unit);
     if (dynamic) {
         const double value = PostBidAdUnitManager::NormalizeFloorMultiplier(
             multiplier ? *multiplier : unit->FloorMultiplier);
-        if (value > 0) record.floorMultiplier = value;
+        if (value > 0)
+            record.floorMultiplier = value;
     }
     if (kind == RecordKind::Request || kind == RecordKind::Load) {
         const PostBidAdUnitState* previous = chain ? chain->GetPreviousUnit(unit) : nullptr;
@@ -60,8 +65,10 @@ void VTAdvertisementManager::ApplyPostbidFields(KestruneSDK::Ilrd& record,
     }
 }
 
-std::optional<int64_t> VTAdvertisementManager::GetElapsedMs(std::optional<Engine::DateTicks> since) {
-    if (!since) return std::nullopt;
+std::optional<int64_t> VTAdvertisementManager::GetElapsedMs(
+    std::optional<Engine::DateTicks> since) {
+    if (!since)
+        return std::nullopt;
     const Engine::DateTicks now = Engine::Runtime::Get().Clock().UtcNow();
     return (now - *since) / Engine::DateTicksPerMillisecond;
 }
@@ -70,7 +77,9 @@ std::optional<std::string> VTAdvertisementManager::InterstitialUuid() const {
     return interstitialAd.adUuid;
 }
 
-std::optional<std::string> VTAdvertisementManager::RewardedUuid() const { return rewardedAd.adUuid; }
+std::optional<std::string> VTAdvertisementManager::RewardedUuid() const {
+    return rewardedAd.adUuid;
+}
 
 void VTAdvertisementManager::StartResetSound() {
     StartRoutine(KestruneSDK::Kestrune::ResetSoundWithDelay());

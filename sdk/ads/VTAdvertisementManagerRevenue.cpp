@@ -26,7 +26,8 @@ void VTAdvertisementManager::OnRewardedRevenuePaid(const std::string& id,
     OnImpressionTrackedEvent(id, info, VTAdFormat::RewardedAd);
 }
 
-void VTAdvertisementManager::OnBannerRevenuePaid(const std::string& id, const Platform::AdInfo& info) {
+void VTAdvertisementManager::OnBannerRevenuePaid(const std::string& id,
+                                                 const Platform::AdInfo& info) {
     OnImpressionTrackedEvent(id, info, VTAdFormat::Banner);
 }
 
@@ -36,12 +37,14 @@ void VTAdvertisementManager::OnImpressionTrackedEvent(const std::string&,
     // May run on the mediation SDK's own thread: only the queue is touched here.
     Engine::Ref<VTAdvertisementManager> self = this;
     ExecuteOnMainThread([self, adInfo, format = std::string(adFormat)] {
-        if (VTAdvertisementManager* manager = self.Get()) manager->LogRevenue(adInfo, format);
+        if (VTAdvertisementManager* manager = self.Get())
+            manager->LogRevenue(adInfo, format);
     });
 }
 
 void VTAdvertisementManager::LogRevenue(const Platform::AdInfo& adInfo, std::string_view adFormat) {
-    if (!attributionAdapter) return;
+    if (!attributionAdapter)
+        return;
 
     Platform::AttributionSdk::ExtraParameters extras = {
         {"ad_format", std::string(adFormat)},
@@ -81,8 +84,10 @@ void VTAdvertisementManager::LogRevenue(const Platform::AdInfo& adInfo, std::str
     revenue.extraParameters = std::move(extras);
     attributionAdapter->TrackAdRevenue(revenue);
 
-    if (revenueForwardingUtils) revenueForwardingUtils->UpdateRevenue(adInfo.revenue);
-    if (ltvManager) ltvManager->UpdateRevenue(static_cast<float>(adInfo.revenue));
+    if (revenueForwardingUtils)
+        revenueForwardingUtils->UpdateRevenue(adInfo.revenue);
+    if (ltvManager)
+        ltvManager->UpdateRevenue(static_cast<float>(adInfo.revenue));
 
     if (analyticsAdapter) {
         const Platform::AnalyticsSdk::Parameters parameters = {

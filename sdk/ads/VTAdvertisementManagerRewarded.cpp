@@ -47,7 +47,8 @@ void VTAdvertisementManager::RequestRewardedAd(std::string_view adUnitIdView) {
     PostBidAdUnitState* unit = nullptr;
     if (chain) {
         unit = chain->GetUnit(adUnitId);
-        if (chain->IsFirstUnit(adUnitId)) ++rewardedAdCycleId;
+        if (chain->IsFirstUnit(adUnitId))
+            ++rewardedAdCycleId;
     } else if (adUnitId == rewardedVideoHighAdUnit) {
         ++rewardedAdCycleId;
     }
@@ -56,13 +57,15 @@ void VTAdvertisementManager::RequestRewardedAd(std::string_view adUnitIdView) {
     ApplyPostbidFields(record, chain, unit, std::nullopt, RecordKind::Request);
     ApplyRecentEcpms(record);
     SendAdEvent("OnRewardedRequested", record);
-    if (parentPublisherAdapter) parentPublisherAdapter->LogAdLoadEvent(adUnitId);
+    if (parentPublisherAdapter)
+        parentPublisherAdapter->LogAdLoadEvent(adUnitId);
     rewardedAd = VantorRewardedAd::RefreshAd();
 
     Engine::Ref<VTAdvertisementManager> self = this;
     auto load = [self, adUnitId] {
         VTAdvertisementManager* manager = self.Get();
-        if (!manager) return;
+        if (!manager)
+            return;
         if (Utils::PostBidAdUnitManager* c = manager->RewardedChain()) {
             c->LoadWithEcpmFloor(adUnitId, [manager](const std::string& id) {
                 manager->Mediation().LoadRewardedAd(id);
@@ -77,7 +80,8 @@ void VTAdvertisementManager::RequestRewardedAd(std::string_view adUnitIdView) {
             ids.PreBidRewardedSlotIdAndroid, 320, 480,
             [self, adUnitId, load](const Platform::PreBidResponse& response) {
                 VTAdvertisementManager* manager = self.Get();
-                if (!manager) return;
+                if (!manager)
+                    return;
                 KestruneLog::Log(PreBidTag, "Rewarded success: " + response.ToString());
                 manager->Mediation().SetRewardedAdLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ResponseKey, response.payload);
@@ -85,7 +89,8 @@ void VTAdvertisementManager::RequestRewardedAd(std::string_view adUnitIdView) {
             },
             [self, adUnitId, load](const Platform::PreBidError& error) {
                 VTAdvertisementManager* manager = self.Get();
-                if (!manager) return;
+                if (!manager)
+                    return;
                 KestruneLog::Log(PreBidTag, "Rewarded failed: " + error.message);
                 manager->Mediation().SetRewardedAdLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ErrorKey, error.payload);
@@ -123,12 +128,13 @@ void VTAdvertisementManager::OnRewardedVideoLoadedEvent(const std::string& adUni
             if (Utils::PostBidAdUnitManager::IsDynamicMultiplierEnabled(unit)) {
                 const double current =
                     Utils::PostBidAdUnitManager::NormalizeFloorMultiplier(unit->FloorMultiplier);
-                if (current > 0) keptMultiplier = current;
+                if (current > 0)
+                    keptMultiplier = current;
             }
             if (!chain->IsEcpmValid(unit, ecpm)) {
                 if (const PostBidAdUnitState* previous = chain->GetPreviousUnit(unit)) {
-                    KestruneLog::Log(PostBidTag, "Rewarded eCPM dropped. unit[" + Index(unit) + "] " +
-                                                     AdsText::Fixed(ecpm, 2) + " <= prev " +
+                    KestruneLog::Log(PostBidTag, "Rewarded eCPM dropped. unit[" + Index(unit) +
+                                                     "] " + AdsText::Fixed(ecpm, 2) + " <= prev " +
                                                      AdsText::Fixed(previous->LastECPM, 2));
                 }
             }
@@ -137,15 +143,15 @@ void VTAdvertisementManager::OnRewardedVideoLoadedEvent(const std::string& adUni
         if (!shownAfterFail) {
             PostBidAdUnitState* next = chain->GetNextUnit(unit);
             if (next && !chain->IsUnitDisabledDueToConsecutiveFails(next)) {
-                KestruneLog::Log(PostBidTag, "Requesting next rewarded unit: [" + Index(next) + "] " +
-                                                 next->Id);
+                KestruneLog::Log(
+                    PostBidTag, "Requesting next rewarded unit: [" + Index(next) + "] " + next->Id);
                 RequestRewardedAd(next->Id);
             } else {
                 if (next) {
-                    KestruneLog::Log(PostBidTag, "Rewarded loaded unit[" + Index(unit) + "] " +
-                                                     adUnitId + ". Next unit[" + Index(next) + "] " +
-                                                     next->Id +
-                                                     " disabled (consecutive fails). Not requesting");
+                    KestruneLog::Log(PostBidTag,
+                                     "Rewarded loaded unit[" + Index(unit) + "] " + adUnitId +
+                                         ". Next unit[" + Index(next) + "] " + next->Id +
+                                         " disabled (consecutive fails). Not requesting");
                 }
                 chain->ResetCycle();
             }
@@ -171,10 +177,9 @@ void VTAdvertisementManager::OnRewardedVideoLoadedEvent(const std::string& adUni
     if (parentPublisherAdapter) {
         parentPublisherAdapter->LogAdLoadedEvent(RewardedUuid(), adInfo.creativeIdentifier,
                                                  adInfo.latencyMillis);
-        parentPublisherAdapter->LogAdLoadedDetailsEvent(adUnitId, RewardedUuid(),
-                                                        adInfo.networkName,
-                                                        Platform::TBAdFormat::Rewarded,
-                                                        adInfo.revenue);
+        parentPublisherAdapter->LogAdLoadedDetailsEvent(
+            adUnitId, RewardedUuid(), adInfo.networkName, Platform::TBAdFormat::Rewarded,
+            adInfo.revenue);
     }
     OnVantorAdsRewardedVideoLoadedEvent().Invoke(adInfo.networkName);
     StartResetSound();
@@ -187,7 +192,8 @@ void VTAdvertisementManager::OnRewardedVideoFailedEvent(const std::string& adUni
     if (chain) {
         rewardedAdUnitIdStatus[adUnitId] = false;
         // An id outside the chain is not retried: the chain's own units refill it.
-        if (chain->GetUnit(adUnitId)) StartRoutine(RequestRewardedAgain(adUnitId));
+        if (chain->GetUnit(adUnitId))
+            StartRoutine(RequestRewardedAgain(adUnitId));
     } else if (adUnitId == rewardedVideoAdUnit) {
         StartRoutine(RequestRewardedAgain(std::nullopt));
     } else {
@@ -213,19 +219,22 @@ void VTAdvertisementManager::OnRewardedVideoFailedEvent(const std::string& adUni
 }
 
 Engine::Routine VTAdvertisementManager::RequestRewardedAgain(std::optional<std::string> adUnitId) {
-    if (!timers || timers->empty()) throw std::runtime_error(std::string(NotInitializedError));
+    if (!timers || timers->empty())
+        throw std::runtime_error(std::string(NotInitializedError));
     if (rewardedRequestTimerIndex < 0 ||
         rewardedRequestTimerIndex >= static_cast<int32_t>(timers->size())) {
         rewardedRequestTimerIndex = 0;
     }
     co_await Engine::WaitRealSeconds(static_cast<float>((*timers)[rewardedRequestTimerIndex]));
-    rewardedRequestTimerIndex = (rewardedRequestTimerIndex + 1) % static_cast<int32_t>(timers->size());
+    rewardedRequestTimerIndex =
+        (rewardedRequestTimerIndex + 1) % static_cast<int32_t>(timers->size());
 
     if (Utils::PostBidAdUnitManager* chain = RewardedChain()) {
         PostBidAdUnitState* unit = adUnitId ? chain->GetUnit(*adUnitId) : nullptr;
         if (unit && chain->HasRetryAttemptsLeft(unit)) {
-            KestruneLog::Log(PostBidTag, "Retrying rewarded unit [" + Index(unit) + "] " + unit->Id +
-                                             " (retry=" + std::to_string(unit->RetryAttempts) + ")");
+            KestruneLog::Log(PostBidTag,
+                             "Retrying rewarded unit [" + Index(unit) + "] " + unit->Id +
+                                 " (retry=" + std::to_string(unit->RetryAttempts) + ")");
             RequestRewardedAd(unit->Id);
         } else if (unit) {
             const std::string failedId = unit->Id;
@@ -235,9 +244,9 @@ Engine::Routine VTAdvertisementManager::RequestRewardedAgain(std::optional<std::
             if (PostBidAdUnitState* previous = chain->GetPreviousUnit(unit)) {
                 if (Mediation().IsRewardedAdReady(previous->Id)) {
                     if (pendingRewardedShowAfterFail) {
-                        KestruneLog::Log(PostBidTag, "Retry failed for rewarded unit[" + Index(unit) +
-                                                         "]. Previous unit[" + Index(previous) +
-                                                         "] ready. Showing now");
+                        KestruneLog::Log(PostBidTag, "Retry failed for rewarded unit[" +
+                                                         Index(unit) + "]. Previous unit[" +
+                                                         Index(previous) + "] ready. Showing now");
                         pendingRewardedShowAfterFail = false;
                         pendingShowRewardedAdUnitId.clear();
                         ShowRewardedUnit(previous->Id);
@@ -250,7 +259,8 @@ Engine::Routine VTAdvertisementManager::RequestRewardedAgain(std::optional<std::
                     KestruneLog::Log(PostBidTag, "Retry failed for rewarded unit[" + Index(unit) +
                                                      "]. Requesting previous unit[" +
                                                      Index(previous) + "] (not ready)");
-                    if (pendingRewardedShowAfterFail) pendingShowRewardedAdUnitId = previous->Id;
+                    if (pendingRewardedShowAfterFail)
+                        pendingShowRewardedAdUnitId = previous->Id;
                     RequestRewardedAd(previous->Id);
                 }
             }
@@ -313,10 +323,13 @@ bool VTAdvertisementManager::isRewardedVideoAvailable() {
 void VTAdvertisementManager::showRewardedVideo(Model::RewardedAdCategory category,
                                                Model::RewardedAdSource source,
                                                std::string_view item) {
-    if (!IsMediationReady()) return;
+    if (!IsMediationReady())
+        return;
     VantorRewardedAd::ShowTapped(rewardedAd, category, source, item);
-    if (isRewardedReplacementInFlight && !Mediation().IsInterstitialReady(replacementRequestedUnitId)) {
-        KestruneLog::Log(ReplacementTag, "showRewardedVideo ignored, replacement already in progress");
+    if (isRewardedReplacementInFlight &&
+        !Mediation().IsInterstitialReady(replacementRequestedUnitId)) {
+        KestruneLog::Log(ReplacementTag,
+                         "showRewardedVideo ignored, replacement already in progress");
         return;
     }
     rewardedShowRequestedAt = GetRuntime().Clock().UtcNow();
@@ -333,7 +346,8 @@ void VTAdvertisementManager::showRewardedVideo(Model::RewardedAdCategory categor
                                                             rewardedAd._source,
                                                             rewardedAd._item,
                                                             rewardedReady ? "ecpm" : "no_fill"};
-        KestruneLog::Log(ReplacementTag, "showRewardedVideo showing interstitial instead, unit: " + *unit);
+        KestruneLog::Log(ReplacementTag,
+                         "showRewardedVideo showing interstitial instead, unit: " + *unit);
         ShowInterstitialUnit(*unit);
         return;
     }
@@ -343,14 +357,17 @@ void VTAdvertisementManager::showRewardedVideo(Model::RewardedAdCategory categor
         case UnitMode::Chain: {
             Utils::PostBidAdUnitManager* chain = RewardedChain();
             PostBidAdUnitState* unit = chain->GetHighestPriorityReadyUnit(ready);
-            if (!unit) unit = chain->GetAnyReadyUnit(ready);
-            if (!unit) return;
+            if (!unit)
+                unit = chain->GetAnyReadyUnit(ready);
+            if (!unit)
+                return;
             KestruneLog::Log(PostBidTag, "showRewardedVideo, unit[" + Index(unit) + "]");
             ShowRewardedUnit(unit->Id);
             return;
         }
         case UnitMode::Single:
-            if (!ready(rewardedVideoAdUnit)) return;
+            if (!ready(rewardedVideoAdUnit))
+                return;
             ShowRewardedUnit(rewardedVideoAdUnit);
             return;
         case UnitMode::Tiers:
@@ -378,7 +395,8 @@ void VTAdvertisementManager::OnRewardedVideoShownEvent(const std::string& adUnit
     Utils::PostBidAdUnitManager* chain = RewardedChain();
     const PostBidAdUnitState* unit = chain ? chain->GetUnit(adUnitId) : nullptr;
     if (chain) {
-        if (unit) chain->SetCycleStartUnit(adUnitId);
+        if (unit)
+            chain->SetCycleStartUnit(adUnitId);
         rewardedAdUnitIdStatus[adUnitId] = false;
     } else if (adUnitId != rewardedVideoAdUnit) {
         KestruneLog::Log(BidFloorTag, "OnRewardedVideoShownEvent ad unit id : " + adUnitId);
@@ -413,7 +431,8 @@ void VTAdvertisementManager::OnRewardedVideoReceivedRewardEvent(const std::strin
                                                                 const Platform::AdInfo& adInfo) {
     KestruneLog::Log(EventsTag, "OnRewardedVideoReceivedRewardEvent: " + adInfo.ToString());
     isRewardAvailable = true;
-    if (Utils::PostBidAdUnitManager* chain = RewardedChain()) chain->SetCycleStartUnit(adUnitId);
+    if (Utils::PostBidAdUnitManager* chain = RewardedChain())
+        chain->SetCycleStartUnit(adUnitId);
     KestruneSDK::MediationAdInfo info = ToRecordInfo(adInfo);
     Ilrd record = Ilrd::CreateIlrd(&info, VTAdFormat::RewardedAd, rewardedAdCycleId, false);
     ApplyRecentEcpms(record);
@@ -426,14 +445,17 @@ void VTAdvertisementManager::OnRewardedVideoClosedEvent(const std::string& adUni
                                                         const Platform::AdInfo& adInfo) {
     KestruneLog::Log(EventsTag, "OnRewardedVideoClosedEvent: " + adInfo.ToString());
     lastTimeRewardedDisplayed = Now();
-    if (rewardedResetsInterLevelFrequency) lastLevelAdDisplayed = CurrentLevel();
+    if (rewardedResetsInterLevelFrequency)
+        lastLevelAdDisplayed = CurrentLevel();
 
     if (Utils::PostBidAdUnitManager* chain = RewardedChain()) {
         chain->SetCycleStartUnit(adUnitId);
         rewardedAdUnitIdStatus[adUnitId] = false;
         for (PostBidAdUnitState& unit : chain->Config.Units) {
-            if (unit.Index < chain->CycleStartIndex()) continue;
-            if (Mediation().IsRewardedAdReady(unit.Id)) continue;
+            if (unit.Index < chain->CycleStartIndex())
+                continue;
+            if (Mediation().IsRewardedAdReady(unit.Id))
+                continue;
             KestruneLog::Log(PostBidTag, "Rewarded closed. Requesting unit[" + Index(&unit) +
                                              "] to refill (from cycle start)");
             RequestRewardedAd(unit.Id);
@@ -463,7 +485,8 @@ void VTAdvertisementManager::OnRewardedVideoClosedEvent(const std::string& adUni
     KestruneSDK::MediationAdInfo info = ToRecordInfo(adInfo);
     Ilrd record = Ilrd::CreateIlrd(&info, VTAdFormat::RewardedAd, rewardedAdCycleId, false);
     record.displayDuration = duration;
-    if (grantedOnDismiss) record.grantedOnDismiss = true;
+    if (grantedOnDismiss)
+        record.grantedOnDismiss = true;
     ApplyRecentEcpms(record);
     SendAdEvent("OnRewardedVideoClosedEvent", record);
     OnVantorAdsRewardedVideoClosedEvent().Invoke();
@@ -489,14 +512,16 @@ void VTAdvertisementManager::OnRewardedVideoFailedToPlayEvent(const std::string&
         if (PostBidAdUnitState* failed = chain->GetUnit(adUnitId)) {
             for (PostBidAdUnitState* previous = chain->GetPreviousUnit(failed); previous;
                  previous = chain->GetPreviousUnit(previous)) {
-                if (!Mediation().IsRewardedAdReady(previous->Id)) continue;
+                if (!Mediation().IsRewardedAdReady(previous->Id))
+                    continue;
                 KestruneLog::Log(PostBidTag, "Rewarded show fail for unit[" + Index(failed) +
                                                  "]. Fallback to unit[" + Index(previous) + "]");
                 ShowRewardedUnit(previous->Id);
                 return;
             }
             for (PostBidAdUnitState& unit : chain->Config.Units) {
-                if (Mediation().IsRewardedAdReady(unit.Id)) continue;
+                if (Mediation().IsRewardedAdReady(unit.Id))
+                    continue;
                 pendingRewardedShowAfterFail = true;
                 pendingShowRewardedAdUnitId = unit.Id;
                 KestruneLog::Log(PostBidTag, "Rewarded show fail, no fallback. Requesting unit[" +
@@ -522,9 +547,9 @@ void VTAdvertisementManager::OnRewardedVideoFailedToPlayEvent(const std::string&
     ApplyRecentEcpms(record);
     SendAdEvent("OnRewardedVideoFailedToPlayEvent", record);
     if (parentPublisherAdapter) {
-        parentPublisherAdapter->LogAdFailedEvent(RewardedUuid(), adInfo.creativeIdentifier,
-                                                 adInfo.latencyMillis,
-                                                 Platform::ErrorCodeName(error.code), error.message);
+        parentPublisherAdapter->LogAdFailedEvent(
+            RewardedUuid(), adInfo.creativeIdentifier, adInfo.latencyMillis,
+            Platform::ErrorCodeName(error.code), error.message);
     }
     OnVantorAdsRewardedVideoFailedToPlayEvent().Invoke();
 }

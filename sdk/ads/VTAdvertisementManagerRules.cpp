@@ -19,22 +19,25 @@ using KestruneSDK::RemoteConfig;
 
 int32_t PlayedSeconds() {
     return static_cast<int32_t>(
-        KestruneSDK::Utils::ReadLongFromFile(KestruneSDK::VantorEventUtils::TimeSpendFile, 0) / 1000);
+        KestruneSDK::Utils::ReadLongFromFile(KestruneSDK::VantorEventUtils::TimeSpendFile, 0) /
+        1000);
 }
 
 void AddAdFreeParameters(Params& parameters) {
     constexpr int64_t DayMilliseconds = 86'400'000;
     KestruneSDK::KestruneCore* core = KestruneSDK::KestruneCore::Instance();
     const int64_t installed = core ? core->firstInstallTime : KestruneSDK::Utils::Timestamp();
-    parameters.Set("days_since_install",
-                   static_cast<int32_t>((KestruneSDK::Utils::Timestamp() - installed) / DayMilliseconds));
+    parameters.Set(
+        "days_since_install",
+        static_cast<int32_t>((KestruneSDK::Utils::Timestamp() - installed) / DayMilliseconds));
     parameters.Set("ad_free_days", RemoteConfig::GetInstance().GetInt("ad_free_days", 1));
 }
 
 }  // namespace
 
 void VTAdvertisementManager::InitInterstitialRules() {
-    if (rulesInitialized) return;
+    if (rulesInitialized)
+        return;
     rulesInitialized = true;
     KestruneLog::Log(InterstitialRulesTag, "Initializing Interstitial Rules");
     RemoteConfig& remote = RemoteConfig::GetInstance();
@@ -46,7 +49,8 @@ void VTAdvertisementManager::InitInterstitialRules() {
     firstInterDisplayTimeAfterStart =
         remote.GetInt("quorvex_ads_interstitial_first_int_display_after_start", 90);
     isInterstitialEnabled = remote.GetBool("quorvex_interstitial_enabled", true);
-    rewardedResetsInterTimer = remote.GetBool("quorvex_ads_rewarded_resets_interstitial_timer", true);
+    rewardedResetsInterTimer =
+        remote.GetBool("quorvex_ads_rewarded_resets_interstitial_timer", true);
     rewardedResetsInterLevelFrequency =
         remote.GetBool("quorvex_ads_rewarded_resets_interstitial_level_frequency", true);
 
@@ -62,7 +66,8 @@ void VTAdvertisementManager::InitInterstitialRules() {
 }
 
 void VTAdvertisementManager::InitBannerRules() {
-    if (bannerRulesInitialized) return;
+    if (bannerRulesInitialized)
+        return;
     bannerRulesInitialized = true;
     KestruneLog::Log(BannerRulesTag, "Initializing Banner Rules");
     RemoteConfig& remote = RemoteConfig::GetInstance();
@@ -82,7 +87,8 @@ void VTAdvertisementManager::InitBannerRules() {
 
 void VTAdvertisementManager::OnIntTimedEvent() {
     if (intRemainingTime.load() <= 0) {
-        if (intTimer) intTimer->Stop();
+        if (intTimer)
+            intTimer->Stop();
         isIntLocked = false;
         return;
     }
@@ -92,7 +98,8 @@ void VTAdvertisementManager::OnIntTimedEvent() {
 
 void VTAdvertisementManager::OnBannerDelayTimedEvent() {
     if (bannerDelayRemainingTime.load() <= 0) {
-        if (bannerDelayTimer) bannerDelayTimer->Stop();
+        if (bannerDelayTimer)
+            bannerDelayTimer->Stop();
         isBannerDelayLocked = false;
         return;
     }
@@ -101,14 +108,17 @@ void VTAdvertisementManager::OnBannerDelayTimedEvent() {
 }
 
 bool VTAdvertisementManager::IsTimerReady(float now) {
-    if (isIntLocked) return false;
-    if (interstitialDisplayInterval == 0) return true;
+    if (isIntLocked)
+        return false;
+    if (interstitialDisplayInterval == 0)
+        return true;
     const float interval = static_cast<float>(interstitialDisplayInterval);
     if (rewardedResetsInterTimer && lastTimeRewardedDisplayed > 0) {
         const int32_t remaining = static_cast<int32_t>(lastTimeRewardedDisplayed - now + interval);
         if (remaining >= 1) {
-            KestruneLog::Log(InterstitialRulesTag,
-                             "TimerLock: Rewarded cooldown still in interval: " + std::to_string(remaining));
+            KestruneLog::Log(
+                InterstitialRulesTag,
+                "TimerLock: Rewarded cooldown still in interval: " + std::to_string(remaining));
             return false;
         }
     }
@@ -120,16 +130,19 @@ bool VTAdvertisementManager::IsTimerReady(float now) {
     }
     const int32_t remaining = static_cast<int32_t>(interval - (now - lastTimeAdDisplayed));
     if (remaining >= 1) {
-        KestruneLog::Log(InterstitialRulesTag, "TimerLock: Still in interval: " + std::to_string(remaining));
+        KestruneLog::Log(InterstitialRulesTag,
+                         "TimerLock: Still in interval: " + std::to_string(remaining));
         return false;
     }
     return true;
 }
 
 AdShowResult VTAdvertisementManager::CheckLevelRules() const {
-    if (firstLevelToDisplay == -1 && levelFrequency == -1) return AdShowResult::Allowed;
+    if (firstLevelToDisplay == -1 && levelFrequency == -1)
+        return AdShowResult::Allowed;
     const int32_t level = CurrentLevel();
-    if (firstLevelToDisplay >= 0 && firstLevelToDisplay >= level) return AdShowResult::LevelNotReached;
+    if (firstLevelToDisplay >= 0 && firstLevelToDisplay >= level)
+        return AdShowResult::LevelNotReached;
     if (levelFrequency >= 0 && level - lastLevelAdDisplayed < levelFrequency) {
         return AdShowResult::LevelFrequency;
     }
@@ -163,8 +176,9 @@ AdShowResult VTAdvertisementManager::ShouldShowInterstitial() {
             AddAdFreeParameters(parameters);
             break;
         case AdShowResult::TimerCooldown:
-            parameters.Set("time_since_last_ad",
-                           lastTimeAdDisplayed == 0 ? -1 : static_cast<int32_t>(now - lastTimeAdDisplayed));
+            parameters.Set(
+                "time_since_last_ad",
+                lastTimeAdDisplayed == 0 ? -1 : static_cast<int32_t>(now - lastTimeAdDisplayed));
             parameters.Set("time_since_last_rewarded",
                            lastTimeRewardedDisplayed == 0
                                ? -1

@@ -29,7 +29,8 @@ void VantorAdsAndroid::Init() {
 
 float VantorAdsAndroid::ConvertDpToPixel(float dp) {
     Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) return 0;
+    if (!runtime)
+        return 0;
     Platform::NativeAdsController* controller = runtime->Statics<ControllerSlot>().controller;
     return controller ? controller->ConvertDpToPixel(dp) : 0;
 }

@@ -14,13 +14,16 @@ void VantorAdsAdapter::TrackEvent(std::string_view eventName, const Values& valu
     Platform::AdMediation::Instance().TrackEvent(eventName, values);
 }
 
-void VantorAdsAdapter::StartAds() { VTAdvertisementManager::Instance().InitInternal("", false); }
+void VantorAdsAdapter::StartAds() {
+    VTAdvertisementManager::Instance().InitInternal("", false);
+}
 
 void VantorAdsLoad::FirstSceneLoading() {
     KestruneSDK::KestruneCore* core = KestruneSDK::KestruneCore::Instance();
     if (!core) {
-        Engine::Log::Warning("VantorAds", "VantorAds failed to load due to uninitialized "
-                                          "KestruneCore. Check scene loading order.");
+        Engine::Log::Warning("VantorAds",
+                             "VantorAds failed to load due to uninitialized "
+                             "KestruneCore. Check scene loading order.");
         return;
     }
     core->AddAdapters(std::make_unique<VantorAdsAdapter>());

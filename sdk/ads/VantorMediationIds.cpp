@@ -19,7 +19,8 @@ constexpr std::string_view Absent = "\x01";  // no launch setting of that name
 
 nlohmann::json ParseObject(const std::string& text, const std::string& where) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_object()) return j;
+    if (j.is_object())
+        return j;
     KestruneSDK::KestruneLog::LogError(Tag, "Settings '" + where + "' are not a JSON object");
     return nlohmann::json::object();
 }
@@ -33,9 +34,11 @@ nlohmann::json ReadFile(const Engine::Runtime& runtime) {
     const bool named = !path.empty();
     if (!named) {
         const std::string saveDir = runtime.Setting("saveDir");
-        if (saveDir.empty()) return nlohmann::json::object();
+        if (saveDir.empty())
+            return nlohmann::json::object();
         path = (std::filesystem::path(saveDir) / "vantor_mediation_ids.json").string();
-        if (!std::filesystem::exists(path)) return nlohmann::json::object();
+        if (!std::filesystem::exists(path))
+            return nlohmann::json::object();
     }
     std::ifstream in(path);
     if (!in) {
@@ -48,13 +51,15 @@ nlohmann::json ReadFile(const Engine::Runtime& runtime) {
 
 nlohmann::json ReadResource(Engine::Runtime& runtime) {
     std::string text;
-    if (!runtime.GetResources().ReadText(VantorMediationIds::ResourcePath, text)) return nlohmann::json::object();
+    if (!runtime.GetResources().ReadText(VantorMediationIds::ResourcePath, text))
+        return nlohmann::json::object();
     return ParseObject(text, std::string(VantorMediationIds::ResourcePath));
 }
 
 std::string VariableName(std::string_view name) {
     std::string out = "VANTOR_ADS_";
-    for (char c : name) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : name)
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -65,11 +70,14 @@ VantorMediationIds VantorMediationIds::Load(Engine::Runtime& runtime) {
     const nlohmann::json shipped = ReadResource(runtime);
     auto pick = [&](std::string_view name) -> std::string {
         std::string setting = runtime.Setting("vantorAds." + std::string(name), Absent);
-        if (setting != Absent) return setting;
-        if (const char* variable = std::getenv(VariableName(name).c_str())) return variable;
+        if (setting != Absent)
+            return setting;
+        if (const char* variable = std::getenv(VariableName(name).c_str()))
+            return variable;
         for (const nlohmann::json* source : {&file, &shipped}) {
             auto it = source->find(name);
-            if (it != source->end() && it->is_string()) return it->get<std::string>();
+            if (it != source->end() && it->is_string())
+                return it->get<std::string>();
         }
         return {};
     };
@@ -108,7 +116,8 @@ VantorMediationIds VantorMediationIds::Load(Engine::Runtime& runtime) {
         {"PreBidRewardedSlotIdAndroid", &VantorMediationIds::PreBidRewardedSlotIdAndroid},
         {"AdNetworkAppIdAndroid", &VantorMediationIds::AdNetworkAppIdAndroid},
     };
-    for (const auto& [name, member] : fields) ids.*member = pick(name);
+    for (const auto& [name, member] : fields)
+        ids.*member = pick(name);
     // The key authenticates the app to the mediation platform: it never reaches a log.
     KestruneSDK::KestruneLog::AddSecret(ids.SdkKey);
     return ids;

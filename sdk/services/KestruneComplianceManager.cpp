@@ -5,7 +5,8 @@
 
 namespace KestruneSDK {
 
-KestruneComplianceManager& KestruneComplianceManager::GetInstance(const OpenResponse* openResponse) {
+KestruneComplianceManager& KestruneComplianceManager::GetInstance(
+    const OpenResponse* openResponse) {
     auto& manager = Engine::Runtime::Get().Statics<KestruneComplianceManager>();
     if (!manager.made) {
         manager.made = true;

@@ -16,11 +16,15 @@ struct ReviewState {
     int request = 0;  // the running request; answers to any other are stale
 };
 
-ReviewState& State() { return Engine::Runtime::Get().Statics<ReviewState>(); }
+ReviewState& State() {
+    return Engine::Runtime::Get().Statics<ReviewState>();
+}
 
 }  // namespace
 
-bool KestruneStoreReview::IsRunning() { return State().running; }
+bool KestruneStoreReview::IsRunning() {
+    return State().running;
+}
 
 void KestruneStoreReview::RequestReview(std::function<void(bool)> onResult) {
     ReviewState& state = State();
@@ -32,16 +36,19 @@ void KestruneStoreReview::RequestReview(std::function<void(bool)> onResult) {
     const int request = ++state.request;
     Platform::StoreReview::Instance().RequestReviewFlow(
         [onResult = std::move(onResult), request](bool completed, const std::string& error) {
-            if (!Engine::Runtime::Current()) return;
+            if (!Engine::Runtime::Current())
+                return;
             ReviewState& now = State();
-            if (!now.running || now.request != request) return;  // answered already
+            if (!now.running || now.request != request)
+                return;  // answered already
             now.running = false;
             if (completed) {
                 KestruneLog::Log(Tag, "Google Play review flow completed");
             } else {
                 KestruneLog::Log(Tag, "Google Play review flow failed: " + error);
             }
-            if (onResult) onResult(completed);
+            if (onResult)
+                onResult(completed);
         });
 }
 

@@ -36,7 +36,8 @@ TEST(SystemTimer, ManualTicksRaiseStartedTimersUntilTheyStop) {
     int raised = 0;
     auto timer = std::make_unique<Platform::SystemTimer>(1000);
     timer->SetElapsed([&] {
-        if (++raised == 3) timer->Stop();  // a handler may stop its own timer
+        if (++raised == 3)
+            timer->Stop();  // a handler may stop its own timer
     });
     ticks.Tick();
     EXPECT_EQ(raised, 0) << "not started";
@@ -59,11 +60,21 @@ TEST(HeadlessAdMediation, ScriptedOutcomesArriveAFrameLater) {
         std::vector<std::string> calls;
         void Note(std::string what, const std::string& unit) { calls.push_back(what + " " + unit); }
         void OnSdkInitialized() override { calls.push_back("init"); }
-        void OnInterstitialLoaded(const std::string& u, const Platform::AdInfo&) override { Note("loaded", u); }
-        void OnInterstitialLoadFailed(const std::string& u, const Platform::AdErrorInfo&) override { Note("failed", u); }
-        void OnInterstitialDisplayed(const std::string& u, const Platform::AdInfo&) override { Note("displayed", u); }
-        void OnInterstitialClicked(const std::string& u, const Platform::AdInfo&) override { Note("clicked", u); }
-        void OnInterstitialHidden(const std::string& u, const Platform::AdInfo&) override { Note("hidden", u); }
+        void OnInterstitialLoaded(const std::string& u, const Platform::AdInfo&) override {
+            Note("loaded", u);
+        }
+        void OnInterstitialLoadFailed(const std::string& u, const Platform::AdErrorInfo&) override {
+            Note("failed", u);
+        }
+        void OnInterstitialDisplayed(const std::string& u, const Platform::AdInfo&) override {
+            Note("displayed", u);
+        }
+        void OnInterstitialClicked(const std::string& u, const Platform::AdInfo&) override {
+            Note("clicked", u);
+        }
+        void OnInterstitialHidden(const std::string& u, const Platform::AdInfo&) override {
+            Note("hidden", u);
+        }
         void OnInterstitialDisplayFailed(const std::string& u, const Platform::AdErrorInfo& e,
                                          const Platform::AdInfo&) override {
             Note("display failed " + std::string(Platform::ErrorCodeName(e.code)), u);
@@ -108,9 +119,9 @@ TEST(HeadlessAdMediation, ScriptedOutcomesArriveAFrameLater) {
     sdk.ShowInterstitial("u");
     sdk.ShowInterstitial("u");  // not ready any more
     rt.RunFrames(2);
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded u", "displayed u", "paid u",
-                                                        "display failed FullscreenAdNotReady u",
-                                                        "hidden u"}));
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"loaded u", "displayed u", "paid u",
+                                        "display failed FullscreenAdNotReady u", "hidden u"}));
     EXPECT_NE(listener.revenueThread, std::this_thread::get_id());
     sdk.SetListener(nullptr);
 }

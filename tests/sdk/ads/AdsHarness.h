@@ -24,8 +24,8 @@
 
 namespace AdsTest {
 
-using VantorGames::Advertisements::VTAdvertisementManager;
 using Platform::HeadlessAdMediation;
+using VantorGames::Advertisements::VTAdvertisementManager;
 
 // One queued analytics event, read back from the SDK core's send queue.
 struct SentEvent {
@@ -52,7 +52,9 @@ public:
 
     static std::map<std::string, std::string> DefaultIds() {
         return {
-            {"SdkKey", "k3y_For-The-Headless-Mediation-Sdk-Only_0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH"},
+            {"SdkKey",
+             "k3y_For-The-Headless-Mediation-Sdk-Only_"
+             "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH"},
             {"BannerAdUnitAndroid", "banner0000000001"},
             {"InterstitialAdUnitAndroid", "inter00000000001"},
             {"RewardedAdUnitAndroid", "reward0000000001"},
@@ -95,8 +97,10 @@ public:
             "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0";
         rt.settings["kestruneBackendHost"] = "https://backend.test";
         std::map<std::string, std::string> ids = DefaultIds();
-        for (const auto& [k, v] : options.ids) ids[k] = v;
-        for (const auto& [k, v] : ids) rt.settings["vantorAds." + k] = v;
+        for (const auto& [k, v] : options.ids)
+            ids[k] = v;
+        for (const auto& [k, v] : ids)
+            rt.settings["vantorAds." + k] = v;
         runtime = std::make_unique<Engine::Runtime>(std::move(rt));
         KestruneSDK::KestruneLog::GetInstance(KestruneSDK::KestruneLogLevel::Debug);
         ticks = &Platform::ManualTimerTicks::Install(*runtime);
@@ -106,11 +110,16 @@ public:
 
         core = &runtime->CreateObject("KestruneCore").AddComponent<KestruneSDK::KestruneCore>();
         crash = Add(std::make_unique<Platform::HeadlessCrashReporter>());
-        attribution = options.attribution ? Add(std::make_unique<Platform::HeadlessAttributionSdk>()) : nullptr;
-        analytics = options.analytics ? Add(std::make_unique<Platform::HeadlessAnalyticsSdk>()) : nullptr;
-        social = options.social ? Add(std::make_unique<Platform::HeadlessSocialNetworkSdk>()) : nullptr;
-        publisher =
-            options.parentPublisher ? Add(std::make_unique<Platform::HeadlessTolvoPublishing>()) : nullptr;
+        attribution = options.attribution
+                          ? Add(std::make_unique<Platform::HeadlessAttributionSdk>())
+                          : nullptr;
+        analytics =
+            options.analytics ? Add(std::make_unique<Platform::HeadlessAnalyticsSdk>()) : nullptr;
+        social =
+            options.social ? Add(std::make_unique<Platform::HeadlessSocialNetworkSdk>()) : nullptr;
+        publisher = options.parentPublisher
+                        ? Add(std::make_unique<Platform::HeadlessTolvoPublishing>())
+                        : nullptr;
     }
 
     template <typename T>
@@ -125,9 +134,11 @@ public:
     void Open(const nlohmann::json& adConfig = nlohmann::json::object(),
               const nlohmann::json& extra = nlohmann::json::object()) {
         nlohmann::json config = {{"ad_callback_logs", true}};
-        for (const auto& [k, v] : adConfig.items()) config[k] = v;
+        for (const auto& [k, v] : adConfig.items())
+            config[k] = v;
         nlohmann::json answer = {{"ad_config", config}};
-        for (const auto& [k, v] : extra.items()) answer[k] = v;
+        for (const auto& [k, v] : extra.items())
+            answer[k] = v;
         core->HandleOpenResponse(answer.dump());
         // The answer sets the console from its own configuration; tests read the lines.
         KestruneSDK::KestruneLog::UpdateLogLevel(KestruneSDK::KestruneLogLevel::Debug);
@@ -172,16 +183,21 @@ public:
             nlohmann::json j = nlohmann::json::parse(request.data);
             SentEvent e;
             e.type = j.value("type", "");
-            if (!type.empty() && e.type != type) continue;
+            if (!type.empty() && e.type != type)
+                continue;
             e.level = j.value("level", 0);
             for (int i = 1; i <= 8; ++i) {
                 const std::string n = std::to_string(i);
-                if (j["key_string" + n].is_string()) e.strings[j["key_string" + n]] = j["value_string" + n];
-                if (j["key_int" + n].is_string()) e.ints[j["key_int" + n]] = j["value_int" + n];
-                if (j["key_double" + n].is_string()) e.doubles[j["key_double" + n]] = j["value_double" + n];
+                if (j["key_string" + n].is_string())
+                    e.strings[j["key_string" + n]] = j["value_string" + n];
+                if (j["key_int" + n].is_string())
+                    e.ints[j["key_int" + n]] = j["value_int" + n];
+                if (j["key_double" + n].is_string())
+                    e.doubles[j["key_double" + n]] = j["value_double" + n];
             }
             if (j["custom_data"].is_string()) {
-                e.record = nlohmann::json::parse(j["custom_data"].get<std::string>(), nullptr, false);
+                e.record =
+                    nlohmann::json::parse(j["custom_data"].get<std::string>(), nullptr, false);
             }
             out.push_back(std::move(e));
         }
@@ -191,28 +207,33 @@ public:
     // The records of one ad event type, oldest first.
     std::vector<nlohmann::json> Records(std::string_view adEvent) const {
         std::vector<nlohmann::json> out;
-        for (const SentEvent& e : Events("AdEvent_" + std::string(adEvent))) out.push_back(e.record);
+        for (const SentEvent& e : Events("AdEvent_" + std::string(adEvent)))
+            out.push_back(e.record);
         return out;
     }
     // The units the SDK was asked to load for a format, in order.
     std::vector<std::string> Loads(HeadlessAdMediation::Format format) const {
         std::vector<std::string> out;
         for (const auto& l : sdk->loads) {
-            if (l.format == format) out.push_back(l.adUnitId);
+            if (l.format == format)
+                out.push_back(l.adUnitId);
         }
         return out;
     }
     std::vector<std::string> Shows(HeadlessAdMediation::Format format) const {
         std::vector<std::string> out;
         for (const auto& s : sdk->shows) {
-            if (s.format == format) out.push_back(s.adUnitId);
+            if (s.format == format)
+                out.push_back(s.adUnitId);
         }
         return out;
     }
 
     // A chain section with three usable slots (orders 0, 1, 2), static multipliers.
     static nlohmann::json ChainSection(const nlohmann::json& overrides = nlohmann::json::object()) {
-        nlohmann::json slot = {{"enabled", true}, {"multiplier", 1.2}, {"max_retry", 1},
+        nlohmann::json slot = {{"enabled", true},
+                               {"multiplier", 1.2},
+                               {"max_retry", 1},
                                {"max_consecutive_fail_cycles", 2}};
         nlohmann::json section = {{"enabled", true}};
         int order = 0;
@@ -220,7 +241,8 @@ public:
             section[name] = slot;
             section[name]["order"] = order++;
         }
-        for (const auto& [k, v] : overrides.items()) section[k] = v;
+        for (const auto& [k, v] : overrides.items())
+            section[k] = v;
         return section;
     }
 

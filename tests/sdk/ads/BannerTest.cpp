@@ -107,7 +107,8 @@ TEST(Banner, HeightIsTheAdaptiveHeightInPixels) {
 }
 
 TEST(Banner, EveryRequestAsksThePreBidPartnerFirst) {
-    Harness h(Harness::Options{.ids = {{"PreBidBannerSlotIdAndroid", "00000000-0000-4000-8000-0000000000bb"}}});
+    Harness h(Harness::Options{
+        .ids = {{"PreBidBannerSlotIdAndroid", "00000000-0000-4000-8000-0000000000bb"}}});
     auto partner = std::make_unique<Platform::HeadlessPreBidPartner>();
     Platform::HeadlessPreBidPartner* preBid = partner.get();
     Platform::PreBidPartner::Install(std::move(partner));
@@ -125,11 +126,13 @@ TEST(Banner, EveryRequestAsksThePreBidPartnerFirst) {
     h.runtime->Frame();
     EXPECT_EQ(h.Loads(Harness::Banner).size(), 1u);
     EXPECT_EQ(h.sdk->localExtraParameters.at(HeadlessAdMediation::Key(Harness::Banner, Unit)),
-              (HeadlessAdMediation::Parameters{{"prebid_error", "error:00000000-0000-4000-8000-0000000000bb"}}));
+              (HeadlessAdMediation::Parameters{
+                  {"prebid_error", "error:00000000-0000-4000-8000-0000000000bb"}}));
     h.runtime->RunSeconds(2.2);  // the failed load is retried
     EXPECT_EQ(preBid->requests.size(), videoRequests + 2);
     EXPECT_EQ(h.Loads(Harness::Banner).size(), 2u);
     EXPECT_EQ(h.sdk->localExtraParameters.at(HeadlessAdMediation::Key(Harness::Banner, Unit)),
-              (HeadlessAdMediation::Parameters{{"prebid_error", "error:00000000-0000-4000-8000-0000000000bb"},
-                                               {"prebid_response", "bid:00000000-0000-4000-8000-0000000000bb"}}));
+              (HeadlessAdMediation::Parameters{
+                  {"prebid_error", "error:00000000-0000-4000-8000-0000000000bb"},
+                  {"prebid_response", "bid:00000000-0000-4000-8000-0000000000bb"}}));
 }

@@ -46,7 +46,8 @@ TEST(RecentEcpms, WindowSizeIsClampedAndTheListKeepsOnlyTheWindow) {
         EXPECT_EQ(m.GetRecentEcpmWindowSize(), c.size);
     }
     h.Remote({{"quorvex_recent_shown_ecpm_count", "3"}});
-    for (double ecpm : {1.0, 0.0, 2.0, -1.0, 10000.5, std::numeric_limits<double>::quiet_NaN(), 3.0, 4.0}) {
+    for (double ecpm :
+         {1.0, 0.0, 2.0, -1.0, 10000.5, std::numeric_limits<double>::quiet_NaN(), 3.0, 4.0}) {
         m.TrackShownEcpm(m.recentShownInterstitialEcpms, ecpm);
     }
     EXPECT_EQ(m.recentShownInterstitialEcpms, (std::vector<double>{2.0, 3.0, 4.0}));
@@ -57,16 +58,19 @@ TEST(RecentEcpms, WindowSizeIsClampedAndTheListKeepsOnlyTheWindow) {
 TEST(RecentEcpms, ThePersistedListsComeBackAtStartUp) {
     Harness h;
     nlohmann::json values = nlohmann::json::array();
-    for (int i = 1; i <= 30; ++i) values.push_back(i);
+    for (int i = 1; i <= 30; ++i)
+        values.push_back(i);
     values.push_back(-5);  // not a valid eCPM: skipped
-    Utils::SaveToFile("recent_shown_ecpms",
-                      nlohmann::json{{"interstitialEcpms", values}, {"rewardedEcpms", nullptr}}.dump());
+    Utils::SaveToFile(
+        "recent_shown_ecpms",
+        nlohmann::json{{"interstitialEcpms", values}, {"rewardedEcpms", nullptr}}.dump());
     h.Open();
     VTAdvertisementManager& m = h.StartLoaded();
     ASSERT_EQ(m.recentShownInterstitialEcpms.size(), 20u);
     EXPECT_EQ(m.recentShownInterstitialEcpms.front(), 11);
     EXPECT_TRUE(m.recentShownRewardedEcpms.empty());
-    EXPECT_EQ(m.GetRecentEcpmWindow(m.recentShownInterstitialEcpms), (std::vector<double>{28, 29, 30}));
+    EXPECT_EQ(m.GetRecentEcpmWindow(m.recentShownInterstitialEcpms),
+              (std::vector<double>{28, 29, 30}));
     const auto loads = h.Records("OnInterstitialLoadedEvent");
     ASSERT_FALSE(loads.empty());
     EXPECT_EQ(loads[0]["recentInterstitialEcpms"], nlohmann::json::array({28.0, 29.0, 30.0}));
@@ -87,7 +91,8 @@ TEST(RecentEcpms, ADamagedFileIsReportedAndRemoved) {
         Utils::SaveToFile("recent_shown_ecpms", content);
         Engine::LogCapture log;
         VTAdvertisementManager& m = h.Start();
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Failed to load persisted recent ecpms: "));
+        EXPECT_TRUE(
+            log.Contains(Engine::LogLevel::Error, "Failed to load persisted recent ecpms: "));
         EXPECT_FALSE(Utils::IsFileExists("recent_shown_ecpms"));
         EXPECT_TRUE(m.recentShownInterstitialEcpms.empty());
         EXPECT_TRUE(m.recentShownRewardedEcpms.empty());
@@ -123,7 +128,8 @@ TEST(RewardedReplacement, EcpmReplacementNeedsAClearlyBetterInterstitial) {
 TEST(RewardedReplacement, NoReplacementWithBothSwitchesOff) {
     Harness h;
     h.Open();
-    for (int i = 0; i < 10; ++i) h.sdk->ScriptLoad(Reward, NoFill());
+    for (int i = 0; i < 10; ++i)
+        h.sdk->ScriptLoad(Reward, NoFill());
     VTAdvertisementManager& m = h.StartLoaded();
     ASSERT_TRUE(m.isInterstitialReady());
     EXPECT_FALSE(m.isRewardedVideoAvailable());
@@ -135,7 +141,8 @@ TEST(RewardedReplacement, NoFillGuardBlocksCheapInterstitialsUntilRewardedAdsSta
     h.Open();
     h.Remote({{"quorvex_rewarded_replacement_no_fill_enabled", "true"},
               {"quorvex_rewarded_replacement_no_fill_ecpm_multiplier", "1.5"}});
-    for (int i = 0; i < 20; ++i) h.sdk->ScriptLoad(Reward, NoFill());
+    for (int i = 0; i < 20; ++i)
+        h.sdk->ScriptLoad(Reward, NoFill());
     h.sdk->ScriptLoad(Inter, Fill(0.025));
     VTAdvertisementManager& m = h.StartLoaded();
     m.recentShownRewardedEcpms = {10, 20, 30};
@@ -149,8 +156,9 @@ TEST(RewardedReplacement, NoFillGuardBlocksCheapInterstitialsUntilRewardedAdsSta
     EXPECT_DOUBLE_EQ(blocked[0].doubles.at("recent_rw_ecpm_avg"), 20);
     EXPECT_DOUBLE_EQ(blocked[0].doubles.at("guard_multiplier"), 1.5);
     EXPECT_EQ(blocked[0].ints.at("drought_seconds"), 2);
-    EXPECT_TRUE(log.Contains("No-fill replacement blocked by ecpm guard. inter 25.00 <= rewarded avg "
-                             "20.00 x 1.50"));
+    EXPECT_TRUE(
+        log.Contains("No-fill replacement blocked by ecpm guard. inter 25.00 <= rewarded avg "
+                     "20.00 x 1.50"));
 
     // Sixty seconds after the last rewarded presence (the SDK becoming ready) it lets go.
     h.runtime->RunSeconds(57.8);
@@ -170,10 +178,14 @@ TEST(RewardedReplacement, AWatchedReplacementFinishesTheRewardedShow) {
     std::vector<VTRewardedAdResult> results;
     m.rewardedAdResultCallback().Subscribe([&](VTRewardedAdResult r) { results.push_back(r); });
     int rewardedShown = 0, interstitialShown = 0, rewardedClosed = 0, interstitialClosed = 0;
-    VTAdvertisementManager::OnVantorAdsRewardedVideoShownEvent().Subscribe([&] { ++rewardedShown; });
-    VTAdvertisementManager::OnVantorAdsInterstitialShownEvent().Subscribe([&] { ++interstitialShown; });
-    VTAdvertisementManager::OnVantorAdsRewardedVideoClosedEvent().Subscribe([&] { ++rewardedClosed; });
-    VTAdvertisementManager::OnVantorAdsInterstitialDismissedEvent().Subscribe([&] { ++interstitialClosed; });
+    VTAdvertisementManager::OnVantorAdsRewardedVideoShownEvent().Subscribe(
+        [&] { ++rewardedShown; });
+    VTAdvertisementManager::OnVantorAdsInterstitialShownEvent().Subscribe(
+        [&] { ++interstitialShown; });
+    VTAdvertisementManager::OnVantorAdsRewardedVideoClosedEvent().Subscribe(
+        [&] { ++rewardedClosed; });
+    VTAdvertisementManager::OnVantorAdsInterstitialDismissedEvent().Subscribe(
+        [&] { ++interstitialClosed; });
 
     Show(m);
     EXPECT_EQ(h.Shows(Harness::Inter), (std::vector<std::string>{Inter}));
@@ -230,13 +242,15 @@ TEST(RewardedReplacement, AFailedReplacementFallsBackToTheRewardedAd) {
     Harness h;
     h.Open();
     h.Remote({{"quorvex_rewarded_replacement_no_fill_enabled", "true"}});
-    for (int i = 0; i < 10; ++i) h.sdk->ScriptLoad(Reward, NoFill());
+    for (int i = 0; i < 10; ++i)
+        h.sdk->ScriptLoad(Reward, NoFill());
     h.sdk->ScriptShow(Inter, {.displays = false});
     VTAdvertisementManager& m = h.StartLoaded();
     std::vector<VTRewardedAdResult> results;
     m.rewardedAdResultCallback().Subscribe([&](VTRewardedAdResult r) { results.push_back(r); });
     int failedToPlay = 0;
-    VTAdvertisementManager::OnVantorAdsRewardedVideoFailedToPlayEvent().Subscribe([&] { ++failedToPlay; });
+    VTAdvertisementManager::OnVantorAdsRewardedVideoFailedToPlayEvent().Subscribe(
+        [&] { ++failedToPlay; });
     ASSERT_TRUE(m.isRewardedVideoAvailable()) << "a no-fill replacement is on offer";
     Show(m);
     EXPECT_EQ(m.activeReplacementImpression->reason, "no_fill");

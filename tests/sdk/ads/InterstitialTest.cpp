@@ -21,9 +21,11 @@ constexpr const char* C = "interpostc000001";
 
 std::string Floor(const Harness& h, const std::string& unit) {
     auto it = h.sdk->unitExtraParameters.find(HeadlessAdMediation::Key(Harness::Inter, unit));
-    if (it == h.sdk->unitExtraParameters.end()) return "";
+    if (it == h.sdk->unitExtraParameters.end())
+        return "";
     for (const auto& [k, v] : it->second) {
-        if (k == "uF5Bi") return v;
+        if (k == "uF5Bi")
+            return v;
     }
     return "";
 }
@@ -60,7 +62,8 @@ TEST(InterstitialLoading, ChainLoadsEachUnitAboveThePreviousEcpm) {
     EXPECT_EQ(m.interstitialCycleId, 1);
     EXPECT_EQ(m.interstitialAdUnitIdStatus.at(C), true);
     EXPECT_DOUBLE_EQ(m.loadedEcpmByAdUnit.at(B), 15.0);
-    for (const auto& unit : m.interstitialPostBidManager->Config.Units) EXPECT_EQ(unit.RetryAttempts, 0);
+    for (const auto& unit : m.interstitialPostBidManager->Config.Units)
+        EXPECT_EQ(unit.RetryAttempts, 0);
 
     const auto requests = h.Records("OnInterstitialRequested");
     ASSERT_EQ(requests.size(), 3u);
@@ -79,7 +82,8 @@ TEST(InterstitialLoading, ChainLoadsEachUnitAboveThePreviousEcpm) {
 }
 
 TEST(InterstitialLoading, ChainStopsBeforeAUnitDisabledByFailedCycles) {
-    nlohmann::json section = Harness::ChainSection({{"disable_unit_after_consecutive_fail_cycles", true}});
+    nlohmann::json section =
+        Harness::ChainSection({{"disable_unit_after_consecutive_fail_cycles", true}});
     section["adunit_c"]["max_consecutive_fail_cycles"] = 0;
     Harness h;
     h.Open({{"postbid_interstitial", section}});
@@ -96,16 +100,16 @@ TEST(InterstitialLoading, FailedLoadsRetryAfterGrowingRealTimeWaits) {
     Harness h;
     h.Open();
     const std::string unit = "inter00000000001";
-    for (int i = 0; i < 5; ++i) h.sdk->ScriptLoad(unit, NoFill());
+    for (int i = 0; i < 5; ++i)
+        h.sdk->ScriptLoad(unit, NoFill());
     h.sdk->ScriptLoad(unit, Fill(0.01));
     h.sdk->ScriptLoad(unit, NoFill());
     int failures = 0;
-    VTAdvertisementManager::OnVantorAdsInterstitialFailedEvent().Subscribe(
-        [&](const VTAdError& e) {
-            ++failures;
-            EXPECT_EQ(e.code, 204);
-            EXPECT_EQ(e.description, "No fill");
-        });
+    VTAdvertisementManager::OnVantorAdsInterstitialFailedEvent().Subscribe([&](const VTAdError& e) {
+        ++failures;
+        EXPECT_EQ(e.code, 204);
+        EXPECT_EQ(e.description, "No fill");
+    });
     VTAdvertisementManager& m = h.StartReady();
     h.runtime->GetTime().SetTimeScale(0.25f);  // the waits are in real time
 
@@ -115,7 +119,8 @@ TEST(InterstitialLoading, FailedLoadsRetryAfterGrowingRealTimeWaits) {
         while (loads() < count && h.runtime->GetTime().RealtimeSinceStartup() < 120) {
             const size_t before = loads();
             h.runtime->Frame();
-            if (loads() > before) at.push_back(h.runtime->GetTime().RealtimeSinceStartup());
+            if (loads() > before)
+                at.push_back(h.runtime->GetTime().RealtimeSinceStartup());
         }
     };
     runUntilLoads(6);
@@ -152,10 +157,12 @@ TEST(InterstitialLoading, TiersWalkHighMidNormal) {
     h.runtime->RunSeconds(1.1);
     EXPECT_EQ(h.Loads(Harness::Inter), (std::vector<std::string>{"interhigh0000001"}));
     EXPECT_EQ(m.interstitialCycleId, 1);
-    EXPECT_TRUE(log.Contains("<Bidfloor test: > OnInterstitialFailedEvent ad unit id : interhigh0000001"));
+    EXPECT_TRUE(
+        log.Contains("<Bidfloor test: > OnInterstitialFailedEvent ad unit id : interhigh0000001"));
     h.runtime->RunSeconds(2.1);
-    EXPECT_EQ(h.Loads(Harness::Inter),
-              (std::vector<std::string>{"interhigh0000001", "intermid00000001", "internorm0000001"}));
+    EXPECT_EQ(
+        h.Loads(Harness::Inter),
+        (std::vector<std::string>{"interhigh0000001", "intermid00000001", "internorm0000001"}));
     EXPECT_TRUE(log.Contains("OnInterstitialLoadedEvent mid.. request norm"));
     EXPECT_EQ(m.interstitialCycleId, 1) << "only the high tier starts a cycle";
     EXPECT_FALSE(m.interstitialAdUnitIdStatus.at("interhigh0000001"));
@@ -164,8 +171,9 @@ TEST(InterstitialLoading, TiersWalkHighMidNormal) {
 }
 
 TEST(InterstitialLoading, OnlyTheFirstRequestAsksThePreBidPartner) {
-    Harness h(Harness::Options{.ids = {{"PreBidAppIdAndroid", "00000000-0000-4000-8000-000000000001"},
-                                       {"PreBidInterstitialSlotIdAndroid", "00000000-0000-4000-8000-0000000000aa"}}});
+    Harness h(Harness::Options{
+        .ids = {{"PreBidAppIdAndroid", "00000000-0000-4000-8000-000000000001"},
+                {"PreBidInterstitialSlotIdAndroid", "00000000-0000-4000-8000-0000000000aa"}}});
     auto partner = std::make_unique<Platform::HeadlessPreBidPartner>();
     Platform::HeadlessPreBidPartner* preBid = partner.get();
     Platform::PreBidPartner::Install(std::move(partner));
@@ -182,8 +190,10 @@ TEST(InterstitialLoading, OnlyTheFirstRequestAsksThePreBidPartner) {
     EXPECT_TRUE(h.Loads(Harness::Inter).empty()) << "the load waits for the partner's answer";
     h.runtime->RunFrames(2);
     EXPECT_EQ(h.Loads(Harness::Inter).size(), 1u);
-    EXPECT_EQ(h.sdk->localExtraParameters.at(HeadlessAdMediation::Key(Harness::Inter, "inter00000000001")),
-              (HeadlessAdMediation::Parameters{{"prebid_response", "bid:00000000-0000-4000-8000-0000000000aa"}}));
+    EXPECT_EQ(h.sdk->localExtraParameters.at(
+                  HeadlessAdMediation::Key(Harness::Inter, "inter00000000001")),
+              (HeadlessAdMediation::Parameters{
+                  {"prebid_response", "bid:00000000-0000-4000-8000-0000000000aa"}}));
     m.RequestInterstitial("inter00000000001");
     EXPECT_EQ(preBid->requests.size(), 1u);
     EXPECT_EQ(h.Loads(Harness::Inter).size(), 2u);
@@ -278,7 +288,8 @@ TEST(InterstitialShowing, FailedChainShowFallsBackOrWaitsForTheFirstMissingUnit)
         VTAdvertisementManager& m = run.Loaded();
         h.sdk->ScriptShow(C, {.displays = false});
         int failed = 0;
-        VTAdvertisementManager::OnVantorAdsInterstitialAdShowFailedEvent().Subscribe([&] { ++failed; });
+        VTAdvertisementManager::OnVantorAdsInterstitialAdShowFailedEvent().Subscribe(
+            [&] { ++failed; });
         m.showInterstitial(InterstitialAdSource::Other);
         h.runtime->Frame();
         EXPECT_EQ(h.Shows(Harness::Inter), (std::vector<std::string>{C, B}));

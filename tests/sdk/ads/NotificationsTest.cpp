@@ -32,11 +32,13 @@ TEST(AdsNotification, SubscribersFromManyThreadsAreAllKept) {
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
                 auto id = notification.Subscribe([&] { ++calls; });
-                if (i % 2) notification.Unsubscribe(id);
+                if (i % 2)
+                    notification.Unsubscribe(id);
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(notification.Count(), 800u);
     notification.Invoke();
     EXPECT_EQ(calls.load(), 800);

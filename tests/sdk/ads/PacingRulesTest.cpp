@@ -11,7 +11,9 @@ using VantorGames::Advertisements::VTAdvertisementManager;
 
 namespace {
 
-void AtLevel(int level) { KestruneSDK::MonitoringUtils::GetInstance().SetCurrentLevel(level, ""); }
+void AtLevel(int level) {
+    KestruneSDK::MonitoringUtils::GetInstance().SetCurrentLevel(level, "");
+}
 
 // Rules set up from the given remote values, outside the ad-free period.
 VTAdvertisementManager& Rules(Harness& h, std::vector<std::pair<std::string, std::string>> remote) {
@@ -24,7 +26,9 @@ VTAdvertisementManager& Rules(Harness& h, std::vector<std::pair<std::string, std
     return m;
 }
 
-float Now(const Harness& h) { return static_cast<float>(h.runtime->GetTime().RealtimeSinceStartup()); }
+float Now(const Harness& h) {
+    return static_cast<float>(h.runtime->GetTime().RealtimeSinceStartup());
+}
 
 }  // namespace
 
@@ -35,7 +39,8 @@ TEST(PacingRules, FirstDelayCountsAgainstPlayTimeOfEarlierRuns) {
         VTAdvertisementManager& m = Rules(h, {{"quorvex_ads_first_interstitial_delay", "30"}});
         EXPECT_EQ(m.intRemainingTime, 5);
         EXPECT_EQ(m.ShouldShowInterstitial(), AdShowResult::FirstDelayLock);
-        EXPECT_EQ(h.Events("ads_interstitial_rule_check").back().ints.at("first_delay_remaining"), 5);
+        EXPECT_EQ(h.Events("ads_interstitial_rule_check").back().ints.at("first_delay_remaining"),
+                  5);
         h.ticks->Tick(5);
         EXPECT_TRUE(m.isIntLocked);
         h.ticks->Tick();
@@ -92,8 +97,8 @@ TEST(PacingRules, LevelRules) {
         {4, -1, 3, 5, AdShowResult::Allowed},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.first << " " << c.frequency << " " << c.lastLevel << " "
-                                        << c.level);
+        SCOPED_TRACE(testing::Message()
+                     << c.first << " " << c.frequency << " " << c.lastLevel << " " << c.level);
         m.firstLevelToDisplay = c.first;
         m.levelFrequency = c.frequency;
         m.lastLevelAdDisplayed = c.lastLevel;
@@ -123,7 +128,8 @@ TEST(PacingRules, SwitchesAndTheAdFreePeriodComeFirst) {
     VTAdvertisementManager& m = Rules(h, {{"quorvex_interstitial_enabled", "false"}});
     m.isAdFreeDay = true;
     EXPECT_EQ(m.ShouldShowInterstitial(), AdShowResult::InterstitialDisabled);
-    EXPECT_EQ(h.Events("ads_interstitial_rule_check").back().ints.at("quorvex_interstitial_enabled"), 0);
+    EXPECT_EQ(
+        h.Events("ads_interstitial_rule_check").back().ints.at("quorvex_interstitial_enabled"), 0);
     m.isInterstitialEnabled = true;
     EXPECT_EQ(m.ShouldShowInterstitial(), AdShowResult::AdFreePeriod);
     const auto check = h.Events("ads_interstitial_rule_check").back();

@@ -11,8 +11,8 @@
 #include "tests/sdk/ads/AdsHarness.h"
 
 using VantorGames::Utils::PostbidAdunitConfig;
-using VantorGames::Utils::PostbidAdunitsConfig;
 using VantorGames::Utils::PostBidAdUnitManager;
+using VantorGames::Utils::PostbidAdunitsConfig;
 using VantorGames::Utils::PostBidAdUnitState;
 using VantorGames::Utils::PostBidConfig;
 using VantorGames::Utils::PostbidResolvedChain;
@@ -139,7 +139,9 @@ TEST(PostBidChain, FloorIsThePreviousEcpmTimesTheMultiplier) {
     PostBidAdUnitManager chain(Build(section));
     std::vector<std::string> applied, loaded;
     chain.OnApplyFloorPrice = [&](const std::string& id, const std::string& key,
-                                  const std::string& floor) { applied.push_back(id + " " + key + " " + floor); };
+                                  const std::string& floor) {
+        applied.push_back(id + " " + key + " " + floor);
+    };
     auto load = [&](const std::string& id) { loaded.push_back(id); };
 
     chain.LoadWithEcpmFloor("B", load);  // unit a has no eCPM yet: no floor
@@ -210,8 +212,8 @@ TEST(PostBidChain, DynamicMultipliersAreRoundedClampedAndPersisted) {
         const char* text;
         double expected;
     };
-    const Stored stored[] = {{" 1.5e0 \n", 1.5}, {"2.5", 1.2346}, {"abc", 1.2346},
-                             {"-1", 1.2346}, {"   ", 1.2346}};
+    const Stored stored[] = {
+        {" 1.5e0 \n", 1.5}, {"2.5", 1.2346}, {"abc", 1.2346}, {"-1", 1.2346}, {"   ", 1.2346}};
     for (const Stored& s : stored) {
         SCOPED_TRACE(s.text);
         Utils::SaveToFile("postbid_dynamic_multiplier_interstitial_b", s.text);
@@ -257,7 +259,7 @@ TEST(PostBidChain, RetryRulesByMultiplierAndSwitches) {
         bool dynamic;
         bool nextCycle;
         bool midMultRetries;
-        double start;       // current multiplier (min 1.0, max 2.0, step down 0.25)
+        double start;  // current multiplier (min 1.0, max 2.0, step down 0.25)
         int maxRetry;
         int attemptsBefore;
         bool retry;
@@ -283,8 +285,8 @@ TEST(PostBidChain, RetryRulesByMultiplierAndSwitches) {
         section.fail_apply_next_cycle = c.nextCycle;
         section.mid_mult_retries = c.midMultRetries;
         section.adunit_a = Slot(0);
-        section.adunit_b = c.dynamic ? Dynamic(1, c.start, 1.0, 2.0, 0.1, 0.25)
-                                     : Slot(1, c.start, c.maxRetry);
+        section.adunit_b =
+            c.dynamic ? Dynamic(1, c.start, 1.0, 2.0, 0.1, 0.25) : Slot(1, c.start, c.maxRetry);
         section.adunit_b->max_retry = c.maxRetry;
         PostBidAdUnitManager chain(Build(section));
         PostBidAdUnitState* b = chain.GetUnit("B");
@@ -298,7 +300,8 @@ TEST(PostBidChain, RetryRulesByMultiplierAndSwitches) {
     PostbidAdunitsConfig section;
     section.adunit_a = Slot(0, 1, 0);
     PostBidAdUnitManager chain(Build(section));
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(chain.HasRetryAttemptsLeft(chain.GetUnit("A")));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(chain.HasRetryAttemptsLeft(chain.GetUnit("A")));
     EXPECT_EQ(chain.GetUnit("A")->RetryAttempts, 5);
 }
 

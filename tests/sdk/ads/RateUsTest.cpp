@@ -13,7 +13,9 @@ using VantorGames::Advertisements::VTAdvertisementManager;
 
 namespace {
 
-void AtLevel(int level) { KestruneSDK::MonitoringUtils::GetInstance().SetCurrentLevel(level, ""); }
+void AtLevel(int level) {
+    KestruneSDK::MonitoringUtils::GetInstance().SetCurrentLevel(level, "");
+}
 
 Platform::HeadlessStoreReview& Review() {
     return dynamic_cast<Platform::HeadlessStoreReview&>(Platform::StoreReview::Instance());
@@ -36,16 +38,22 @@ TEST(RateUs, LevelRuleByFirstLevelAndFrequency) {
         bool ready;
     };
     const Case cases[] = {
-        {10, 100000, 0, 10, false},     {10, 100000, 0, 11, true},
-        {10, 100000, 11, 12, false},    {10, 100000, 11, 100010, false},
-        {10, 100000, 11, 100011, true}, {-1, -1, 50, 1, true},
-        {-1, 5, 3, 8, true},            {-1, 5, 3, 7, false},
-        {10, -1, 50, 11, true},         {10, -1, 0, 10, false},
-        {-3, 5, 0, 1, true},            {-3, 5, 2, 4, false},
+        {10, 100000, 0, 10, false},
+        {10, 100000, 0, 11, true},
+        {10, 100000, 11, 12, false},
+        {10, 100000, 11, 100010, false},
+        {10, 100000, 11, 100011, true},
+        {-1, -1, 50, 1, true},
+        {-1, 5, 3, 8, true},
+        {-1, 5, 3, 7, false},
+        {10, -1, 50, 11, true},
+        {10, -1, 0, 10, false},
+        {-3, 5, 0, 1, true},
+        {-3, 5, 2, 4, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.first << " " << c.frequency << " " << c.last << " "
-                                        << c.level);
+        SCOPED_TRACE(testing::Message()
+                     << c.first << " " << c.frequency << " " << c.last << " " << c.level);
         m.firstRateUsLevelToDisplay = c.first;
         m.rateUsLevelFrequency = c.frequency;
         m.lastLevelRateUsDisplayed = c.last;
@@ -87,8 +95,8 @@ TEST(RateUs, IntervalSinceTheLastPrompt) {
         bool ready;
     };
     const Case cases[] = {
-        {0, 50, 51, true},     {100, 0, 99, true},       {100, 0, 150, true},
-        {100, 10, 109, false}, {100, 10, 109.5f, true},  {100, 10, 50, false},
+        {0, 50, 51, true},     {100, 0, 99, true},      {100, 0, 150, true},
+        {100, 10, 109, false}, {100, 10, 109.5f, true}, {100, 10, 50, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.interval << " " << c.last << " " << c.now);

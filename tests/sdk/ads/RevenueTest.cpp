@@ -23,13 +23,15 @@ using Extras = Platform::AttributionSdk::ExtraParameters;
 
 std::vector<std::string> Keys(const Extras& extras) {
     std::vector<std::string> out;
-    for (const auto& [k, v] : extras) out.push_back(k);
+    for (const auto& [k, v] : extras)
+        out.push_back(k);
     return out;
 }
 
 std::string Value(const Extras& extras, std::string_view key) {
     for (const auto& [k, v] : extras) {
-        if (k == key) return v;
+        if (k == key)
+            return v;
     }
     return "<none>";
 }
@@ -79,12 +81,16 @@ TEST(AdRevenue, ARewardedImpressionReachesEveryConsumerOnTheMainThread) {
     EXPECT_EQ(h.analytics->events[1].first, "custom_ad_impression");
     const AnalyticsSdk::Parameters& parameters = h.analytics->events[0].second;
     ASSERT_EQ(parameters.size(), 6u);
-    EXPECT_EQ(parameters[0], (std::pair<std::string, AnalyticsSdk::Value>{"ad_platform", std::string("headless_mediation")}));
-    EXPECT_EQ(parameters[3], (std::pair<std::string, AnalyticsSdk::Value>{"ad_format", std::string("Rewarded Video")}));
+    EXPECT_EQ(parameters[0], (std::pair<std::string, AnalyticsSdk::Value>{
+                                 "ad_platform", std::string("headless_mediation")}));
+    EXPECT_EQ(parameters[3], (std::pair<std::string, AnalyticsSdk::Value>{
+                                 "ad_format", std::string("Rewarded Video")}));
     EXPECT_EQ(parameters[4], (std::pair<std::string, AnalyticsSdk::Value>{"value", 0.01}));
-    EXPECT_EQ(parameters[5], (std::pair<std::string, AnalyticsSdk::Value>{"currency", std::string("USD")}));
+    EXPECT_EQ(parameters[5],
+              (std::pair<std::string, AnalyticsSdk::Value>{"currency", std::string("USD")}));
 
-    EXPECT_FLOAT_EQ(VantorGames::Utils::LtvManager::GetInstance().LifeTimeRevenue(), ltvBefore + 0.01f);
+    EXPECT_FLOAT_EQ(VantorGames::Utils::LtvManager::GetInstance().LifeTimeRevenue(),
+                    ltvBefore + 0.01f);
     EXPECT_DOUBLE_EQ(m.revenueForwardingUtils->LifeTimeRevenue(), 0.01);
     ASSERT_EQ(h.social->impressions.size(), 1u);
     EXPECT_FLOAT_EQ(h.social->impressions[0].first, 0.01f);
@@ -99,7 +105,10 @@ TEST(AdRevenue, ReportsFromAnotherThreadWaitForTheMainThread) {
     Harness h;
     h.Open();
     VTAdvertisementManager& m = h.StartLoaded();
-    std::thread sdkThread([&] { m.OnImpressionTrackedEvent("banner0000000001", Impression("banner0000000001", 0.002), "Banner"); });
+    std::thread sdkThread([&] {
+        m.OnImpressionTrackedEvent("banner0000000001", Impression("banner0000000001", 0.002),
+                                   "Banner");
+    });
     sdkThread.join();
     EXPECT_TRUE(h.attribution->revenues.empty());
     h.runtime->Frame();
@@ -118,27 +127,31 @@ TEST(AdRevenue, AReplacementImpressionCarriesTheRewardedPlacement) {
     Harness h;
     h.Open();
     h.Remote({{"quorvex_rewarded_replacement_no_fill_enabled", "true"}});
-    for (int i = 0; i < 10; ++i) h.sdk->ScriptLoad("reward0000000001", NoFill());
+    for (int i = 0; i < 10; ++i)
+        h.sdk->ScriptLoad("reward0000000001", NoFill());
     VTAdvertisementManager& m = h.StartLoaded();
     m.showRewardedVideo(RewardedAdCategory::Booster, RewardedAdSource::LiveEvent, "speed");
     h.runtime->RunFrames(2);  // shown (paid), dismissed
 
     ASSERT_EQ(h.attribution->revenues.size(), 1u);
     const Extras& extras = h.attribution->revenues[0].extraParameters;
-    EXPECT_EQ(Keys(extras), (std::vector<std::string>{"ad_format", "network_placement", "creative_id",
-                                                      "is_rewarded_replacement", "replacement_reason",
-                                                      "ad_uuid", "ad_placement_category",
-                                                      "ad_placement_source", "ad_placement_item"}));
+    EXPECT_EQ(Keys(extras),
+              (std::vector<std::string>{"ad_format", "network_placement", "creative_id",
+                                        "is_rewarded_replacement", "replacement_reason", "ad_uuid",
+                                        "ad_placement_category", "ad_placement_source",
+                                        "ad_placement_item"}));
     EXPECT_EQ(Value(extras, "ad_format"), "Fullscreen");
     EXPECT_EQ(Value(extras, "is_rewarded_replacement"), "true");
     EXPECT_EQ(Value(extras, "replacement_reason"), "no_fill");
     EXPECT_EQ(Value(extras, "ad_placement_source"), "live_event");
-    EXPECT_NE(m.interstitialAd._eventType, VantorGames::Model::InterstitialAdEventType::TypeImpression)
+    EXPECT_NE(m.interstitialAd._eventType,
+              VantorGames::Model::InterstitialAdEventType::TypeImpression)
         << "the interstitial tracker is not told";
 
     // A late report after the dismissal still carries the replacement.
     m.LogRevenue(Impression("inter00000000001", 0.01), "Fullscreen");
-    EXPECT_EQ(Value(h.attribution->revenues.back().extraParameters, "replacement_reason"), "no_fill");
+    EXPECT_EQ(Value(h.attribution->revenues.back().extraParameters, "replacement_reason"),
+              "no_fill");
 }
 
 TEST(AdRevenue, NothingIsReportedWithoutTheAttributionAdapter) {
@@ -150,7 +163,8 @@ TEST(AdRevenue, NothingIsReportedWithoutTheAttributionAdapter) {
     EXPECT_TRUE(h.analytics->events.empty());
     EXPECT_TRUE(h.social->impressions.empty());
     EXPECT_FLOAT_EQ(VantorGames::Utils::LtvManager::GetInstance().LifeTimeRevenue(), 0);
-    for (const auto& call : h.publisher->calls) EXPECT_NE(call.operation, "LogAdImpressionEvent");
+    for (const auto& call : h.publisher->calls)
+        EXPECT_NE(call.operation, "LogAdImpressionEvent");
 }
 
 TEST(AdRevenue, ConsentAnswersReachTheMediationSdk) {

@@ -51,7 +51,8 @@ TEST(RewardedAds, CloseDecidesTheResult) {
         SCOPED_TRACE(c.name);
         Harness h;
         h.Open();
-        h.Remote({{"quorvex_rewarded_grant_on_dismiss_enabled", c.grantOnDismiss ? "true" : "false"}});
+        h.Remote(
+            {{"quorvex_rewarded_grant_on_dismiss_enabled", c.grantOnDismiss ? "true" : "false"}});
         VTAdvertisementManager& m = h.StartLoaded();
         Results results(m);
         int rewards = 0, closes = 0, shown = 0;
@@ -111,9 +112,12 @@ TEST(RewardedAds, LoadFailuresRetryAndRenewTheTracker) {
     h.sdk->ScriptLoad(Single, NoFill());
     std::vector<std::string> failures;
     VTAdvertisementManager::OnVantorAdsRewardedVideoFailedEvent().Subscribe(
-        [&](const std::string& unit, const std::string& message) { failures.push_back(unit + " " + message); });
+        [&](const std::string& unit, const std::string& message) {
+            failures.push_back(unit + " " + message);
+        });
     VTAdvertisementManager& m = h.StartReady();
-    while (h.Loads(Harness::Rewarded).empty()) h.runtime->Frame();
+    while (h.Loads(Harness::Rewarded).empty())
+        h.runtime->Frame();
     const std::string firstUuid = m.rewardedAd.adUuid;
     h.runtime->Frame();
     EXPECT_EQ(failures, (std::vector<std::string>{std::string(Single) + " No fill"}));
@@ -160,7 +164,6 @@ TEST(RewardedAds, ChainShowFailureWithNothingReadyWaitsForTheFirstUnit) {
     h.runtime->RunFrames(5);
     EXPECT_EQ(h.Shows(Harness::Rewarded), (std::vector<std::string>{B, A}));
     EXPECT_EQ(results.got, (std::vector<VTRewardedAdResult>{VTRewardedAdResult::Finished}));
-
 }
 
 TEST(RewardedAds, TierModeShowsTheReadyNormalUnit) {
@@ -170,8 +173,9 @@ TEST(RewardedAds, TierModeShowsTheReadyNormalUnit) {
     h.sdk->ScriptLoad("rwmid00000000001", NoFill());
     VTAdvertisementManager& m = h.StartReady();
     h.runtime->RunSeconds(8.2);
-    EXPECT_EQ(h.Loads(Harness::Rewarded),
-              (std::vector<std::string>{"rwhigh0000000001", "rwmid00000000001", "rwnorm0000000001"}));
+    EXPECT_EQ(
+        h.Loads(Harness::Rewarded),
+        (std::vector<std::string>{"rwhigh0000000001", "rwmid00000000001", "rwnorm0000000001"}));
     EXPECT_TRUE(m.IsAnyRewardedUnitReady());
     Engine::LogCapture log;
     Show(m);

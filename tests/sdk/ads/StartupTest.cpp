@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "platform/ConsentPlatform.h"
-#include "platform/PreBidPartner.h"
 #include "platform/HeadlessPreBidPartner.h"
+#include "platform/PreBidPartner.h"
 #include "sdk/ads/MediationVersionReporter.h"
 #include "sdk/ads/VantorAdsLoad.h"
 #include "sdk/ads/VantorMediationIds.h"
@@ -13,8 +13,8 @@
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/KestruneComplianceManager.h"
 #include "sdk/services/LtvManager.h"
-#include "sdk/services/RevenueForwardingUtils.h"
 #include "sdk/services/MetaDataUtils.h"
+#include "sdk/services/RevenueForwardingUtils.h"
 #include "tests/sdk/ads/AdsHarness.h"
 
 using AdsTest::Harness;
@@ -108,7 +108,9 @@ TEST(AdsStartup, ConfigurationComesFromSettingsRemoteValuesAndTheAdConfig) {
         {"configured", {{{"key", "retry_periods"}, {"value", "3,6,x"}}}, {3, 6, 0}},
         {"absent", nlohmann::json::array(), {2, 4, 8, 16}},
         {"empty value", {{{"key", "retry_periods"}, {"value", ""}}}, {0}},
-        {"first of two", {{{"key", "retry_periods"}, {"value", "5"}}, {{"key", "retry_periods"}, {"value", "7"}}}, {5}},
+        {"first of two",
+         {{{"key", "retry_periods"}, {"value", "5"}}, {{"key", "retry_periods"}, {"value", "7"}}},
+         {5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,11 +121,13 @@ TEST(AdsStartup, ConfigurationComesFromSettingsRemoteValuesAndTheAdConfig) {
         VTAdvertisementManager& m = h.Start();
         ASSERT_TRUE(m.timers);
         EXPECT_EQ(*m.timers, c.timers);
-        EXPECT_EQ(m.bannerAdUnit, "banner0000000001") << "an empty remote id keeps the built-in one";
+        EXPECT_EQ(m.bannerAdUnit, "banner0000000001")
+            << "an empty remote id keeps the built-in one";
         EXPECT_EQ(m.interstitialAdUnit, "remoteinter00001");
         EXPECT_EQ(m.rewardedVideoAdUnit, "reward0000000001");
         EXPECT_EQ(m.interstitialHighAdUnit, "interhigh0000001");
-        EXPECT_EQ(m.revenueForwardingUtils, &VantorGames::Utils::RevenueForwardingUtils::GetInstance(0, 0));
+        EXPECT_EQ(m.revenueForwardingUtils,
+                  &VantorGames::Utils::RevenueForwardingUtils::GetInstance(0, 0));
         EXPECT_EQ(m.revenueForwardingUtils->Threshold(), 1000);
     }
 
@@ -136,7 +140,8 @@ TEST(AdsStartup, ConfigurationComesFromSettingsRemoteValuesAndTheAdConfig) {
 }
 
 TEST(AdsStartup, BidFloorTestFlowNeedsEveryTestId) {
-    nlohmann::json flags = {{"bidfloor_enabled", true}, {"bidfloor_int_enabled", true},
+    nlohmann::json flags = {{"bidfloor_enabled", true},
+                            {"bidfloor_int_enabled", true},
                             {"bidfloor_test_flow_enabled", true}};
     {
         Harness h;
@@ -147,8 +152,8 @@ TEST(AdsStartup, BidFloorTestFlowNeedsEveryTestId) {
         EXPECT_EQ(m.rewardedVideoNormalAdUnit, "testrwnorm000001");
         EXPECT_EQ(h.Count("bidfloor_test_flow_enabled"), 1u);
     }
-    Harness h(Harness::Options{.ids = {{"TestInterstitialMidAdUnitAndroid", ""},
-                                       {"TestRewardedHighAdUnitAndroid", ""}}});
+    Harness h(Harness::Options{
+        .ids = {{"TestInterstitialMidAdUnitAndroid", ""}, {"TestRewardedHighAdUnitAndroid", ""}}});
     h.Open(flags);
     Engine::LogCapture log;
     VTAdvertisementManager& m = h.Start();
@@ -158,12 +163,14 @@ TEST(AdsStartup, BidFloorTestFlowNeedsEveryTestId) {
     ASSERT_EQ(disabled.size(), 1u);
     EXPECT_EQ(disabled[0].strings.at("missing_ids"),
               "TestInterstitialMidAdUnitAndroid,TestRewardedHighAdUnitAndroid");
-    EXPECT_TRUE(log.Contains("Bid floor test flow disabled due to missing IDs: "
-                             "TestInterstitialMidAdUnitAndroid,TestRewardedHighAdUnitAndroid"));
+    EXPECT_TRUE(
+        log.Contains("Bid floor test flow disabled due to missing IDs: "
+                     "TestInterstitialMidAdUnitAndroid,TestRewardedHighAdUnitAndroid"));
     // The tiers are named to the SDK so that it does not bid them against each other.
-    EXPECT_EQ(h.sdk->extraParameters,
-              (HeadlessAdMediation::Parameters{
-                  {"disable_b2b_ad_unit_ids", "rwhigh0000000001,rwmid00000000001,rwnorm0000000001"}}));
+    EXPECT_EQ(
+        h.sdk->extraParameters,
+        (HeadlessAdMediation::Parameters{
+            {"disable_b2b_ad_unit_ids", "rwhigh0000000001,rwmid00000000001,rwnorm0000000001"}}));
 }
 
 TEST(AdsStartup, AdsSwitchedOffByTheBackendNeverStart) {
@@ -193,13 +200,17 @@ TEST(AdsStartup, AdsSwitchedOffByTheBackendNeverStart) {
 TEST(AdsStartup, UserSegmentsFromMatchingCategories) {
     nlohmann::json segments = {
         {"segments",
-         {{{"name", "spenders"}, {"segmentId", 7},
-           {"categories", {{{"name", "whale"}, {"categoryId", 1}, {"condition", "isBuyer == true"}}}}},
+         {{{"name", "spenders"},
+           {"segmentId", 7},
+           {"categories",
+            {{{"name", "whale"}, {"categoryId", 1}, {"condition", "isBuyer == true"}}}}},
           {{"name", "empty"}, {"segmentId", 8}, {"categories", nlohmann::json::array()}},
-          {{"name", "progress"}, {"segmentId", 9},
-           {"categories", {{{"name", "early"}, {"categoryId", 3}, {"condition", "level < 5"}},
-                           {{"name", "blank"}, {"categoryId", 4}, {"condition", ""}},
-                           {{"name", "any"}, {"categoryId", 5}, {"condition", "timespend >= 0"}}}}}}}};
+          {{"name", "progress"},
+           {"segmentId", 9},
+           {"categories",
+            {{{"name", "early"}, {"categoryId", 3}, {"condition", "level < 5"}},
+             {{"name", "blank"}, {"categoryId", 4}, {"condition", ""}},
+             {{"name", "any"}, {"categoryId", 5}, {"condition", "timespend >= 0"}}}}}}}};
     Harness h;
     h.Open({}, {{"segment_config", segments}});
     Engine::LogCapture log;
@@ -220,9 +231,12 @@ TEST(AdsStartup, UserSegmentsFromMatchingCategories) {
     const Bad bad[] = {
         {nullptr, "Invalid segment configuration", false},
         {{{"segments", nlohmann::json::array()}}, "Invalid segment configuration", false},
-        {{{"segments", {{{"name", "x"}, {"segmentId", 1},
-                         {"categories", {{{"categoryId", 2}, {"condition", "level > 100"}}}}}}}},
-         "No matching categories found for user in any segment group", false},
+        {{{"segments",
+           {{{"name", "x"},
+             {"segmentId", 1},
+             {"categories", {{{"categoryId", 2}, {"condition", "level > 100"}}}}}}}},
+         "No matching categories found for user in any segment group",
+         false},
         {{{"segments", "oops"}}, "Error in segment targeting: ", true},
         {{{"segments", {{{"name", 5}}}}}, "Error in segment targeting: ", true},
     };
@@ -234,17 +248,21 @@ TEST(AdsStartup, UserSegmentsFromMatchingCategories) {
         Engine::LogCapture lines;
         other.Start();
         EXPECT_FALSE(other.sdk->segmentsSet);
-        EXPECT_TRUE(lines.Contains(b.error ? Engine::LogLevel::Error : Engine::LogLevel::Info, b.line));
+        EXPECT_TRUE(
+            lines.Contains(b.error ? Engine::LogLevel::Error : Engine::LogLevel::Info, b.line));
     }
 }
 
 TEST(AdsStartup, ReadyMediationMarksTierUnitsAndLoadsFromTheHighTier) {
     Harness h;
-    h.Open({{"bidfloor_enabled", true}, {"bidfloor_int_enabled", true}, {"bidfloor_rw_enabled", true}});
+    h.Open({{"bidfloor_enabled", true},
+            {"bidfloor_int_enabled", true},
+            {"bidfloor_rw_enabled", true}});
     VTAdvertisementManager& m = h.StartReady();
     EXPECT_EQ(m.interstitialAdUnitIdStatus.size(), 3u);
     EXPECT_FALSE(m.interstitialAdUnitIdStatus.at("interhigh0000001"));
-    EXPECT_EQ(h.sdk->unitExtraParameters.at(HeadlessAdMediation::Key(Harness::Rewarded, "rwmid00000000001")),
+    EXPECT_EQ(h.sdk->unitExtraParameters.at(
+                  HeadlessAdMediation::Key(Harness::Rewarded, "rwmid00000000001")),
               (HeadlessAdMediation::Parameters{{"disable_auto_retries", "true"}}));
     Engine::LogCapture log;
     h.runtime->RunSeconds(2.1);
@@ -316,8 +334,7 @@ TEST(AdsStartup, OneManagerPerRunAndTheCoreAdapter) {
     KestruneSDK::Kestrune::LevelStarted(4, "level-4");
     ASSERT_EQ(h.sdk->trackedEvents.size(), 1u);
     EXPECT_EQ(h.sdk->trackedEvents[0].first, "level_start");
-    EXPECT_EQ(h.sdk->trackedEvents[0].second,
-              (HeadlessAdMediation::Parameters{{"value", "4"}}));
+    EXPECT_EQ(h.sdk->trackedEvents[0].second, (HeadlessAdMediation::Parameters{{"value", "4"}}));
 
     Engine::Runtime alone;
     Engine::LogCapture log;
@@ -355,6 +372,7 @@ TEST(AdsStartup, BuiltInIdsAndAdapterVersionsComeFromSettingsAndTheApplicationDa
     EXPECT_EQ(VantorMediationIds::Load(runtime).BannerAdUnitAndroid, "b7e1c0a95d2f4e31");
 
     VantorGames::Advertisements::MediationVersionReporter::ReportVersionsToCrashReporter();
-    EXPECT_EQ(KestruneSDK::KestruneLog::HeldCustomKey("max_network_headlessnetwork_android_adapter"),
-              "1.0.0.0");
+    EXPECT_EQ(
+        KestruneSDK::KestruneLog::HeldCustomKey("max_network_headlessnetwork_android_adapter"),
+        "1.0.0.0");
 }
