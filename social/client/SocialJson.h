@@ -1,8 +1,11 @@
 #pragma once
 // How the social client's records travel as JSON. A record lists its members once, in a static
 // `Members(self, visit)` template (see Player); the reader and the writer here walk that list.
+// A record with a data member called Members lists them in `JsonMembers` instead. A member type
+// with a text form of its own specialises Json::Converter (see the team layer's StatOp).
 // Brings in the JSON library: include only from .cpp files.
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -29,12 +32,37 @@ struct Probe {
     void operator()(std::string_view, V&) {}
     template <typename V>
     void Alias(std::string_view, V&) {}
+    template <typename V>
+    void OmitWhenNull(std::string_view, V&) {}
     void Base(KestruneSDK::BaseData&) {}
 };
 
 template <typename T>
 concept Record = requires(T& value, Probe probe) {
     T::Members(value, probe);
+} || requires(T& value, Probe probe) {
+    T::JsonMembers(value, probe);
+};
+
+template <typename T, typename Visit>
+void VisitMembers(T& value, Visit& visit) {
+    if constexpr (requires { T::JsonMembers(value, visit); }) {
+        T::JsonMembers(value, visit);
+    } else {
+        T::Members(value, visit);
+    }
+}
+
+// Specialised for a member type that travels in a form of its own: static Out Write(const T&)
+// and static T Read(const In&). The specialisation must be seen before any record holding the
+// type is read or written.
+template <typename T>
+struct Converter {};
+
+template <typename T>
+concept Converted = requires(const T& value, const In& json) {
+    Converter<T>::Write(value);
+    { Converter<T>::Read(json) } -> std::same_as<T>;
 };
 
 template <typename T>
@@ -106,6 +134,10 @@ struct Reader {
     void Alias(std::string_view name, V& member) {
         (*this)(name, member);
     }
+    template <typename V>
+    void OmitWhenNull(std::string_view name, V& member) {
+        (*this)(name, member);
+    }
     // Requests are only ever written; their envelope is not read back.
     void Base(KestruneSDK::BaseData&) {}
 };
@@ -135,6 +167,8 @@ void ReadValue(const In& json, T& out) {
             ReadValue(element, value);
             out.push_back(std::move(value));
         }
+    } else if constexpr (Converted<T>) {
+        out = Converter<T>::Read(json);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!json.is_string())
             Fail(json, std::string("type must be string, but is ") + json.type_name());
@@ -157,7 +191,7 @@ void ReadValue(const In& json, T& out) {
         if (!json.is_object())
             Fail(json, std::string("type must be object, but is ") + json.type_name());
         Reader reader{json};
-        T::Members(out, reader);
+        VisitMembers(out, reader);
     } else {
         static_assert(sizeof(T) == 0, "no JSON form for this member type");
     }
@@ -180,6 +214,12 @@ struct Writer {
     }
     template <typename V>
     void Alias(std::string_view, const V&) {}
+    // An optional member left out of the text when it has no value.
+    template <typename V>
+    void OmitWhenNull(std::string_view name, const V& member) {
+        if (member)
+            (*this)(name, member);
+    }
     void Base(const KestruneSDK::BaseData& envelope) {
         KestruneSDK::Json::WriteBaseData(json, envelope);
     }
@@ -194,6 +234,8 @@ Out WriteValue(const T& value) {
         for (const auto& element : value)
             array.push_back(WriteValue(element));
         return array;
+    } else if constexpr (Converted<T>) {
+        return Out(Converter<T>::Write(value));
     } else if constexpr (std::is_enum_v<T>) {
         return Out(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_same_v<T, float>) {
@@ -203,7 +245,7 @@ Out WriteValue(const T& value) {
         Writer writer{object};
         // Members takes a mutable self so that one list serves reading and writing; writing
         // never changes it.
-        T::Members(const_cast<T&>(value), writer);
+        VisitMembers(const_cast<T&>(value), writer);
         return object;
     } else {
         return Out(value);
