@@ -1,5 +1,6 @@
-// The spatial layer's costs on a full board: one physics step with turning main gears,
-// a ray from the camera, a slot's neighbour search, and a step with falling coins.
+// The spatial layer's costs on a full board: one physics step with turning main gears (in
+// place and carried along), a ray from the camera, a slot's neighbour search, and a step with
+// falling coins.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -68,6 +69,24 @@ void BM_StepFullBoard(benchmark::State& state) {
     state.counters["touching"] = static_cast<double>(world.TouchingPairCount());
 }
 BENCHMARK(BM_StepFullBoard);
+
+// The same board with its main gears carried to and fro along x while they turn, as a moving
+// piece is: the statics around them change as they go.
+void BM_StepFullBoardCarried(benchmark::State& state) {
+    FullBoard board;
+    World& world = World::Of(*board.rt);
+    int step = 0;
+    for (auto _ : state) {
+        float dx = (step++ / 100) % 2 ? -0.1f : 0.1f;  // 5 units a second, back every 2 s
+        for (Object* g : board.mainGears) {
+            g->GetTransform().localPosition.x += dx;
+            g->GetTransform().Rotate(Vector3::Forward(), 6);
+        }
+        world.PhysicsStep(*board.rt);
+    }
+    state.counters["touching"] = static_cast<double>(world.TouchingPairCount());
+}
+BENCHMARK(BM_StepFullBoardCarried);
 
 void BM_RaycastFromCamera(benchmark::State& state) {
     FullBoard board;
