@@ -219,6 +219,7 @@ void ScoreManager::OnStart() {
     if (Instance() != this)
         return;
     achievementManager = AchievementManager::Instance();
+    OfferOfflineEarnings();
     if (UI::UIManager* ui = UI::UIManager::Instance()) {
         if (isInEvent) {
             ui->UpdateBlueDiamondMoneyText();
@@ -229,6 +230,7 @@ void ScoreManager::OnStart() {
         if (ab && ab->isMiniGameOn)
             ui->UpdateTokenText();
     }
+    StartBackgroundIncome();
 }
 
 void ScoreManager::UpdateSkewnessFactor() {

@@ -228,6 +228,37 @@ public:
     void UpdateSkewnessFactor();
     bool IsHudRefreshPending() const { return static_cast<bool>(pendingHudRefresh); }
 
+    // ---- Upgrades (ScoreManagerUpgrades.cpp) ---------------------------------------------
+    // The price of the current level: the table entry below level 10, then the cached price,
+    // computed from the remote cost multipliers and saved when there is none yet.
+    double GetIncomeCost();
+    double GetGearSpeedCost();  // 0 without a board
+    double GetOfflineEarningCost();  // 0 without a board
+    double GetLuckCost();
+    double GetAutoClickerCost();
+    double Getx2IncomeCost();
+    // One upgrade step: paid (charges the price) or free (after a reward: the remote number of
+    // levels at once). A refused step changes, writes and reports nothing.
+    void IncreaseIncome(bool isFree);
+    void SpeedButtonClick(bool isFree);
+    void OfflineEarningButtonClick(bool isFree);
+    void IncreaseLuck(bool isFree);
+    void IncreaseAutoClicker(bool isFree);
+    void Increasex2Income(bool isFree);
+
+    // ---- Background income and boosts (ScoreManagerIncome.cpp) ---------------------------
+    // The income text's figure of money per second; in the live event it also tells the
+    // missions.
+    void AssignLastIncome(double amount);
+    // Doubles every gear's income for `time` whole seconds and shows the timer over the machine.
+    // A grant while one runs starts the boost again with the new length.
+    void X2IncomeOfferGained(int64_t time);
+    // Starts the auto-clicker hand for the boost's length.
+    void AutoClickerButton();
+    // The auto-clicker's end, hosted by the caller: after the boost and the hand's walk-in the
+    // main gears stop auto-clicking and the hand leaves; 3 s later the HUD button is back.
+    Engine::Routine CloseAutoClicker(float waitSeconds);
+
     // ---- Board bookkeeping ----------------------------------------------------------------
     // Records the level on every slot and inventory place of the open map and writes the
     // whole flat arrays; after every placement, merge, removal and new gear.
@@ -292,8 +323,20 @@ public:
 protected:
     void OnWake() override;
     void OnStart() override;
+    void OnUpdate() override;
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
 
 private:
+    // Start-up of the background income (ScoreManagerIncome.cpp): the offline-earnings popup
+    // before the currency texts, then the resumed boost and the income loops.
+    void OfferOfflineEarnings();
+    void StartBackgroundIncome();
+    Engine::Routine GiveMoneyForOtherLevels();
+    Engine::Routine GiveMoneyOnEvent();
+    Engine::Routine CloseX2IncomeOffer(int64_t remainedTime);
+    Engine::Routine UpgradeHapticGuard();
+    void AfterUpgradeStep();
     Engine::Routine RefreshHudAfterMoneyChange();
     int DrawInt(int minInclusive, int maxExclusive);
     float DrawFloat(float minInclusive, float maxInclusive);
@@ -308,6 +351,8 @@ private:
     int32_t ClassicMapCount() const;
 
     Engine::RoutineHandle pendingHudRefresh;
+    Engine::RoutineHandle x2IncomeEnd;
+    uint64_t x2IncomeRingTween = 0;
 };
 
 }  // namespace Rotamint::Managers

@@ -216,6 +216,8 @@ TEST(ScoreManager, MoneyRefusesToGoNegativeAndRefreshesTheHudOnceAfterTheLastCha
     Engine::Runtime& rt = launch.Runtime();
     HudProbe& hud = InstallHudProbe(rt);
     ScoreManager& s = *ScoreManager::Instance();
+    // The other maps' income (none here) pays every second, which refreshes the HUD too.
+    s.StopAllRoutines();
     int earned = 0;
     AchievementManager::Instance()->earnTotalEvent.Subscribe([&] { ++earned; });
 
@@ -251,7 +253,8 @@ TEST(ScoreManager, MoneyRefusesToGoNegativeAndRefreshesTheHudOnceAfterTheLastCha
 
 TEST(ScoreManager, BlueDiamondsRefuseToGoNegativeAndRefreshAtOnce) {
     PreferenceStore prefs;
-    EconomyLaunch launch(prefs);
+    // Without live events no background income pays (or writes) diamonds.
+    EconomyLaunch launch(prefs, 7, {{"isLiveEventOn", "false"}});
     launch.Main();
     HudProbe& hud = InstallHudProbe(launch.Runtime());
     ScoreManager& s = *ScoreManager::Instance();
