@@ -1133,7 +1133,6 @@ void World::Evaluate(const Pair& p, bool was) {
     if (!now)
         return;
     nextTouching.push_back(p);
-    nextTouching.back().wasTouching = false;
     if (was && (HearsStay(p.a) || HearsStay(p.b)))
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
 }
@@ -1159,7 +1158,6 @@ void World::EvaluateSampled(const Pair& p, bool was, int n) {
     if (!state)
         return;
     nextTouching.push_back(p);
-    nextTouching.back().wasTouching = false;
     if (was && transitions == 0 && (HearsStay(p.a) || HearsStay(p.b))) {
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }

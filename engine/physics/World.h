@@ -135,9 +135,8 @@ private:
         bool any = false;
     };
     struct Pair {
-        uint64_t lo, hi;           // stamps, lo < hi
-        uint32_t a, b;             // slots: a has stamp lo
-        bool wasTouching = false;  // known to have touched at the last step
+        uint64_t lo, hi;  // stamps, lo < hi
+        uint32_t a, b;    // slots: a has stamp lo
         bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
     };
     struct Event {
