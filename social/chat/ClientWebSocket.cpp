@@ -1,0 +1,485 @@
+#include "social/chat/ClientWebSocket.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <deque>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
+
+#include "engine/Runtime.h"
+#include "engine/async/TaskCompletionSource.h"
+#include "social/chat/WebSocketContext.h"
+#include "social/chat/WebSocketModule.h"
+
+namespace Platform {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using Engine::Async::CancellationRegistration;
+using Engine::Async::CancellationToken;
+using Engine::Async::Task;
+using Engine::Async::TaskCompletionSource;
+
+std::string_view ClientWebSocketStateName(ClientWebSocketState state) {
+    switch (state) {
+    case ClientWebSocketState::None: return "None";
+    case ClientWebSocketState::Connecting: return "Connecting";
+    case ClientWebSocketState::Open: return "Open";
+    case ClientWebSocketState::CloseSent: return "CloseSent";
+    case ClientWebSocketState::CloseReceived: return "CloseReceived";
+    case ClientWebSocketState::Closed: return "Closed";
+    case ClientWebSocketState::Aborted: return "Aborted";
+    }
+    return "Unknown";
+}
+
+namespace {
+
+using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+constexpr auto ConnectTimeout = std::chrono::seconds(30);
+
+struct Address {
+    std::string host;  // without brackets
+    std::string port;
+    std::string hostHeader;
+    std::string target;
+};
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// Throws WebSocketException for an address the socket will not open.
+Address ParseAddress(std::string_view url) {
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos)
+        throw WebSocketException("The WebSocket address is not absolute: a wss address is needed");
+    const std::string scheme = Lower(url.substr(0, schemeEnd));
+    if (scheme != "wss") {
+        // Plain "ws" would carry the signed chat token in clear.
+        throw WebSocketException("Only secure wss addresses are accepted, not '" + scheme + "'");
+    }
+    std::string_view rest = url.substr(schemeEnd + 3);
+    const size_t authorityEnd = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, authorityEnd);
+    std::string_view target =
+        authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+    if (const size_t fragment = target.find('#'); fragment != std::string_view::npos)
+        target = target.substr(0, fragment);
+    if (authority.find('@') != std::string_view::npos)
+        throw WebSocketException("The WebSocket address must not carry user information");
+
+    Address address;
+    std::string_view port;
+    if (!authority.empty() && authority.front() == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string_view::npos)
+            throw WebSocketException("The WebSocket address has a malformed host");
+        address.host = std::string(authority.substr(1, close - 1));
+        std::string_view after = authority.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':')
+                throw WebSocketException("The WebSocket address has a malformed host");
+            port = after.substr(1);
+        }
+    } else {
+        const size_t colon = authority.rfind(':');
+        address.host = std::string(authority.substr(0, colon));
+        if (colon != std::string_view::npos)
+            port = authority.substr(colon + 1);
+    }
+    if (address.host.empty())
+        throw WebSocketException("The WebSocket address has no host");
+    if (!port.empty()) {
+        if (port.size() > 5 || !std::all_of(port.begin(), port.end(),
+                                            [](unsigned char c) { return std::isdigit(c); }) ||
+            std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535) {
+            throw WebSocketException("The WebSocket address has a malformed port");
+        }
+    }
+    address.port = port.empty() ? "443" : std::string(port);
+    address.hostHeader = std::string(authority);
+    address.target = target.empty() ? "/" : std::string(target);
+    if (address.target.front() == '?')
+        address.target.insert(address.target.begin(), '/');
+    return address;
+}
+
+std::string Describe(const boost::system::error_code& ec) {
+    if (ec == websocket::error::upgrade_declined)
+        return "The server declined the WebSocket upgrade";
+    return ec.message();
+}
+
+}  // namespace
+
+class ClientWebSocket::Impl final : public WebSocketStreamOwner,
+                                    public std::enable_shared_from_this<Impl> {
+public:
+    explicit Impl(WebSocketModule& module) : context(&module.Context()) {}
+
+    void ReleaseStream() override {
+        stream.reset();
+        context = nullptr;
+        if (state != ClientWebSocketState::None && state != ClientWebSocketState::Closed)
+            state = ClientWebSocketState::Aborted;
+    }
+
+    ClientWebSocketState state = ClientWebSocketState::None;
+    size_t receiveBytes = 0;
+    size_t sendBytes = 0;
+    int keepAliveSeconds = 30;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    Task<void> Connect(std::string url);
+    Task<WebSocketReceiveResult> Receive(std::span<uint8_t> into, CancellationToken token);
+    Task<void> Send(std::string bytes, bool text, bool endOfMessage);
+    Task<void> Close(uint16_t status, std::string description);
+    void Dispose();
+
+private:
+    struct PendingReceive {
+        TaskCompletionSource<WebSocketReceiveResult> source;
+        std::span<uint8_t> into;
+        CancellationRegistration registration;
+    };
+    struct PendingWrite {
+        std::string bytes;
+        bool text = true;
+        bool endOfMessage = true;
+        TaskCompletionSource<void> source;
+    };
+
+    asio::awaitable<void> Open(Address address);
+    void StartWrite();
+
+    WebSocketContext* context;
+    std::unique_ptr<Stream> stream;
+    std::vector<uint8_t> readBuffer;  // one per connection, reused for every receive
+    bool readInFlight = false;
+    std::deque<PendingWrite> writes;
+    bool writing = false;
+    std::optional<TaskCompletionSource<void>> closing;
+};
+
+Task<void> ClientWebSocket::Impl::Connect(std::string url) {
+    if (state != ClientWebSocketState::None) {
+        return Task<void>::FromException(std::make_exception_ptr(
+            WebSocketException("The WebSocket has already been started")));
+    }
+    if (!context) {
+        return Task<void>::FromException(
+            std::make_exception_ptr(WebSocketException("The network loop has ended")));
+    }
+    Address address;
+    try {
+        address = ParseAddress(url);
+        for (const auto& [name, value] : headers) {
+            // A line break would let a value (a server-given id) add headers of its own.
+            if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+                throw WebSocketException("The request header '" + name + "' holds a line break");
+        }
+    } catch (...) {
+        return Task<void>::FromException(std::current_exception());
+    }
+    state = ClientWebSocketState::Connecting;
+    stream = std::make_unique<Stream>(context->io, context->tls);
+    TaskCompletionSource<void> done;
+    asio::co_spawn(context->io, Open(std::move(address)),
+                   [self = shared_from_this(), done](std::exception_ptr error) {
+                       if (!error) {
+                           self->state = ClientWebSocketState::Open;
+                           done.TrySetResult();
+                           return;
+                       }
+                       if (self->state == ClientWebSocketState::Connecting)
+                           self->state = ClientWebSocketState::Closed;
+                       try {
+                           std::rethrow_exception(error);
+                       } catch (const boost::system::system_error& e) {
+                           done.TrySetException(WebSocketException(
+                               "Unable to connect to the remote server: " + Describe(e.code())));
+                       } catch (const std::exception& e) {
+                           done.TrySetException(WebSocketException(
+                               std::string("Unable to connect to the remote server: ") +
+                               e.what()));
+                       }
+                   });
+    return done.Task();
+}
+
+asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
+    auto self = shared_from_this();
+    auto executor = co_await asio::this_coro::executor;
+    asio::ip::tcp::resolver resolver(executor);
+    auto endpoints =
+        co_await resolver.async_resolve(address.host, address.port, asio::use_awaitable);
+    if (!stream)
+        throw WebSocketException("The WebSocket was aborted");
+
+    beast::tcp_stream& tcp = beast::get_lowest_layer(*stream);
+    tcp.expires_after(ConnectTimeout);
+    co_await tcp.async_connect(endpoints, asio::use_awaitable);
+    if (!stream)
+        throw WebSocketException("The WebSocket was aborted");
+    if (receiveBytes > 0) {
+        boost::system::error_code ignored;
+        tcp.socket().set_option(asio::socket_base::receive_buffer_size(
+                                    static_cast<int>(receiveBytes)),
+                                ignored);
+    }
+
+    auto& tls = stream->next_layer();
+    boost::system::error_code notAnAddress;
+    asio::ip::make_address(address.host, notAnAddress);
+    if (notAnAddress) {
+        // Server name indication, for hosts that serve several names.
+        SSL_set_tlsext_host_name(tls.native_handle(), address.host.c_str());
+    }
+    tls.set_verify_callback(asio::ssl::host_name_verification(address.host));
+    co_await tls.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
+    if (!stream)
+        throw WebSocketException("The WebSocket was aborted");
+
+    // From here on the web-socket layer keeps its own time-outs.
+    tcp.expires_never();
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+    if (keepAliveSeconds > 0) {
+        timeouts.idle_timeout = std::chrono::seconds(keepAliveSeconds);
+        timeouts.keep_alive_pings = true;
+    }
+    stream->set_option(timeouts);
+    stream->set_option(websocket::stream_base::decorator(
+        [headers = headers](websocket::request_type& request) {
+            for (const auto& [name, value] : headers)
+                request.set(name, value);
+        }));
+    if (sendBytes > 0)
+        stream->write_buffer_bytes(sendBytes);
+    websocket::response_type response;
+    boost::system::error_code ec;
+    co_await stream->async_handshake(response, address.hostHeader, address.target,
+                                     asio::redirect_error(asio::use_awaitable, ec));
+    if (ec == websocket::error::upgrade_declined) {
+        throw WebSocketException("The server returned status code '" +
+                                 std::to_string(response.result_int()) +
+                                 "' when status code '101' was expected");
+    }
+    if (ec)
+        throw boost::system::system_error(ec);
+}
+
+Task<WebSocketReceiveResult> ClientWebSocket::Impl::Receive(std::span<uint8_t> into,
+                                                            CancellationToken token) {
+    using Result = Task<WebSocketReceiveResult>;
+    if (state != ClientWebSocketState::Open && state != ClientWebSocketState::CloseSent) {
+        return Result::FromException(std::make_exception_ptr(WebSocketException(
+            "The WebSocket is not open: " + std::string(ClientWebSocketStateName(state)))));
+    }
+    if (readInFlight) {
+        return Result::FromException(
+            std::make_exception_ptr(WebSocketException("A receive is already in progress")));
+    }
+    if (token.IsCancellationRequested())
+        return Result::Canceled();
+
+    auto pending = std::make_shared<PendingReceive>();
+    pending->into = into;
+    if (token.CanBeCanceled()) {
+        // Cancellation is reported at the next poll, never inside the call that cancels.
+        std::weak_ptr<PendingReceive> weak = pending;
+        asio::io_context* io = &context->io;
+        pending->registration = token.Register([weak, io] {
+            asio::post(*io, [weak] {
+                if (auto p = weak.lock())
+                    p->source.TrySetCanceled();
+            });
+        });
+    }
+    if (readBuffer.size() < into.size())
+        readBuffer.resize(into.size());
+    readInFlight = true;
+    stream->async_read_some(
+        asio::buffer(readBuffer.data(), into.size()),
+        [self = shared_from_this(), pending](const boost::system::error_code& ec, size_t count) {
+            self->readInFlight = false;
+            pending->registration.Dispose();
+            if (pending->source.IsCompleted())
+                return;  // cancelled: what the read brought is dropped
+            if (!ec && self->stream) {
+                std::memcpy(pending->into.data(), self->readBuffer.data(), count);
+                WebSocketReceiveResult result;
+                result.count = count;
+                result.messageType =
+                    self->stream->got_text() ? WebSocketMessageType::Text : WebSocketMessageType::Binary;
+                result.endOfMessage = self->stream->is_message_done();
+                pending->source.TrySetResult(std::move(result));
+            } else if (ec == websocket::error::closed && self->stream) {
+                // The peer's close frame: the closing handshake has been answered already.
+                self->state = ClientWebSocketState::Closed;
+                const websocket::close_reason& reason = self->stream->reason();
+                WebSocketReceiveResult result;
+                result.messageType = WebSocketMessageType::Close;
+                result.endOfMessage = true;
+                if (reason.code != websocket::close_code::none)
+                    result.closeStatus = static_cast<uint16_t>(reason.code);
+                result.closeStatusDescription =
+                    std::string(reason.reason.data(), reason.reason.size());
+                pending->source.TrySetResult(std::move(result));
+            } else {
+                if (self->state != ClientWebSocketState::Closed)
+                    self->state = ClientWebSocketState::Aborted;
+                pending->source.TrySetException(WebSocketException(
+                    ec ? Describe(ec) : std::string("The WebSocket was aborted")));
+            }
+        });
+    return pending->source.Task();
+}
+
+Task<void> ClientWebSocket::Impl::Send(std::string bytes, bool text, bool endOfMessage) {
+    if (state != ClientWebSocketState::Open || !stream) {
+        return Task<void>::FromException(std::make_exception_ptr(WebSocketException(
+            "The WebSocket is not open: " + std::string(ClientWebSocketStateName(state)))));
+    }
+    PendingWrite write;
+    write.bytes = std::move(bytes);
+    write.text = text;
+    write.endOfMessage = endOfMessage;
+    Task<void> task = write.source.Task();
+    writes.push_back(std::move(write));
+    if (!writing)
+        StartWrite();
+    return task;
+}
+
+void ClientWebSocket::Impl::StartWrite() {
+    if (writes.empty() || !stream)
+        return;
+    writing = true;
+    PendingWrite& next = writes.front();
+    stream->text(next.text);
+    auto done = [self = shared_from_this()](const boost::system::error_code& ec, size_t) {
+        PendingWrite finished = std::move(self->writes.front());
+        self->writes.pop_front();
+        self->writing = false;
+        // The next write starts before this one's awaiter resumes, so a send made by that
+        // awaiter queues behind it.
+        self->StartWrite();
+        if (ec) {
+            finished.source.TrySetException(WebSocketException(Describe(ec)));
+        } else {
+            finished.source.TrySetResult();
+        }
+    };
+    if (next.endOfMessage) {
+        stream->async_write(asio::buffer(next.bytes), std::move(done));
+    } else {
+        stream->async_write_some(false, asio::buffer(next.bytes), std::move(done));
+    }
+}
+
+Task<void> ClientWebSocket::Impl::Close(uint16_t status, std::string description) {
+    if (state == ClientWebSocketState::CloseSent && closing)
+        return closing->Task();  // one closing handshake; a second close waits for it
+    if (!stream || (state != ClientWebSocketState::Open &&
+                    state != ClientWebSocketState::CloseReceived)) {
+        return Task<void>::FromException(std::make_exception_ptr(WebSocketException(
+            "The WebSocket cannot close in state " + std::string(ClientWebSocketStateName(state)))));
+    }
+    state = ClientWebSocketState::CloseSent;
+    TaskCompletionSource<void> done;
+    closing = done;
+    websocket::close_reason reason;
+    reason.code = status;
+    // The frame leaves room for 123 bytes of description.
+    reason.reason.assign(description.data(), std::min<size_t>(description.size(), 123));
+    stream->async_close(
+        reason,
+        [self = shared_from_this(), done](const boost::system::error_code& ec) {
+            if (ec && ec != websocket::error::closed) {
+                self->state = ClientWebSocketState::Aborted;
+                done.TrySetException(WebSocketException(Describe(ec)));
+            } else {
+                self->state = ClientWebSocketState::Closed;
+                done.TrySetResult();
+            }
+        });
+    return done.Task();
+}
+
+void ClientWebSocket::Impl::Dispose() {
+    if (stream) {
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(*stream).socket().close(ignored);
+        beast::get_lowest_layer(*stream).cancel();
+    }
+    if (state != ClientWebSocketState::None)
+        state = ClientWebSocketState::Closed;
+}
+
+ClientWebSocket::ClientWebSocket(Engine::Runtime& runtime)
+    : impl(std::make_shared<Impl>(WebSocketModule::Of(runtime))) {
+    WebSocketModule::Of(runtime).Track(impl);
+}
+
+ClientWebSocket::~ClientWebSocket() {
+    // Pending completions keep the session alive; they fail at the next poll.
+    impl->Dispose();
+}
+
+ClientWebSocketState ClientWebSocket::State() const {
+    return impl->state;
+}
+
+void ClientWebSocket::SetBufferSizes(size_t receiveBytes, size_t sendBytes) {
+    impl->receiveBytes = receiveBytes;
+    impl->sendBytes = sendBytes;
+}
+
+void ClientWebSocket::SetRequestHeader(std::string name, std::string value) {
+    impl->headers.emplace_back(std::move(name), std::move(value));
+}
+
+void ClientWebSocket::SetKeepAliveInterval(int seconds) {
+    impl->keepAliveSeconds = std::max(0, seconds);
+}
+
+Task<void> ClientWebSocket::ConnectAsync(std::string url) {
+    return impl->Connect(std::move(url));
+}
+
+Task<WebSocketReceiveResult> ClientWebSocket::ReceiveAsync(std::span<uint8_t> into,
+                                                           CancellationToken token) {
+    return impl->Receive(into, std::move(token));
+}
+
+Task<void> ClientWebSocket::SendAsync(std::string bytes, WebSocketMessageType type,
+                                      bool endOfMessage) {
+    return impl->Send(std::move(bytes), type == WebSocketMessageType::Text, endOfMessage);
+}
+
+Task<void> ClientWebSocket::CloseAsync(uint16_t status, std::string description) {
+    return impl->Close(status, std::move(description));
+}
+
+void ClientWebSocket::Dispose() {
+    impl->Dispose();
+}
+
+}  // namespace Platform
