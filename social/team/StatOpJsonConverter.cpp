@@ -7,14 +7,15 @@ namespace KestruneSocial::Team::Model::Enum {
 
 std::string_view StatOpJsonConverter::Write(StatOp value) {
     switch (value) {
-    case StatOp::Set:
-        return "set";
-    case StatOp::Incr:
-        return "incr";
+        case StatOp::Set:
+            return "set";
+        case StatOp::Incr:
+            return "incr";
     }
-    throw std::out_of_range("Specified argument was out of the range of valid values. "
-                            "(Parameter 'value') Actual value was " +
-                            std::to_string(static_cast<int32_t>(value)) + ".");
+    throw std::out_of_range(
+        "Specified argument was out of the range of valid values. "
+        "(Parameter 'value') Actual value was " +
+        std::to_string(static_cast<int32_t>(value)) + ".");
 }
 
 StatOp StatOpJsonConverter::Read(const std::optional<std::string>& text) {

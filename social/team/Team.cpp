@@ -39,6 +39,9 @@ std::vector<TeamMember> Team::GetTeamMembers() const {
 
 bool Team::IsMember() const {
     const KestruneSocial::Model::Player player = Social::Instance().GetPlayer();
+    // Without a current player nobody is "me", not even a member whose id is missing.
+    if (!player.HasSocialId())
+        return false;
     for (const TeamMember& member : members) {
         if (member.id == player.socialId && IsTeamRole(member.role))
             return true;

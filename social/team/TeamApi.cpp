@@ -138,9 +138,8 @@ TeamApi::Task<std::optional<Response::TeamResponse>> TeamApi::KickMemberAsync(
 }
 
 TeamApi::Task<std::optional<Response::JoinRequestsResponse>> TeamApi::GetJoinRequestsAsync() {
-    return Guarded("Error getting join requests: ", [&] {
-        return _teamOps.GetJoinRequestsAsync(Request::JoinRequestsRequest());
-    });
+    return Guarded("Error getting join requests: ",
+                   [&] { return _teamOps.GetJoinRequestsAsync(Request::JoinRequestsRequest()); });
 }
 
 TeamApi::Task<std::optional<Model::PlayerJoinRequestsResponse>>
@@ -222,8 +221,8 @@ TeamApi::Task<bool> TeamApi::IsServerHealthyAsync() {
     try {
         return _teamOps.IsServerHealthyAsync();
     } catch (const std::exception& e) {
-        KestruneSDK::KestruneLog::LogError("TeamApi",
-                                           std::string("Error checking server health: ") + e.what());
+        KestruneSDK::KestruneLog::LogError(
+            "TeamApi", std::string("Error checking server health: ") + e.what());
         return Task<bool>::FromResult(false);
     }
 }
@@ -288,9 +287,8 @@ TeamApi::Task<std::optional<WarResponse::TeamWarRankingResponse>> TeamApi::GetWa
     });
 }
 
-TeamApi::Task<std::optional<WarResponse::TeamWarRankingResponse>>
-TeamApi::GetWarPhaseRankingAsync(const std::optional<std::string>& teamWarId, int32_t phase,
-                                 std::optional<std::string> teamId) {
+TeamApi::Task<std::optional<WarResponse::TeamWarRankingResponse>> TeamApi::GetWarPhaseRankingAsync(
+    const std::optional<std::string>& teamWarId, int32_t phase, std::optional<std::string> teamId) {
     return Guarded("Error getting war phase ranking " + Text(teamWarId) + " phase " +
                        std::to_string(phase) + ": ",
                    [&] {

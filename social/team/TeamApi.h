@@ -33,8 +33,8 @@ public:
         const std::optional<std::string>& teamId);
     Task<std::optional<Model::Response::TeamResponse>> LeaveTeamAsync();
     Task<std::optional<Model::Response::TeamResponse>> UpdateTeamAsync(
-        std::optional<std::string> name, int32_t capacity, int32_t requiredLevel,
-        int32_t teamType, std::optional<std::string> description, int32_t badge);
+        std::optional<std::string> name, int32_t capacity, int32_t requiredLevel, int32_t teamType,
+        std::optional<std::string> description, int32_t badge);
     Task<std::optional<Model::Response::TeamResponse>> PromoteMemberAsync(
         std::optional<std::string> targetSocialId);
     Task<std::optional<Model::Response::TeamResponse>> DemoteMemberAsync(

@@ -66,8 +66,7 @@ std::vector<TeamManager::TeamPtr> ToTeams(const Response::TeamsListResponse& rec
     return teams;
 }
 
-Engine::Async::Task<std::vector<TeamManager::TeamPtr>> ListTeams(
-    std::optional<std::string> term) {
+Engine::Async::Task<std::vector<TeamManager::TeamPtr>> ListTeams(std::optional<std::string> term) {
     Relayed();
     try {
         Response::TeamsListResponse records = co_await TeamService::GetTeamsAsync(std::move(term));
@@ -193,8 +192,8 @@ TeamManager::Task<Response::PlayerTopStatResponse> TeamManager::GetPlayerTopStat
 
 // ---- Cooperative events and team wars -------------------------------------------------------
 
-TeamManager::Task<std::optional<CoopResponse::TeamCoopEventResponse>>
-TeamManager::GetTeamCoopEvent(int32_t coopEventId) {
+TeamManager::Task<std::optional<CoopResponse::TeamCoopEventResponse>> TeamManager::GetTeamCoopEvent(
+    int32_t coopEventId) {
     Relayed();
     try {
         co_return co_await TeamService::GetTeamCoopEventAsync(coopEventId);
@@ -215,8 +214,7 @@ TeamManager::Task<void> TeamManager::IncrementTeamCoopEvent(int32_t coopEventId,
     }
 }
 
-TeamManager::Task<void> TeamManager::SetTeamCoopEventClaimed(int32_t coopEventId,
-                                                             int32_t rewardId,
+TeamManager::Task<void> TeamManager::SetTeamCoopEventClaimed(int32_t coopEventId, int32_t rewardId,
                                                              int32_t scheduleId) {
     Relayed();
     try {
@@ -254,8 +252,7 @@ TeamManager::Task<std::optional<WarResponse::WarRanking>> TeamManager::GetWarRan
     std::optional<std::string> teamWarId, std::optional<std::string> teamId) {
     Relayed();
     try {
-        co_return co_await TeamService::GetWarRankingAsync(std::move(teamWarId),
-                                                           std::move(teamId));
+        co_return co_await TeamService::GetWarRankingAsync(std::move(teamWarId), std::move(teamId));
     } catch (const std::exception& e) {
         LogError(std::string("Error getting team war ranking: ") + e.what());
     }

@@ -62,8 +62,8 @@ public:
 
     // ---- Cooperative events and team wars ---------------------------------------------------
     // An empty record on failure.
-    static Task<std::optional<CoopEvent::Model::Response::TeamCoopEventResponse>>
-    GetTeamCoopEvent(int32_t coopEventId);
+    static Task<std::optional<CoopEvent::Model::Response::TeamCoopEventResponse>> GetTeamCoopEvent(
+        int32_t coopEventId);
     static Task<void> IncrementTeamCoopEvent(int32_t coopEventId, int32_t score);
     static Task<void> SetTeamCoopEventClaimed(int32_t coopEventId, int32_t rewardId,
                                               int32_t scheduleId);

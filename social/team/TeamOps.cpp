@@ -213,14 +213,14 @@ Task<std::optional<CoopResponse::TeamCoopEventResponse>> TeamOps::GetTeamCoopEve
 
 Task<void> TeamOps::IncrementTeamCoopEventAsync(
     CoopRequest::TeamCoopEventIncrementRequest request) const {
-    return MakeCompletionRequestAsync<Response::TeamResponse>(
-        Endpoints().TeamCoopEventIncrementEp, std::move(request));
+    return MakeCompletionRequestAsync<Response::TeamResponse>(Endpoints().TeamCoopEventIncrementEp,
+                                                              std::move(request));
 }
 
 Task<void> TeamOps::SetTeamCoopEventClaimedAsync(
     CoopRequest::TeamCoopEventSetClaimedRequest request) const {
-    return MakeCompletionRequestAsync<Response::TeamResponse>(
-        Endpoints().TeamCoopEventSetClaimedEp, std::move(request));
+    return MakeCompletionRequestAsync<Response::TeamResponse>(Endpoints().TeamCoopEventSetClaimedEp,
+                                                              std::move(request));
 }
 
 Task<std::optional<CoopResponse::TeamCoopEventResponse>> TeamOps::CheckTeamCoopEventRewardsAsync(
@@ -243,8 +243,8 @@ Task<std::optional<WarResponse::TeamWarRankingResponse>> TeamOps::GetWarRankingA
 
 Task<std::optional<WarResponse::TeamWarRankingResponse>> TeamOps::GetWarPhaseRankingAsync(
     WarRequest::TeamWarPhaseRankingRequest request) const {
-    return MakeRequestAsync<WarResponse::TeamWarRankingResponse>(
-        Endpoints().TeamWarPhaseRankingEp, std::move(request));
+    return MakeRequestAsync<WarResponse::TeamWarRankingResponse>(Endpoints().TeamWarPhaseRankingEp,
+                                                                 std::move(request));
 }
 
 Task<void> TeamOps::AddWarScoreAsync(WarRequest::TeamWarAddScoreRequest request) const {

@@ -43,14 +43,14 @@ public:
         Model::Request::DemoteMemberRequest request) const;
     Engine::Async::Task<std::optional<Model::Response::TeamResponse>> KickMemberAsync(
         Model::Request::KickMemberRequest request) const;
-    Engine::Async::Task<std::optional<Model::Response::JoinRequestsResponse>>
-    GetJoinRequestsAsync(Model::Request::JoinRequestsRequest request) const;
+    Engine::Async::Task<std::optional<Model::Response::JoinRequestsResponse>> GetJoinRequestsAsync(
+        Model::Request::JoinRequestsRequest request) const;
     Engine::Async::Task<std::optional<Model::PlayerJoinRequestsResponse>>
     GetPlayerJoinRequestsAsync(Model::Request::PlayerJoinRequestsRequest request) const;
-    Engine::Async::Task<void> AcceptJoinRequestAsync(Model::Request::AcceptJoinRequest request)
-        const;
-    Engine::Async::Task<void> RejectJoinRequestAsync(Model::Request::RejectJoinRequest request)
-        const;
+    Engine::Async::Task<void> AcceptJoinRequestAsync(
+        Model::Request::AcceptJoinRequest request) const;
+    Engine::Async::Task<void> RejectJoinRequestAsync(
+        Model::Request::RejectJoinRequest request) const;
     Engine::Async::Task<void> IncrementStat(Model::Request::IncrementStatRequest request) const;
     Engine::Async::Task<void> UpdateTeamStat(Model::Request::UpdateStatRequest request) const;
     Engine::Async::Task<void> UpdatePlayerStat(Model::Request::UpdateStatRequest request) const;
@@ -68,14 +68,14 @@ public:
     Engine::Async::Task<std::optional<CoopEvent::Model::Response::TeamCoopEventResponse>>
     CheckTeamCoopEventRewardsAsync(
         CoopEvent::Model::Request::TeamCoopEventCheckRewardsRequest request) const;
-    Engine::Async::Task<std::optional<War::Model::Response::TeamWarStateResponse>>
-    GetWarStateAsync(War::Model::Request::TeamWarRequest request) const;
+    Engine::Async::Task<std::optional<War::Model::Response::TeamWarStateResponse>> GetWarStateAsync(
+        War::Model::Request::TeamWarRequest request) const;
     Engine::Async::Task<std::optional<War::Model::Response::TeamWarRankingResponse>>
     GetWarRankingAsync(War::Model::Request::TeamWarRankingRequest request) const;
     Engine::Async::Task<std::optional<War::Model::Response::TeamWarRankingResponse>>
     GetWarPhaseRankingAsync(War::Model::Request::TeamWarPhaseRankingRequest request) const;
-    Engine::Async::Task<void> AddWarScoreAsync(War::Model::Request::TeamWarAddScoreRequest request)
-        const;
+    Engine::Async::Task<void> AddWarScoreAsync(
+        War::Model::Request::TeamWarAddScoreRequest request) const;
 
     // An unsigned GET of the API host's root with the remote "team_health_check_timeout" (5 s).
     // True when it answered; every problem (logged under "TEAM") gives false, never a failure.

@@ -178,8 +178,8 @@ TeamService::Task<std::string> TeamService::GetMyTeamIdAsync() {
             co_return *player->team->TeamId;
         co_return std::string();
     } catch (const std::exception& e) {
-        KestruneSDK::KestruneLog::LogError(Tag, std::string("Error getting my team ID: ") +
-                                                    e.what());
+        KestruneSDK::KestruneLog::LogError(Tag,
+                                           std::string("Error getting my team ID: ") + e.what());
     }
     co_return std::string();
 }
@@ -188,8 +188,8 @@ TeamService::Task<Response::TeamsListResponse> TeamService::GetTeamsAsync(
     std::optional<std::string> searchTerm) {
     return Guarded<std::optional<Response::TeamsListResponse>, Response::TeamsListResponse>(
         [searchTerm] { return TeamApi::Instance().ListTeamsAsync(searchTerm); },
-        OrEmpty<Response::TeamsListResponse>, "Error getting teams: ",
-        "Failed to retrieve teams list", TeamFailures::Wrap);
+        OrEmpty<Response::TeamsListResponse>,
+        "Error getting teams: ", "Failed to retrieve teams list", TeamFailures::Wrap);
 }
 
 TeamService::Task<std::optional<Response::TeamResponse>> TeamService::GetTeamAsync(
@@ -230,9 +230,9 @@ TeamService::Task<Response::TeamResponse> TeamService::JoinTeamAsync(
 
 TeamService::Task<void> TeamService::LeaveTeamAsync() {
     using Answer = std::optional<Response::TeamResponse>;
-    return Guarded<Answer, void>([] { return TeamApi::Instance().LeaveTeamAsync(); },
-                                 [](Answer) { OnDispose().Invoke(); }, "Error leaving team: ",
-                                 "Failed to leave team", TeamFailures::Wrap);
+    return Guarded<Answer, void>(
+        [] { return TeamApi::Instance().LeaveTeamAsync(); }, [](Answer) { OnDispose().Invoke(); },
+        "Error leaving team: ", "Failed to leave team", TeamFailures::Wrap);
 }
 
 TeamService::Task<std::optional<Response::TeamResponse>> TeamService::UpdateTeamAsync(
@@ -315,9 +315,9 @@ TeamService::Task<void> TeamService::RejectJoinRequestAsync(
 
 TeamService::Task<void> TeamService::IncrementStatAsync(int32_t incrementValue,
                                                         std::optional<std::string> statId) {
-    return GuardedVoid(
-        [=] { return TeamApi::Instance().IncrementStat(incrementValue, statId); }, nullptr,
-        "Error incrementing objective: ", "Failed to increment objective", TeamFailures::Pass);
+    return GuardedVoid([=] { return TeamApi::Instance().IncrementStat(incrementValue, statId); },
+                       nullptr, "Error incrementing objective: ", "Failed to increment objective",
+                       TeamFailures::Pass);
 }
 
 TeamService::Task<void> TeamService::UpdateTeamStatAsync(std::optional<std::string> statMetaId,
@@ -358,8 +358,8 @@ TeamService::Task<bool> TeamService::IsServerHealthyAsync() {
     try {
         co_return co_await TeamApi::Instance().IsServerHealthyAsync();
     } catch (const std::exception& e) {
-        KestruneSDK::KestruneLog::LogError(Tag, std::string("Error checking server health: ") +
-                                                    e.what());
+        KestruneSDK::KestruneLog::LogError(
+            Tag, std::string("Error checking server health: ") + e.what());
     }
     co_return false;
 }

@@ -30,8 +30,9 @@ class TeamMember;
 // layer's own (server error code, status and body intact), otherwise a new one whose message
 // says what failed and whose inner exception is the cause. GetMyTeamIdAsync and
 // IsServerHealthyAsync never fail. It is also the hub of the six team events, raised by the team
-// chat and by join and leave. Events belong to the run context; handlers may be added and
-// removed from any thread, everything else runs on the main thread.
+// chat and by join and leave. Events belong to the run context: take an event on the main
+// thread; its handlers may then be added and removed from any thread. Everything else runs on
+// the main thread.
 class TeamService final {
 public:
     using Player = KestruneSocial::Model::Player;
@@ -69,16 +70,16 @@ public:
     static Task<std::optional<Model::Response::TeamResponse>> GetTeamAsync(
         std::optional<std::string> teamId);
     static Task<std::optional<Model::Response::TeamResponse>> CreateTeamAsync(
-        std::optional<std::string> name, int32_t capacity, int32_t requiredLevel,
-        int32_t teamType, int32_t badge, std::optional<std::string> description);
+        std::optional<std::string> name, int32_t capacity, int32_t requiredLevel, int32_t teamType,
+        int32_t badge, std::optional<std::string> description);
     // Raises OnTeamJoined when the team is open (a closed one only takes the request). An
     // empty answer is a failure.
     static Task<Model::Response::TeamResponse> JoinTeamAsync(std::optional<std::string> teamId);
     // Raises OnDispose once the server took it.
     static Task<void> LeaveTeamAsync();
     static Task<std::optional<Model::Response::TeamResponse>> UpdateTeamAsync(
-        std::optional<std::string> name, int32_t capacity, int32_t requiredLevel,
-        int32_t teamType, std::optional<std::string> description, int32_t badge);
+        std::optional<std::string> name, int32_t capacity, int32_t requiredLevel, int32_t teamType,
+        std::optional<std::string> description, int32_t badge);
     static Task<void> PromoteMemberAsync(std::optional<std::string> targetSocialId);
     static Task<void> DemoteMemberAsync(std::optional<std::string> targetSocialId);
     static Task<void> KickMemberAsync(std::optional<std::string> targetSocialId);

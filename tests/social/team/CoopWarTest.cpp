@@ -101,7 +101,7 @@ TEST(TeamWar, StateAndRankingAreReadFromTheirEnvelopes) {
 
 TEST(TeamWar, FinishedMeansAnyOutcomeButUnfinished) {
     const std::pair<std::optional<std::string>, bool> cases[] = {
-        {std::nullopt, false}, {"", false}, {"unfinished", false},
+        {std::nullopt, false}, {"", false},   {"unfinished", false},
         {"Unfinished", true},  {"won", true}, {"draw", true},
     };
     for (const auto& [outcome, finished] : cases) {

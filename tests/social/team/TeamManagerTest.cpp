@@ -158,9 +158,8 @@ TEST(TeamManager, RelaysFiveServiceEventsButNotTheDisposeSignal) {
 
     std::vector<std::string> calls;
     std::vector<const Left*> seen;
-    TeamManager::OnMemberLeft().Subscribe([&](TeamService::MemberLeftMessagePtr m) {
-        seen.push_back(m.get());
-    });
+    TeamManager::OnMemberLeft().Subscribe(
+        [&](TeamService::MemberLeftMessagePtr m) { seen.push_back(m.get()); });
     TeamManager::OnPlayerKicked().Subscribe([&] { calls.push_back("kicked"); });
     TeamManager::OnTeamJoined().Subscribe([&] { calls.push_back("joined"); });
     // Many uses of the facade still relay each event once.

@@ -141,13 +141,17 @@ TEST(TeamObjects, AMemberTakesItsProfileFromThePlayerInfo) {
 
 TEST(TeamObjects, MembershipCountsOnlyRealRolesAndStatsOnlyRunningObjectives) {
     SocialTest::Run run;
-    TeamTest::SignIn(run);
     Team team;
+    team.members.push_back(TeamMember::FromServerModel(Record("", 1)));
+    team.members.back().id.reset();
+    EXPECT_FALSE(team.IsMember()) << "without a current player nobody is the player";
+    team.members.clear();
+    TeamTest::SignIn(run);
     EXPECT_FALSE(team.IsMember());
     EXPECT_TRUE(team.GetTeamMembers().empty());
     for (int role = 0; role <= 3; ++role) {
-        team.members.push_back(
-            TeamMember::FromServerModel(Record(role == 0 ? "me" : "m" + std::to_string(role), role)));
+        team.members.push_back(TeamMember::FromServerModel(
+            Record(role == 0 ? "me" : "m" + std::to_string(role), role)));
     }
     EXPECT_EQ(Ids(team.GetTeamMembers()), "m1 m2 m3 ");
     EXPECT_FALSE(team.IsMember()) << "the current player has only asked to join";

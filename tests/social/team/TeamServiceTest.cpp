@@ -70,20 +70,20 @@ TEST(TeamService, EveryOtherFailureIsLoggedAndWrappedWithItsOwnText) {
     };
     auto drop = [](auto task) -> Engine::Async::Task<void> { co_await task; };
     const std::vector<Case> cases = {
-        {[&] { return drop(TeamService::GetPlayerAsync()); }, "Error getting my team: ",
-         "Failed to retrieve team information"},
-        {[&] { return drop(TeamService::GetTeamsAsync("x")); }, "Error getting teams: ",
-         "Failed to retrieve teams list"},
-        {[&] { return drop(TeamService::JoinTeamAsync("t9")); }, "Error joining team t9: ",
-         "Failed to join team t9"},
-        {[] { return TeamService::LeaveTeamAsync(); }, "Error leaving team: ",
-         "Failed to leave team"},
-        {[] { return TeamService::PromoteMemberAsync("p"); }, "Error promoting member: ",
-         "Failed to promote team member"},
-        {[] { return TeamService::DemoteMemberAsync("p"); }, "Error demoting member: ",
-         "Failed to demote team member"},
-        {[] { return TeamService::KickMemberAsync("p"); }, "Error kicking member: ",
-         "Failed to kick team member"},
+        {[&] { return drop(TeamService::GetPlayerAsync()); },
+         "Error getting my team: ", "Failed to retrieve team information"},
+        {[&] { return drop(TeamService::GetTeamsAsync("x")); },
+         "Error getting teams: ", "Failed to retrieve teams list"},
+        {[&] { return drop(TeamService::JoinTeamAsync("t9")); },
+         "Error joining team t9: ", "Failed to join team t9"},
+        {[] { return TeamService::LeaveTeamAsync(); },
+         "Error leaving team: ", "Failed to leave team"},
+        {[] { return TeamService::PromoteMemberAsync("p"); },
+         "Error promoting member: ", "Failed to promote team member"},
+        {[] { return TeamService::DemoteMemberAsync("p"); },
+         "Error demoting member: ", "Failed to demote team member"},
+        {[] { return TeamService::KickMemberAsync("p"); },
+         "Error kicking member: ", "Failed to kick team member"},
         {[&] { return drop(TeamService::GetJoinRequestsAsync()); },
          "Error getting join requests: ", "Failed to get team join requests"},
         {[&] { return drop(TeamService::GetPlayerJoinRequestsAsync()); },
@@ -123,7 +123,8 @@ TEST(TeamService, ListsAndLookupsShapeTheAnswer) {
     auto mine = TeamService::GetPlayerJoinRequestsAsync();
     run.Answer(200, "[]");
     auto noRequests = TeamService::GetJoinRequestsAsync();
-    run.Answer(200, R"([{"social_id":"r1","player_info":{"player_name":"Ro"}},{"social_id":"r2"}])");
+    run.Answer(200,
+               R"([{"social_id":"r1","player_info":{"player_name":"Ro"}},{"social_id":"r2"}])");
     auto badRequest = TeamService::GetJoinRequestsAsync();
     run.Answer(200);
     auto noJoinList = TeamService::GetJoinRequestsAsync();
@@ -224,9 +225,8 @@ TEST(TeamService, MessageEventsNeedAMessageAndReachHandlersInOrder) {
         calls.push_back("first");
         seen.push_back(m.get());
     });
-    TeamService::OnMemberLeft().Subscribe([&](TeamService::MemberLeftMessagePtr) {
-        calls.push_back("second");
-    });
+    TeamService::OnMemberLeft().Subscribe(
+        [&](TeamService::MemberLeftMessagePtr) { calls.push_back("second"); });
     TeamService::TriggerMemberLeft(nullptr);
     EXPECT_TRUE(calls.empty());
     TeamService::TriggerMemberLeft(message);
