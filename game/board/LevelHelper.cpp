@@ -112,6 +112,8 @@ void LevelHelper::OnStart() {
     score->GetLevelSavedValues();
     RebuildGears(inEvent);
 
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->gearsToCalculateIncome = gearsToCalculateIncome;
     if (LevelManager* levels = LevelManager::Instance())
         levels->timerParent = timerParent;
     RestoreMultiplierLines(inEvent);
@@ -119,6 +121,7 @@ void LevelHelper::OnStart() {
         ui->UpdateIncrementals();
         ui->ChangeButtonsActivities();
         ui->ChangeActivityOfNextLevelButton(false);
+        StartRoutine(ui->AssignIncomeTextValueFirst());
     }
     ReAssignLockedThings();
 

@@ -1,57 +1,275 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/ui/Sprite.h"
 
-namespace Engine::UI {
+namespace Engine {
+class Animator;
+class ParticleSystem;
+namespace UI {
+class Button;
+class Image;
+class RectTransform;
 class Text;
+class Toggle;
+}  // namespace UI
+}  // namespace Engine
+
+namespace Rotamint {
+class MainGear;
+namespace Managers {
+class ScoreManager;
 }
+}  // namespace Rotamint
 
 namespace Rotamint::UI {
 
-// The screen manager, a scene singleton: the economy changes its numbers and then calls these
-// refresh operations, which recompute what the HUD shows from ScoreManager, ABManager and the
-// board. The operations are virtual so that a layout (or a test) can take them over.
-// Main thread only.
+// The screen manager, a scene singleton of the game scene: it brings up the HUD (which buttons
+// a new or a returning player sees), keeps the counters, prices and button states in step with
+// the economy, which calls its refresh operations after each change, and opens and closes the
+// panels. Widgets built with other screens (the live-event and mini-games buttons, the gear
+// buttons, the missions' countdown) are reached through their objects and the no-argument
+// operations they register by name, so this manager needs none of their types.
+// The refresh operations are virtual so that a test can take them over. Main thread only.
 class UIManager : public Engine::Component {
 public:
     static constexpr int32_t TutorialFinished = 7;
+    static constexpr int32_t MiniGameTutorialFinished = 5;
+
+    struct Keys {
+        static constexpr std::string_view TutorialPhase = "tutorialPhase";
+        static constexpr std::string_view PlayerName = "playerName";
+        static constexpr std::string_view OpenLevel = "openLevel";
+        static constexpr std::string_view IsNextButtonOpened = "isNextButtonOpened";
+        static constexpr std::string_view IsLiveEventShowed = "isLiveEventShowed";
+        static constexpr std::string_view ShowLiveEventRemainedTime = "showLiveEventRemainedTime";
+        static constexpr std::string_view IsLiveEventResetting = "isLiveEventResetting";
+        static constexpr std::string_view IsLiveEventOpened = "isLiveEventOpened";
+        static constexpr std::string_view IsIncomeOfferShowed = "isIncomeOfferShowed";
+        static constexpr std::string_view IncomeTimer = "incomeTimer";
+        static constexpr std::string_view IsAutoClickerOfferShowed = "isAutoClickerOfferShowed";
+        static constexpr std::string_view AutoClickerTimer = "autoClickerTimer";
+        static constexpr std::string_view MiniGameTutorialPhase = "miniGameTutorialPhase";
+        static constexpr std::string_view IsMiniGamesButtonShowed = "isMiniGamesButtonShowed";
+        static constexpr std::string_view MiniGamesButtonRemainedTime =
+            "miniGamesButtonRemainedTime";
+        static constexpr std::string_view IsRemoveAdsOfferShowed = "isRemoveAdsOfferShowed";
+        static constexpr std::string_view RemoveAdsRemainedTime = "removeAdsRemainedTime";
+        static constexpr std::string_view IsStoreButtonOpened = "isStoreButtonOpened";
+        // The player level and the play-time counter of the ad pacing manager.
+        static constexpr std::string_view KestruneLevel = "kestruneLevel";
+        static constexpr std::string_view CurrentTime = "currentTime";
+        static constexpr std::string_view IncomeLastSec = "incomeLastSec";
+        static constexpr std::string_view IncomeLastSecLv = "incomeLastSecLv";  // + map number
+        static constexpr std::string_view IncomeLastSecLiveEventLv = "incomeLastSecLiveEventLv";
+    };
+
+    static constexpr std::string_view DefaultPlayerName = "YOU";
+    // Anchored positions of the HUD button column: clear of the banner, and lowered once the
+    // banner is gone or the extra slots are shown.
+    static constexpr Engine::Vector2 ButtonsParentRaised{0, 355};
+    static constexpr Engine::Vector2 ButtonsParentLowered{0, 147};
+    static constexpr float ButtonsParentSlideTime = 0.5f;
+    // The leaderboard slides sideways: 0 in view, far right away.
+    static constexpr float LeaderBoardAwayX = 10000;
+    static constexpr float LeaderBoardRowHeight = 233;
+    static constexpr float LeaderBoardRowOffset = 334;
+    // What the live-event pop-up counts down with when the event is almost over.
+    static constexpr std::string_view LiveEventAlmostFinishingText =
+        "The event will end in a short time and your progress will be gone. Finish missions "
+        "before the event ends!";
 
     static UIManager* Instance();
 
-    // An amount shortened by the highest power of a thousand it reaches (below 1000 it is
-    // written whole) with one decimal, rounded half away from zero: 1500 is "1.5K", 999960
-    // "1000.0K" (the suffix follows the unrounded amount), 1e60 "1000.0Oc". Culture-free.
-    static std::string MoneyFormat(double amount);
+    // ---- Number formats ------------------------------------------------------------------
+    // Thresholds 10^(3(i+1)) and their case-sensitive suffixes ("q" 10^15, "Q" 10^18).
+    static constexpr std::array<double, 19> keys = {1e3,  1e6,  1e9,  1e12, 1e15, 1e18, 1e21,
+                                                    1e24, 1e27, 1e30, 1e33, 1e36, 1e39, 1e42,
+                                                    1e45, 1e48, 1e51, 1e54, 1e57};
+    static constexpr std::array<std::string_view, 19> values = {
+        "K", "M", "B", "T", "q", "Q", "s", "S", "O", "N", "D", "U", "Du", "Tr", "Qt", "Qd", "Sd",
+        "St", "Oc"};
 
-    // The first-run tutorial's step, 0 to 6 while it runs, 7 once finished; saved under
-    // "tutorialPhase".
-    int32_t tutorialPhase = 0;
-    Engine::Ref<Engine::Object> homeTabPopUp;      // scene data: the home popup
-    Engine::Ref<Engine::Object> removeGearPopUp;   // scene data: the trash bin's confirmation
-    Engine::Ref<Engine::UI::Text> clickText;       // scene data: the tutorial's tap counter
+    // An amount shortened by the highest power of a thousand it reaches (below 1000, negatives
+    // included, it is written whole), the suffix chosen from the unrounded amount: 999960 is
+    // "1000.0K". Fixed forms round half away from zero on the 15-significant-digit decimal
+    // form. Culture-free.
+    static std::string MoneyFormat(double amount);                      // one decimal: 1.5K
+    static std::string MoneyNoDecimalEvenBiggerNumbers(double amount);  // none: 2K
+    static std::string MoneyNoDecimal(double amount);  // general form: 1.234567M, 500
 
-    virtual void UpdateMoneyText() {}
-    virtual void UpdateBlueDiamondMoneyText() {}
-    virtual void UpdateTicketText() {}
-    virtual void UpdateTokenText() {}
-    virtual void UpdateIncrementals() {}
-    virtual void ChangeButtonsActivities() {}
-    virtual void ChangeActivityOfNextLevelButton(bool isLiveEvent) {}
-    virtual void AssignIncomeTextValue() {}
-    virtual void AssignUIAccordingToLevel(int32_t level) {}
-    virtual void AssignToggleValues() {}
-    virtual void BackUpGearLevels() {}
+    // ---- Life cycle -----------------------------------------------------------------------
+    double maxMoney = 1e60;  // a price at or above it is out of reach; remote value on wake
+    float popUpWaitTime = 2;
+    float bannerCheckWaitTime = 0.1f;
+    float menuCloseTime = 0.45f;  // every menu's closing animation
+    float tutorialWaitTime = 2;
+
+    int32_t tutorialPhase = 0;  // first-run tutorial step, 0 to 6 while it runs, 7 finished
+    std::string playerName = std::string(DefaultPlayerName);
+    Engine::Ref<Managers::ScoreManager> scoreManager;
+    int32_t miniGameTutorialPhase = 0;  // 5 finished
+    int32_t showLiveEventRemainedTime = 0, miniGamesButtonRemainedTime = 0,
+            removeAdsRemainedTime = 0;  // seconds left on three clocks
+
+    // The upgrade menu in use, chosen on start from its two layouts.
+    Engine::Ref<Engine::Object> upMenu;
+    Engine::Ref<Engine::Animator> upMenuAnimator;
+    Engine::Ref<Engine::Object> upMenuCloseGO;
+    Engine::Ref<Engine::Object> upMenuNormal, upMenuNormalCloseGO, upMenuAB, upMenuABCloseGO;
+    Engine::Ref<Engine::Animator> upMenuAnimatorNormal, upMenuAnimatorAB;
+    // The normal layout borrows these three rows of the extended one.
+    Engine::Ref<Engine::Object> incomeABParent, gearSpeedABParent, offlineEarningABParent;
+    Engine::Ref<Engine::Object> incomeChildABParent, gearSpeedChildABParent,
+        offlineEarningChildABParent;
+
+    Engine::Ref<Engine::Object> autoClickerOfferPopUp, incomeOfferPopUp;
+    Engine::Ref<Engine::Object> banner, bannerCloseIcon, noAdsButton;
+    Engine::Ref<Engine::Object> moneyParent, blueDiamondParent, achievementButton, upButton;
+    Engine::Ref<Engine::UI::RectTransform> buttonsParent;
+    Engine::Ref<Engine::Object> extraSlotsPlusObject, extraSlotsMinusObject;
+    Engine::Ref<Engine::Object> firstLevelButton, storeButton, homeButtonInPlaceOfStore,
+        homeButton, leaderBoardButton, liveEventButton, trashBinParent, miniGamesButton;
+    Engine::Ref<Engine::UI::Text> tutorialStepCounter;
+    Engine::Ref<Engine::Object> freeGearButton;
+    std::vector<Engine::Ref<Engine::Object>> skipItSubscriptionOffersOnStore;
+
+    // Sets Instance to this object, or destroys this object when another instance lives.
+    void MakeSingleton();
+    // Hides the banner, its close icon and the no-ads button once remove-ads is bought.
+    void CheckBanner();
+    void AssignButtonsParentPosition();
+
+    // ---- HUD counters and button states ---------------------------------------------------
+    Engine::Ref<Engine::UI::Text> moneyText, homeTabStoreTabMoneyText,
+        homeTabStoreTabMoneyTextHeader, homeTabMapTabMoneyText;
+    Engine::Ref<Engine::UI::Text> blueDiamondText;
+    Engine::Ref<Engine::UI::Text> ticketCountText, homeTabStoreTabSkipItText,
+        homeTabStoreTabSkipItTextHeader;
+    Engine::Ref<Engine::UI::Text> miniGamesTabTokenText, storeTabTokenText,
+        homeTabStoreTabTokenText, homeTabStoreTabTokenTextHeader, homeTabMiniGamesTabTokenText;
+    Engine::Ref<Engine::UI::Text> incomeText, gearCostText;
+
+    // One row per upgrade: buy button, price, the rewarded "free" button, the button's image
+    // and its reflection.
+    Engine::Ref<Engine::UI::Button> incomeButton, gearSpeedButton, offlineEarningButton,
+        luckButton, autoClickerButton, x2IncomeButton;
+    Engine::Ref<Engine::UI::Text> incomeCost, gearSpeedCost, offlineEarningCost, luckCost,
+        autoClickerCost, x2IncomeCost;
+    Engine::Ref<Engine::Object> incomeButtonFree, gearSpeedButtonFree, offlineEarningButtonFree,
+        luckButtonFree, autoClickerUpgradeButtonFree, x2IncomeUpgradeButtonFree;
+    Engine::Ref<Engine::UI::Image> incomeButtonImage, gearSpeedButtonImage,
+        offlineEarningButtonImage, luckButtonImage, autoClickerUpgradeButtonImage,
+        x2IncomeUpgradeButtonImage;
+    Engine::Ref<Engine::Object> incomeButtonReflection, gearSpeedButtonReflection,
+        offlineEarningButtonReflection, luckButtonReflection,
+        autoClickerUpgradeButtonReflection, x2IncomeUpgradeButtonReflection;
+    Engine::Sprite maxSprite;
+    Engine::Color menuMoneyPurchasableColor = Engine::Color::White();
+    Engine::Color menuMoneyDisabledColor = Engine::Color::White();
+
+    Engine::Ref<Engine::UI::Button> gearButton;
+    Engine::Ref<Engine::Object> nextLevelButton, fakeNextLevelButton;
+    Engine::Ref<Engine::UI::Button> nextLevelButtonComponent, prevLevelButtonComponent;
+    Engine::Ref<Engine::Object> autoClickerButtonGO, x2IncomeButtonGO;
+    // One main gear per map, in map order (entry i is map i + 1); the board hands them over.
+    std::vector<Engine::Ref<MainGear>> gearsToCalculateIncome;
+
+    virtual void UpdateMoneyText();
+    virtual void UpdateBlueDiamondMoneyText();
+    virtual void UpdateTicketText();
+    virtual void UpdateTokenText();
+    virtual void UpdateIncrementals();
+    virtual void ChangeButtonsActivities();
+    virtual void ChangeActivityOfNextLevelButton(bool isLiveEvent);
+    virtual void ChangeVisibilityOfAutoClicker(bool value);
+    virtual void ChangeVisibilityOfx2Income(bool value);
+    // Income per second: saves the per-map figures the background and offline earnings read
+    // back, and writes the income text.
+    virtual void AssignIncomeTextValue();
+    // 0.3 s after it starts: rechecks which gears turn, then the income text. The board hosts it.
+    Engine::Routine AssignIncomeTextValueFirst();
+
+    // ---- Menus and panels -----------------------------------------------------------------
+    Engine::Ref<Engine::Object> storeGO, storeCloseGO;
+    Engine::Ref<Engine::Animator> storeAnimator;
+    std::vector<Engine::Ref<Engine::Object>> storeTabs;
+    Engine::Ref<Engine::Object> miniGamesGO, miniGamesCloseGO;
+    Engine::Ref<Engine::Animator> miniGamesAnimator;
+    Engine::Ref<Engine::Object> achievementMenu, achievementMenuCloseGO;
+    Engine::Ref<Engine::Animator> achievementMenuAnimator;
+    Engine::Ref<Engine::Object> achievementRemainedTime;  // "Opened", "Closed"
+    Engine::Ref<Engine::Object> liveEventMenu;
+    Engine::Ref<Engine::Object> liveEventButtonSc;  // "StartUpdating"
+    Engine::Ref<Engine::Object> liveEventPopUpSc;
+    Engine::Ref<Engine::Object> homeTabPopUp, objectToCloseInHomeTab, canvasGameplay;
+    Engine::Ref<Engine::Object> speedBarSc;
+    Engine::Ref<Engine::Object> previousLevelButtonSc;
+    Engine::Ref<Engine::Object> nextLevelButtonSc;  // "UpdateButton"
+    Engine::Ref<Engine::Object> leaderBoardParent, leaderBoardContent;
+    Engine::Ref<Engine::UI::Text> leaderBoardButtonRankText;
+    Engine::Ref<Engine::Object> settingsParent;
+    Engine::Ref<Engine::UI::Toggle> audioToggle, vibrationToggle;
+    Engine::Ref<Engine::Object> changeNamePopUp;
+    Engine::Ref<Engine::UI::Text> changeNameTabPlayerName;
+    Engine::Ref<Engine::Object> removeGearPopUp;  // the trash bin's confirmation
+    Engine::Ref<Engine::UI::Text> clickText;      // the tutorial's tap counter
+    std::vector<Engine::Ref<Engine::Object>> homeButtonExclamationMarks;
+    Engine::Ref<Engine::Object> gearButtonSc, freeGearButtonSc;  // "SaveLevel"
+
+    // Toggles: the one press opens a closed panel and closes an open one. Opening raises the
+    // menu flag, closing hands its release to the map manager; animated panels hide their close
+    // control at once and themselves menuCloseTime later.
+    void ChangeActivityOfStore();
+    void ChangeActivityOfMiniGamesTab();
+    void ChangeActivityOfMiniGamesTabSuddenly();
+    void ChangeUpAchievementMenuActivity();
+    void ChangeActivityOfLiveEventMenu();
+    virtual void OpenLiveEventMenu();
+    virtual void ChangeActivitiyOfLiveEventAlmostFinishingPopUp();
+    void ChangeVisibilityOfSettings();
+    void ChangeVisibilityOfLeaderBoard();
+    // True when the home pop-up has just opened.
+    bool ChangeActivityOfHomePopUp();
+    // The same without the result, for buttons bound in scene data.
+    void ToggleHomePopUp() { ChangeActivityOfHomePopUp(); }
+    void ChangeStoreTab(int32_t index);
+    void OpenStore();
+    void UpdatePlayerRankOnLeaderBoardRankButton(int32_t value);
+    virtual void AssignToggleValues();
+    void ChangeActivityOfChangeNamePopUp(bool value);
+    void ChangeActivityOfRemoveGearPopUp(bool value);
+    virtual void AssignUIAccordingToLevel(int32_t level);
+    virtual void BackUpGearLevels();
+    void ChangeVisibilityOfHomeButtonExclamationMarks(bool value);
+    // The extra-slot slide of the button column.
+    void AssignButtonsParentPositionsInTime(bool isOpen);
+    // Hides the particle system's object one second after it starts.
+    Engine::Routine StopParticleInTime(Engine::ParticleSystem* particle);
+
+    // The shared close of the animated panels: the animator plays `state` from its start, and
+    // after menuCloseTime the panel hides and the menu flag is released. With
+    // `toggleAnimator` the animator runs only for the close.
+    Engine::Routine CloseMenuInTime(Engine::Ref<Engine::Object> panel,
+                                    Engine::Ref<Engine::Animator> animator, std::string state,
+                                    bool toggleAnimator);
+
+    // ---- Operations of the screens built elsewhere ---------------------------------------
+    // Tutorial, upgrade menu, gear offer, extra slots, offline earnings, bundles, timed
+    // buttons, offer countdowns and banner: each does nothing until its screen fills it in.
+    virtual Engine::Routine StartTutorialPhase() { co_return; }
+    virtual void IncreaseTutorialPhaseValue();
     virtual void GearOfferPopUpOpen(int32_t level) {}
     virtual void OpenExtraSlotsPopUp() {}
-
-    // The price ceiling of every upgrade and boost; the remote maximumCostToBuyAnUpgrade
-    // replaces it at wake.
-    double maxMoney = 1e60;
-
-    // After an upgrade step: the upgrade menu's rows for each upgrade and the level texts.
     virtual void BoughtIncome() {}
     virtual void BoughtGearSpeed() {}
     virtual void BoughtOfflineEarning() {}
@@ -59,29 +277,36 @@ public:
     virtual void BoughtAutoClicker() {}
     virtual void Boughtx2Income() {}
     virtual void ChangeMenuLevels() {}
-
-    // The boosts' HUD buttons, hidden while their boost runs.
-    virtual void ChangeVisibilityOfx2Income(bool value) {}
-    virtual void ChangeVisibilityOfAutoClicker(bool value) {}
     virtual void StartOfflineEarningPopUp() {}
-
-    // The wall-clock timers' calls: the bundle cards in the store, the second bundle's start,
-    // the live event's end and its almost-over popup.
     virtual void ChangeVisibilityOfBundleOnStore(bool value) {}
     virtual void ChangeVisibilityOfBundle2OnStore(bool value) {}
     virtual void Bundle2Start() {}
-    virtual void OpenLiveEventMenu() {}
+    virtual Engine::Routine OpenNextLevelButtonInTime(float time) { co_return; }
+    virtual Engine::Routine OpenStoreButtonInTime(float time) { co_return; }
+    virtual Engine::Routine ShowMiniGamesButtonInTime() { co_return; }
+    virtual Engine::Routine ShowLiveEventButtonInTime() { co_return; }
+    virtual Engine::Routine OpenLiveEventButtonInTime() { co_return; }
     virtual void StartResettingLiveEvent() {}
-    virtual void ChangeActivitiyOfLiveEventAlmostFinishingPopUp() {}
-
-    // Advances the tutorial one step (nothing past the end), reports and saves it.
-    virtual void IncreaseTutorialPhaseValue();
-    void ChangeActivityOfRemoveGearPopUp(bool value);
+    virtual Engine::Routine ResetLiveEventButtonInTime() { co_return; }
+    virtual Engine::Routine OpenIncomeOfferFirst() { co_return; }
+    virtual Engine::Routine OpenAutoClickerOfferFirst() { co_return; }
+    virtual Engine::Routine ShowRemoveAdsInTime() { co_return; }
+    virtual Engine::Routine OpenRemoveAdsInTime() { co_return; }
+    virtual void StageCompletedPopUpOpen(std::function<void()> closeCallback) {}
+    virtual Engine::Routine AdsOffRoutine() { co_return; }
 
     static void Describe(Engine::Fields<UIManager>& f);
 
 protected:
     void OnWake() override;
+    void OnStart() override;
+
+private:
+    void StartFinishedTutorialHud();
+    void StartMiniGamesButton();
+    void ChooseUpgradeMenu();
+    void IncomeOnLiveEvent(const MainGear& first);
+    void IncomeOnClassicMap(int32_t map);
 };
 
 }  // namespace Rotamint::UI

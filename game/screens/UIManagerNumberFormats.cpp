@@ -1,73 +1,154 @@
 // The short-number formatters of the screen manager.
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "game/screens/UIManager.h"
 
 namespace Rotamint::UI {
 namespace {
 
-constexpr std::array<double, 19> Keys = {1e3,  1e6,  1e9,  1e12, 1e15, 1e18, 1e21,
-                                         1e24, 1e27, 1e30, 1e33, 1e36, 1e39, 1e42,
-                                         1e45, 1e48, 1e51, 1e54, 1e57};
-constexpr std::array<std::string_view, 19> Values = {"K",  "M",  "B",  "T",  "q",  "Q",  "s",
-                                                     "S",  "O",  "N",  "D",  "U",  "Du", "Tr",
-                                                     "Qt", "Qd", "Sd", "St", "Oc"};
 constexpr int SignificantDigits = 15;
 
-// Fixed-point text with `decimals` decimals, rounded half away from zero on the value's
-// 15-significant-digit decimal form (not on its binary value).
-std::string Fixed(double value, int decimals) {
+// A finite value as its first 15 significant digits, rounded on its binary value:
+// value = 0.digits x 10^scale. Both number forms work on these digits alone, so a value stored
+// as 1.4499999... but written 1.45 rounds as 1.45 does.
+struct Digits {
+    bool negative = false;
+    std::string digits;  // no trailing zeros; empty for zero
+    int scale = 0;
+};
+
+Digits ToDigits(double value) {
+    Digits d;
+    d.negative = std::signbit(value);
+    if (value == 0)
+        return d;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", SignificantDigits - 1, std::fabs(value));
+    // "d.dddddddddddddde+XX"
+    d.digits.push_back(text[0]);
+    d.digits.append(text + 2, SignificantDigits - 1);
+    d.scale = std::atoi(text + SignificantDigits + 2) + 1;
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+std::string NonFinite(double value) {
     if (std::isnan(value))
         return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
-    const bool negative = value < 0;
-    std::string digits = "0";
-    if (value != 0) {
-        const std::string e = fmt::format("{:.{}e}", std::fabs(value), SignificantDigits - 1);
-        const std::string mantissa = e.substr(0, 1) + e.substr(2, SignificantDigits - 1);
-        const int exponent = std::stoi(e.substr(e.find('e') + 1));
-        // value * 10^decimals = mantissa * 10^shift
-        const int shift = exponent - (SignificantDigits - 1) + decimals;
-        if (shift >= 0) {
-            digits = mantissa + std::string(static_cast<size_t>(shift), '0');
-        } else if (-shift <= SignificantDigits) {
-            const size_t kept = static_cast<size_t>(SignificantDigits + shift);
-            digits = kept > 0 ? mantissa.substr(0, kept) : "0";
-            if (mantissa[kept] >= '5') {
-                int i = static_cast<int>(digits.size()) - 1;
-                for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
-                    digits[static_cast<size_t>(i)] = '0';
-                if (i < 0)
-                    digits.insert(digits.begin(), '1');
-                else
-                    ++digits[static_cast<size_t>(i)];
+    return value > 0 ? "Infinity" : "-Infinity";
+}
+
+// Fixed point with `decimals` decimals, halves rounded away from zero on the 15-digit form.
+// A value that rounds to zero loses its sign.
+std::string Fixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    Digits d = ToDigits(value);
+    const int keep = d.scale + decimals;
+    if (keep < 0) {
+        d.digits.clear();
+    } else if (static_cast<size_t>(keep) < d.digits.size()) {
+        const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+        d.digits.resize(static_cast<size_t>(keep));
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
+                d.digits[static_cast<size_t>(i--)] = '0';
+            if (i < 0) {
+                d.digits.insert(d.digits.begin(), '1');
+                ++d.scale;
+            } else {
+                ++d.digits[static_cast<size_t>(i)];
             }
         }
-        const size_t first = digits.find_first_not_of('0');
-        digits = first == std::string::npos ? "0" : digits.substr(first);
     }
-    if (digits.size() <= static_cast<size_t>(decimals))
-        digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
-    std::string text = digits;
-    if (decimals > 0)
-        text.insert(text.size() - static_cast<size_t>(decimals), ".");
-    return negative && digits.find_first_not_of('0') != std::string::npos ? "-" + text : text;
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    auto digitAt = [&](int index) {
+        return index >= 0 && static_cast<size_t>(index) < d.digits.size()
+                   ? d.digits[static_cast<size_t>(index)]
+                   : '0';
+    };
+    std::string out;
+    if (d.negative && !d.digits.empty())
+        out.push_back('-');
+    if (d.scale <= 0)
+        out.push_back('0');
+    for (int i = 0; i < d.scale; ++i)
+        out.push_back(digitAt(i));
+    if (decimals > 0) {
+        out.push_back('.');
+        for (int k = 0; k < decimals; ++k)
+            out.push_back(digitAt(d.scale + k));
+    }
+    return out;
+}
+
+// The general form: up to 15 significant digits without trailing zeros, and an exponent
+// ("1E+15", "1.5E-05") once the decimal exponent reaches 15 or falls below -4.
+std::string General(double value) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    const Digits d = ToDigits(value);
+    if (d.digits.empty())
+        return "0";
+    std::string out;
+    if (d.negative)
+        out.push_back('-');
+    if (d.scale > SignificantDigits || d.scale < -3) {
+        out.push_back(d.digits[0]);
+        if (d.digits.size() > 1) {
+            out.push_back('.');
+            out.append(d.digits, 1);
+        }
+        const int exponent = d.scale - 1;
+        char text[16];
+        std::snprintf(text, sizeof text, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        return out + text;
+    }
+    if (d.scale <= 0)
+        return out + "0." + std::string(static_cast<size_t>(-d.scale), '0') + d.digits;
+    const size_t whole = static_cast<size_t>(d.scale);
+    out += d.digits.substr(0, whole);
+    if (d.digits.size() < whole)
+        out.append(whole - d.digits.size(), '0');
+    if (d.digits.size() > whole)
+        out += "." + d.digits.substr(whole);
+    return out;
+}
+
+// The suffix is chosen from the unrounded amount, so rounding may write 1000 before it; an
+// amount beyond the last key (or not a number) keeps dividing by it.
+template <typename Form>
+std::string Shorten(double amount, Form form) {
+    for (size_t i = 0; i < UIManager::keys.size(); ++i) {
+        if (amount < UIManager::keys[i]) {
+            if (i == 0)
+                return form(amount);
+            return form(amount / UIManager::keys[i - 1]) + std::string(UIManager::values[i - 1]);
+        }
+    }
+    return form(amount / UIManager::keys.back()) + std::string(UIManager::values.back());
 }
 
 }  // namespace
 
 std::string UIManager::MoneyFormat(double amount) {
-    for (size_t i = 0; i < Keys.size(); ++i) {
-        if (amount < Keys[i])
-            return i == 0 ? Fixed(amount, 1) : Fixed(amount / Keys[i - 1], 1) + std::string(Values[i - 1]);
-    }
-    return Fixed(amount / Keys.back(), 1) + std::string(Values.back());
+    return Shorten(amount, [](double v) { return Fixed(v, 1); });
+}
+
+std::string UIManager::MoneyNoDecimalEvenBiggerNumbers(double amount) {
+    return Shorten(amount, [](double v) { return Fixed(v, 0); });
+}
+
+std::string UIManager::MoneyNoDecimal(double amount) {
+    return Shorten(amount, General);
 }
 
 }  // namespace Rotamint::UI

@@ -235,6 +235,8 @@ TEST(SelectionManager, TheMergeEndReportsInTheOrderOfTheBookkeeping) {
     TestSupport::MissionLog missions;
     missions.Attach(*AchievementManager::Instance());
     const int merges = board.Score().totalMerge;
+    // Past the income text's first recheck of the turning gears, 0.3 s after the board started.
+    board.Rt().RunSeconds(0.4);
     TestSupport::Drag(board.Rt(), board.Point(PlaceAt(0)), board.Point(SlotAt(2)));
     missions.events.clear();
     board.hud->calls.clear();
