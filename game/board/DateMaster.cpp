@@ -10,6 +10,7 @@
 #include "game/board/BackupManager.h"
 #include "game/board/NumberText.h"
 #include "game/board/ScoreManager.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneLog.h"
 
@@ -487,6 +488,11 @@ void DateMaster::EventTimeUp() {
         }
         prefs.SetInt(K::IsLiveEventResetting, 1);
         prefs.SetInt(K::IsLiveEventOpened, 0);
+    }
+    // The HUD's live-event button shows the next countdown (unless the home menu holds it).
+    if (!ab->isMoveButtonsToHomeMenuOn) {
+        if (UI::UIManager* ui = Hud())
+            UI::CallWidget(ui->liveEventButtonSc, "StartUpdating");
     }
 }
 

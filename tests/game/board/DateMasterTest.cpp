@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Operations.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "game/board/ABManager.h"
@@ -26,6 +27,7 @@ using Rotamint::Managers::ScoreManager;
 namespace {
 
 constexpr DateTicks Second = Engine::DateTicksPerSecond;
+constexpr DateTicks Millis = Engine::DateTicksPerMillisecond;
 constexpr DateTicks Minute = 60 * Second;
 constexpr DateTicks Day = 1440 * Minute;
 // 2024-01-01 00:00 UTC.
@@ -63,6 +65,14 @@ protected:
     void OnWake() override { Engine::InstanceOf<Rotamint::UI::UIManager>() = this; }
     void OnStart() override {}
 };
+
+// The live-event button's clock, restarted by name.
+class ClockWidget final : public Engine::Component {
+public:
+    int restarts = 0;
+    void StartUpdating() { ++restarts; }
+};
+ENGINE_REGISTER_OPERATION(ClockWidget, "StartUpdating", &ClockWidget::StartUpdating);
 
 // One launch: the shipped splash (remote values and boot data), then a main scene of just the
 // screen recorder, the economy and the timers, woken in that order. `before` runs between the
@@ -331,6 +341,28 @@ TEST(DateMaster, AnEventOverAdvancesToTheNextAndStartsThePause) {
         EXPECT_EQ(prefs.GetInt("isLiveEventOpened"), 0);
         EXPECT_EQ(run.hud->Count(inEvent ? "OpenLiveEventMenu" : "StartResettingLiveEvent"), 1);
         EXPECT_EQ(run.hud->Count(inEvent ? "StartResettingLiveEvent" : "OpenLiveEventMenu"), 0);
+    }
+}
+
+TEST(DateMaster, AnEventEndingDuringPlayRestartsTheLiveEventButtonsClock) {
+    for (bool buttonsInHomeMenu : {false, true}) {
+        SCOPED_TRACE(buttonsInHomeMenu);
+        PreferenceStore prefs;
+        Launch run(prefs, NewYear,
+                   [&](ABManager& ab, BackupManager& backup, PreferenceStore& p, DateTicks now) {
+                       ab.isLiveEventOn = true;
+                       ab.isMoveButtonsToHomeMenuOn = buttonsInHomeMenu;
+                       backup.currentEventLevel = 0;
+                       ab.totalMinutesToRemoveLiveEventList[0] = 60;
+                       Stamp(p, "LAST_LIVE_EVENT_LOGIN_TIME", now - 60 * Minute + 1500 * Millis);
+                   });
+        Engine::Object& button = run.Rt().CreateObject("LiveEventButton");
+        ClockWidget& clock = button.AddComponent<ClockWidget>();
+        run.hud->liveEventButtonSc = &button;
+        EXPECT_FALSE(run.dates->isLiveEventTimeUp);
+        run.Rt().RunSeconds(2.1);
+        EXPECT_TRUE(run.dates->isLiveEventTimeUp);
+        EXPECT_EQ(clock.restarts, buttonsInHomeMenu ? 0 : 1);
     }
 }
 
