@@ -169,10 +169,12 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
                 const std::string message = MessageOf(receiveError);
                 if (IsWebSocketError(receiveError)) {
                     KestruneLog::Log(Tag, "WebSocket error: " + message);
-                    co_await HandleCloseAsync("WebSocket error: " + message);
+                    std::string reason = "WebSocket error: " + message;
+                    co_await HandleCloseAsync(std::move(reason));
                 } else {
                     KestruneLog::LogError(Tag, "Error during receive: " + message, false);
-                    co_await HandleCloseAsync("Error: " + message);
+                    std::string reason = "Error: " + message;
+                    co_await HandleCloseAsync(std::move(reason));
                 }
                 break;
             }
@@ -186,8 +188,10 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
                 const std::string status =
                     result.closeStatus ? CloseStatusName(*result.closeStatus) : std::string();
                 KestruneLog::Log(Tag, "Received close frame: " + status);
-                co_await HandleCloseAsync(result.closeStatus ? status
-                                                             : "Connection closed by server");
+                // Named, not a temporary of the awaited call: the compiler destroys
+                // temporaries of a conditional inside co_await twice.
+                std::string reason = result.closeStatus ? status : "Connection closed by server";
+                co_await HandleCloseAsync(std::move(reason));
                 break;
             }
             _messageBuffer.insert(_messageBuffer.end(), buffer.begin(),
@@ -215,7 +219,7 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
         }
     }
     if (IsCurrent(connection) && _webSocket->State() != ClientWebSocketState::Closed)
-        co_await HandleCloseAsync("Receive loop ended");
+        co_await HandleCloseAsync(std::string("Receive loop ended"));
 }
 
 Task<void> EngineWebSocketClient::HandleCloseAsync(std::string reason) {
