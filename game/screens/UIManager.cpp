@@ -283,7 +283,8 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
         "liveEventButton", &U::liveEventButton)("trashBinParent", &U::trashBinParent)(
         "miniGamesButton", &U::miniGamesButton)("tutorialStepCounter", &U::tutorialStepCounter)(
         "freeGearButton", &U::freeGearButton)("skipItSubscriptionOffersOnStore",
-                                              &U::skipItSubscriptionOffersOnStore);
+                                              &U::skipItSubscriptionOffersOnStore)(
+        "canvasGO", &U::canvasGO);
     // HUD counters and button states.
     f("moneyText", &U::moneyText)("homeTabStoreTabMoneyText", &U::homeTabStoreTabMoneyText)(
         "homeTabStoreTabMoneyTextHeader", &U::homeTabStoreTabMoneyTextHeader)(

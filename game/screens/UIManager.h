@@ -142,6 +142,7 @@ public:
     Engine::Ref<Engine::UI::Text> tutorialStepCounter;
     Engine::Ref<Engine::Object> freeGearButton;
     std::vector<Engine::Ref<Engine::Object>> skipItSubscriptionOffersOnStore;
+    Engine::Ref<Engine::Object> canvasGO;  // the HUD canvas
 
     // Sets Instance to this object, or destroys this object when another instance lives.
     void MakeSingleton();
@@ -293,6 +294,7 @@ public:
     virtual Engine::Routine ShowRemoveAdsInTime() { co_return; }
     virtual Engine::Routine OpenRemoveAdsInTime() { co_return; }
     virtual void StageCompletedPopUpOpen(std::function<void()> closeCallback) {}
+    virtual void OpenRemoveAds() {}
     virtual Engine::Routine AdsOffRoutine() { co_return; }
 
     static void Describe(Engine::Fields<UIManager>& f);

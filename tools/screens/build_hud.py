@@ -162,7 +162,7 @@ def hud():
         node("Banner", "banner", (0, -HEIGHT / 2 + 75), (1080, 150), children=[
             button("BannerCloseIcon", "bannerCloseIcon", "x", (500, 60), (60, 60))]),
     ], anchor=FULL)
-    return {"name": "HUD", "components": [rect((WIDTH, HEIGHT)), {"type": "Canvas"}],
+    return {"name": "HUD", "id": "canvasGO", "components": [rect((WIDTH, HEIGHT)), {"type": "Canvas"}],
             "children": [top_bar(), gameplay]}
 
 
@@ -321,7 +321,7 @@ def manager_fields():
         "storeCloseGO", "miniGamesGO", "miniGamesCloseGO", "achievementMenu",
         "achievementMenuCloseGO", "achievementRemainedTime", "liveEventMenu", "homeTabPopUp",
         "canvasGameplay", "leaderBoardParent", "leaderBoardContent", "settingsParent",
-        "changeNamePopUp", "removeGearPopUp"]
+        "changeNamePopUp", "removeGearPopUp", "canvasGO"]
     for name in objects:
         f[name] = ref(name)
     for row in ("income", "gearSpeed", "offlineEarning"):
