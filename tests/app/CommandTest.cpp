@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 
 #include "engine/PreferenceStore.h"
@@ -14,6 +15,21 @@ using Result = TestSupport::CommandResult;
 
 Result Rotamint(const std::string& args) {
     return TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " " + args);
+}
+
+// The run's informational log lines (the SDK's start-up chatter) share the output with
+// what the script prints; a script's own output is what is compared.
+std::string WithoutInfoLines(const std::string& out) {
+    std::string kept;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        if (out.compare(start, 7, "[info] ") != 0)
+            kept.append(out, start, end - start);
+        start = end;
+    }
+    return kept;
 }
 
 }  // namespace
@@ -41,7 +57,7 @@ TEST(Command, RunsAScriptAndKeepsTheSaveOnABadLine) {
     std::string good = dir.Write("good.txt", "# a comment\nwait 0.5\nframes 3\naway 60\npref kept\nscreen\nquit\nwait 100\n");
     Result r = Rotamint("run " + save + " --script " + good);
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(r.out, "kept: 7\n");
+    EXPECT_EQ(WithoutInfoLines(r.out), "kept: 7\n");
 
     struct Case {
         const char* script;

@@ -39,8 +39,11 @@ TEST(EconomyRun, AFreshInstallReachesTheMainSceneAndRemoteValuesReachTheSave) {
     EXPECT_EQ(Get(save, "incomeLevel2"), "0");
     EXPECT_EQ(Get(save, "isSceneUpdate"), "1");
     EXPECT_EQ(Get(save, LastSlotOfMap15), "24");
-    // Read with their defaults (4 money, 4 blue diamonds, 1 token); written at the first change.
-    for (const char* key : {"money", "blueDiamond", "token", "ticket", "offlineEarningLevel"}) {
+    // The background income of the other maps books its (zero) amount at start, which writes
+    // the balances unchanged; the rest keep their defaults unwritten until their first change.
+    EXPECT_EQ(Get(save, "money"), "4");
+    EXPECT_EQ(Get(save, "blueDiamond"), "4");
+    for (const char* key : {"token", "ticket", "offlineEarningLevel"}) {
         EXPECT_EQ(Get(save, key), "(none)") << key;
     }
     EXPECT_EQ(Get(save, "newOfflineEarningSystem"), "(none)");
