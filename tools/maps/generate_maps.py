@@ -4,8 +4,10 @@
 - one template per map in data/templates/LEVELS: the LevelHelper with its board slots, inventory
   places, main gears (with the tooth colliders that turn with them), big gears, locked areas,
   multiplier lines, trigger boxes and decor, in saved order;
-- the pooled gear and income-text templates (data/templates/POOL) and the records they use
-  (data/records/board.json: meshes, materials, the machine's click);
+- the pooled gear, income-text and coin templates (data/templates/POOL) and the records they
+  use (data/records/board.json: meshes, materials, the machine's click, animator controllers);
+- on every classic map its coin station, and on every map the auto-clicker's hand (see
+  coin_pieces.py);
 - in data/scenes/RuvuDudodEruri.json the pool definitions and the camera pose of every board;
 - in data/scenes/Splash.json the remote defaults that follow the maps (area prices, level
   requirements, placed-gear prices, map prices);
@@ -25,6 +27,8 @@ import json
 import math
 import os
 import sys
+
+import coin_pieces
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVELS = os.path.join(ROOT, "data", "templates", "LEVELS")
@@ -609,13 +613,22 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
         helper["level4LockedMainGears"] = lock4
     if lock5:
         helper["level5LockedMainGears"] = lock5
-    decor = []
+    decor, coin_station = [], []
     if classic:
-        decor = [{"name": "Piggy", "id": "piggy"}, {"name": "Cover", "id": "cover"}]
-        helper.update({"piggyParent": ref("piggy"), "coverParent": ref("cover")})
-        if map_number == 1:
-            decor.append({"name": "Machine", "id": "machine"})
-            helper["machineParent"] = ref("machine")
+        coin_station, decor, decor_fields, main_fields, line_fields = coin_pieces.station(
+            map_number, board.bounds(), board.places_y, board.mains, origin_x)
+        helper.update(decor_fields)
+        for main in mains:
+            next(c for c in main["components"] if c["type"] == "MainGear")["fields"].update(main_fields)
+        if line_fields:
+            # Map 1's first line is its coin line: the pipe hangs under it.
+            line = line_out[0]
+            pipe = line_fields["pipe"]
+            pipe["position"] = [r3(a - b) for a, b in zip(pipe["position"], line["position"])]
+            line["children"].append(pipe)
+            next(c for c in line["components"] if c["type"] == "MultiplierParent")["fields"][
+                "coinInstantiatePoint"] = line_fields["coinInstantiatePoint"]
+    helper["finger"] = ref("fingerCs")
 
     places = [emit_place(k, place_x[k], board.places_y, map_number) for k in range(3)]
     extra = {"name": "ExtraSlots", "id": "extraSlots", "active": False,
@@ -632,7 +645,9 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
                 {"name": "MultiplierLines", "children": line_out},
                 {"name": "TriggerBoxes", "children": box_out},
                 {"name": "Decor", "children": decor},
+                {"name": "CoinStation", "children": coin_station},
                 {"name": "Coins", "id": "coins"},
+                coin_pieces.finger(board.mains[0]),
                 {"name": "TimerParent", "id": "timerParent"},
                 {"name": "ClickSound", "id": "clickSound", "components": [
                     {"type": "AudioSource", "fields": {"clip": "MachineClick"}}]},
@@ -713,6 +728,22 @@ def income_sprite_template():
             {"type": "Text", "fields": {"text": "", "fontSize": 2, "alignment": 4, "raycastTarget": False}}]}]}]}
 
 
+def ticket_label_templates():
+    """The floating labels of a ticket spend: on the screen (pixels, under the HUD canvas) and
+    on the board (world units)."""
+    def label(name, fields, size):
+        return {"objects": [{
+            "name": name,
+            "components": [{"type": "RectTransform", "fields": {"sizeDelta": [size * 6, size]}},
+                           {"type": "TicketUsed", "fields": dict(fields, startColor=[1, 1, 1, 1])}],
+            "children": [{"name": "Text", "id": "text", "components": [
+                {"type": "RectTransform", "fields": {"sizeDelta": [size * 6, size]}},
+                {"type": "Text", "fields": {"text": "-1 TICKET", "fontSize": size, "alignment": 4,
+                                            "raycastTarget": False}}]}]}]}
+    return [("TicketUsed", label("TicketUsed", {"moneyText": ref("text")}, 40)),
+            ("TicketUsedInGame", label("TicketUsedInGame", {"moneyTextInGame": ref("text")}, 1))]
+
+
 def board_records():
     records = [{"type": "Mesh", "name": m, "fields": {}} for m in RECORD_NAMES["meshes"]]
     looks = [("GearPart1", [0.8, 0.8, 0.8, 1]), ("GearPart2", [0.7, 0.7, 0.75, 1]),
@@ -724,13 +755,17 @@ def board_records():
              ("LineFull", [1, 0.8, 0.2, 1]), ("LineEmpty", [0.5, 0.5, 0.55, 1])]
     records += [{"type": "Material", "name": n, "fields": {"color": c}} for n, c in looks]
     records.append({"type": "AudioClip", "name": "MachineClick", "fields": {"length": 0.12}})
+    records += coin_pieces.coin_records(colour)
     return {"records": records}
 
 
 POOLS = [
     {"tag": "outsideGear", "template": {"template": "POOL/OutsideGear"}, "size": 48, "returnTime": 0},
     {"tag": "incomeSprite", "template": {"template": "POOL/IncomeSprite"}, "size": 24, "returnTime": 0},
-]
+    {"tag": "ticketUsed", "template": {"template": "POOL/TicketUsed"}, "size": 2, "returnTime": 0},
+    {"tag": "ticketUsedInGame", "template": {"template": "POOL/TicketUsedInGame"}, "size": 2,
+     "returnTime": 0},
+] + coin_pieces.coin_pools()
 
 
 def update_main_scene(scene, poses):
@@ -750,6 +785,7 @@ def update_main_scene(scene, poses):
         scene["objects"].append({"name": "ObjectPool", "components": [
             {"type": "ObjectPool", "fields": pool}]})
     pool["pools"] = POOLS
+    coin_pieces.tag_ground(scene)
 
 
 # ---- Output ----------------------------------------------------------------------------------
@@ -807,6 +843,10 @@ def main():
     poses.append(min(event_poses, key=lambda p: p[0][2]))
     outputs[os.path.join(POOL, "OutsideGear.json")] = dump(gear_template())
     outputs[os.path.join(POOL, "IncomeSprite.json")] = dump(income_sprite_template())
+    for name, template in ticket_label_templates():
+        outputs[os.path.join(POOL, name + ".json")] = dump(template)
+    for name, template in coin_pieces.coin_templates():
+        outputs[os.path.join(POOL, name + ".json")] = dump(template)
     outputs[RECORDS] = dump(board_records())
     outputs[ORACLE] = dump(oracle)
 
