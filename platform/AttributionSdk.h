@@ -33,6 +33,8 @@ public:
     // The SDK's name for revenue that comes from the ad mediation SDK.
     virtual std::string MediationRevenueSource() const = 0;
     virtual void RequestAttributionId(std::function<void(const std::string&)> onId) = 0;
+    // The player's answer on sharing data with third parties (the CCPA popup).
+    virtual void SetThirdPartySharing(bool enabled) = 0;
 };
 
 }  // namespace Platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@ public:
     std::string MediationRevenueSource() const override { return "mediation"; }
     void RequestAttributionId(std::function<void(const std::string&)> onId) override;
     void SetAttributionId(std::string id);
+    void SetThirdPartySharing(bool enabled) override { thirdPartySharing = enabled; }
 
     std::vector<std::string> events;
     std::vector<AdRevenue> revenues;
     std::string attributionId;
     int idRequests = 0;
+    std::optional<bool> thirdPartySharing;
 
     ~HeadlessAttributionSdk() override;
 

@@ -21,7 +21,10 @@ public:
         impressions.emplace_back(revenue, std::string(currency));
     }
 
+    void LogAppEvent(std::string_view name) override { appEvents.emplace_back(name); }
+
     bool initialized = false;
+    std::vector<std::string> appEvents;
     std::vector<std::pair<float, std::string>> purchases;
     std::vector<std::pair<float, std::string>> impressions;
 };

@@ -13,6 +13,8 @@ public:
     virtual bool IsInitialized() const = 0;
     virtual void ReportPurchase(float amount, std::string_view currency) = 0;
     virtual void LogAdImpression(float revenue, std::string_view currency) = 0;
+    // An application event of the game's own (a play milestone), by name.
+    virtual void LogAppEvent(std::string_view name) = 0;
 };
 
 }  // namespace Platform

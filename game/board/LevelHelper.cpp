@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/ABManager.h"
 #include "game/board/BackupManager.h"
+#include "game/board/Finger.h"
 #include "game/board/GearIncomesPerLevel.h"
 #include "game/board/GearPlace.h"
 #include "game/board/GearRotateParent.h"
@@ -331,7 +332,8 @@ void LevelHelper::Describe(Engine::Fields<LevelHelper>& f) {
         "x2IncomeTimerParent", &L::x2IncomeTimerParent)("x2IncomeTimerText", &L::x2IncomeTimerText)(
         "x2IncomeTimerFiller", &L::x2IncomeTimerFiller)("clickSound", &L::clickSound)(
         "piggyParent", &L::piggyParent)("coverParent", &L::coverParent)(
-        "machineParent", &L::machineParent)("extraSlotGearParents", &L::extraSlotGearParents);
+        "machineParent", &L::machineParent)("extraSlotGearParents", &L::extraSlotGearParents)(
+        "finger", &L::finger);
 }
 
 ENGINE_REGISTER_COMPONENT(LevelHelper, "LevelHelper");

@@ -17,6 +17,7 @@ namespace Rotamint {
 
 class GearIncomesPerLevel;
 class GearPlace;
+class Finger;
 class GearRotateParent;
 class LockedArea;
 class MainGear;
@@ -70,6 +71,7 @@ public:
     Engine::Ref<Engine::AudioSource> clickSound;
     Engine::Ref<Engine::Object> piggyParent, coverParent, machineParent;
     Engine::Ref<Engine::Object> extraSlotGearParents;
+    Engine::Ref<Finger> finger;  // the auto-clicker's hand
 
     // The slot component of board slot j, or null.
     GearRotateParent* Slot(size_t j) const;

@@ -9,6 +9,7 @@
 #include "engine/physics/Camera.h"
 #include "game/board/ABManager.h"
 #include "game/board/CameraController.h"
+#include "game/board/Finger.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelHelperRepository.h"
@@ -183,6 +184,11 @@ void LevelManager::SaveAndReload(int32_t openLevel) {
     prefs.SetInt(ScoreManager::Keys::OpenLevel, openLevel);
     if (UI::UIManager* ui = Hud())
         ui->BackUpGearLevels();
+    const LevelHelper* board = LevelHelper::Instance();
+    const Finger* hand = board ? board->finger.Get() : nullptr;
+    const float handLeft = hand ? hand->remainedTime : 0;
+    prefs.SetInt(ScoreManager::Keys::AutoClickerTimer,
+                 handLeft <= ShortestCarriedBoost ? 0 : static_cast<int32_t>(std::trunc(handLeft)));
     const ScoreManager* score = ScoreManager::Instance();
     float remained = score ? score->x2Remained : 0;
     prefs.SetInt(ScoreManager::Keys::IncomeTimer,

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "game/shop/Rewardable.h"
 
 namespace Rotamint {
 
@@ -14,7 +15,7 @@ class MainGear;
 // A locked area of a map: it covers a group of slots until it is bought, opened for a gear
 // level or a line sum, or granted for a rewarded advertisement. Its place in the map's
 // `LevelHelper.lockedAreas` is its place in the saved flags. Main thread only.
-class LockedArea final : public Engine::Component {
+class LockedArea final : public Abstracts::Rewardable {
 public:
     int64_t cost = 0;
     int32_t index = 0;                // 1-based position in ABManager.areaPrices
@@ -38,7 +39,15 @@ public:
     // levels are hidden a moment later. Host it on a live component.
     Engine::Routine LockGears();
 
+    // The rewarded road of an area whose price is zero (LockedAreaRewarded.cpp).
+    void OnRewardedButtonTapped() override;
+    // The grant: saves the area as open and opens it.
+    void RewardedComplete();
+
     static void Describe(Engine::Fields<LockedArea>& f);
+
+protected:
+    void OnRewardedComplete(VTRewardedAdResult result) override;
 };
 
 }  // namespace Rotamint

@@ -17,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "game/board/ABManager.h"
+#include "game/board/Coin.h"
 #include "game/board/CoinProbabilitiesManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/HapticManager.h"
@@ -370,8 +371,12 @@ void MainGear::InstantiateCoin() {
         static_cast<float>(random.Range(0, 360)));
     Engine::Object* coin = pool->GetPoolObject(std::to_string(kind) + "Spline",
                                                GetTransform().Position(), spin);
+    if (!coin)
+        return;
+    if (Coin* moving = coin->GetComponent<Coin>())
+        moving->AddedGameSpline(splineComputer.Get(), 0, nullptr, levelIndex);
     const LevelHelper* board = LevelHelper::Instance();
-    if (coin && board && board->levelParent)
+    if (board && board->levelParent)
         coin->SetParent(board->levelParent.Get());
 }
 

@@ -221,7 +221,8 @@ void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
         "pipeSkinnedMeshRenderer", &M::pipeSkinnedMeshRenderer)(
         "pipeFullMaterial", &M::pipeFullMaterial)("pipeEmptyMaterial", &M::pipeEmptyMaterial)(
         "pipeLastPosition", &M::pipeLastPosition)("pipeLastScale", &M::pipeLastScale)(
-        "defaultColor", &M::defaultColor)("activeColor", &M::activeColor);
+        "defaultColor", &M::defaultColor)("activeColor", &M::activeColor)("index_", &M::index_)(
+        "coinInstantiatePoint", &M::coinInstantiatePoint);
 }
 
 ENGINE_REGISTER_COMPONENT(MultiplierParent, "MultiplierParent");

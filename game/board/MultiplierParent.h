@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "game/shop/Rewardable.h"
 
 namespace Engine {
 class Animator;
@@ -26,7 +27,7 @@ class GearRotateParent;
 // full. Its place in the map's `LevelHelper.multiplierParents` is its place in the saved flags.
 // The board opens the saved lines; the bookkeeping rechecks fullness after every move.
 // Main thread only.
-class MultiplierParent final : public Engine::Component {
+class MultiplierParent final : public Abstracts::Rewardable {
 public:
     int32_t levelIndex = 0;     // template: the map of the line
     int32_t index_ = 0;         // position in the flat array of all maps' lines
@@ -51,17 +52,32 @@ public:
     Engine::Vector3 pipeLastPosition, pipeLastScale = Engine::Vector3::One();
     Engine::Color defaultColor = Engine::Color::White(), activeColor = Engine::Color::White();
 
+    // Coins (the coin line: map 1's first line, and each map's own line outside the list).
+    Engine::Ref<Engine::Object> coinInstantiatePoint;     // template: where coins appear
+    std::vector<std::vector<int32_t>> coinProbabilities;  // [tier][coin kind], taken at wake
+    std::vector<int64_t> incomeValues;
+
     // Re-evaluates whether every slot holds a gear: a full granted line adds its value to each
     // of its gears, an emptied one takes it back.
     void CheckLineIsFull(bool playParticle);
     // Opens the line (a restore passes no particle).
     void Rewarded(bool isParticle);
     void StartRewardedIconShake();
+    // A tap on the line, and its rewarded road (MultiplierParentRewarded.cpp).
+    void RewardClick();
+    void OnRewardedButtonTapped() override;
+    // The grant: opens the line and saves it.
+    void RewardedComplete();
+    // Throws one coin, of a kind drawn for the income of the last second; only the coin line
+    // (index 0 or -1) of an opened or granted line does.
+    void InstantiateCoin();
 
     static void Describe(Engine::Fields<MultiplierParent>& f);
 
 protected:
+    void OnWake() override;
     void OnStart() override;
+    void OnRewardedComplete(VTRewardedAdResult result) override;
 
 private:
     void ResetPipe();

@@ -10,6 +10,7 @@
 #include "game/board/ABManager.h"
 #include "game/board/BackupManager.h"
 #include "game/board/NumberText.h"
+#include "game/board/StoreManager.h"
 #include "game/board/UpgradeObjectCosts.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"
@@ -248,6 +249,7 @@ void ScoreManager::ChangeMoneyValue(double amount) {
         if (amount > 0) {
             wealth += amount;
             WriteAmount(Prefs(), K::Wealth, wealth);
+            StoreManager::AssignKestruneLevel();
             if (AchievementManager* missions = achievementManager.Get())
                 missions->earnTotalEvent.Invoke();
         }
@@ -275,6 +277,7 @@ void ScoreManager::ChangeBlueDiamondValue(double amount) {
         if (amount > 0) {
             blueDiamondWealth += amount;
             WriteAmount(Prefs(), K::BlueDiamondWealth, blueDiamondWealth);
+            StoreManager::AssignKestruneLevelLiveEvent();
             if (AchievementManager* missions = achievementManager.Get())
                 missions->earnTotalEvent.Invoke();
         }

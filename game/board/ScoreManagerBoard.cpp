@@ -15,6 +15,7 @@
 #include "game/board/OutsideGear.h"
 #include "game/board/RotateParent.h"
 #include "game/board/ScoreManager.h"
+#include "game/board/StoreManager.h"
 #include "game/board/TriggerBox.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"
@@ -358,6 +359,8 @@ bool ScoreManager::UnlockNextLevel() {
 }
 
 int32_t ScoreManager::PlayerLevel() const {
+    if (const StoreManager* store = StoreManager::Instance())
+        return store->kestruneLevel;
     return Prefs().GetInt(K::KestruneLevel, 1);
 }
 

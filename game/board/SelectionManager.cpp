@@ -8,9 +8,11 @@
 #include "engine/ui/Text.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelManager.h"
+#include "game/board/MultiplierParent.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/ScoreManager.h"
 #include "game/board/TrashButton.h"
+#include "game/board/TriggerBox.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -93,8 +95,19 @@ void SelectionManager::TouchDown(Engine::Vector2 pointer) {
     // trigger boxes end the search for the pieces below them.
     Engine::Physics::RaycastHit hit;
     if ((!holdingObject.Get() && Cast(pointer, keepTextLayer, hit)) ||
-        Cast(pointer, lockedAreaLayer, hit) || Cast(pointer, multiplierRewardLayer, hit) ||
-        Cast(pointer, triggerBoxLayer, hit)) {
+        Cast(pointer, lockedAreaLayer, hit)) {
+        return;
+    }
+    if (Cast(pointer, multiplierRewardLayer, hit)) {
+        if (MultiplierParent* line =
+                hit.object ? hit.object->GetComponentInParent<MultiplierParent>() : nullptr) {
+            line->RewardClick();
+        }
+        return;
+    }
+    if (Cast(pointer, triggerBoxLayer, hit)) {
+        if (TriggerBox* box = hit.object ? hit.object->GetComponentInParent<TriggerBox>() : nullptr)
+            box->RewardClick();
         return;
     }
     if (Cast(pointer, extraSlotsLayer, hit)) {

@@ -54,6 +54,15 @@ public:
                               std::string_view adUuid, int32_t result,
                               std::string_view mediationInfo);
 
+    // Starts the SDK: the core's open request, whose answer the loading screen waits for.
+    static void Init(bool isOldUser, bool gdprSupported);
+    // Opens the publisher's settings and privacy view.
+    static void ShowSettingsView();
+    // The store's review prompt with its events ("RateUs_ShowCalled", then "RateUs_Shown" or
+    // "RateUs_NotShown"), each with the level and {"source": source}.
+    static void RequestRateUs(int32_t level);  // source "level_completed"
+    static void RequestRateUs(int32_t level, std::string_view source);
+
     // Raised by every LevelCompleted after its event is queued (one per run context).
     static Engine::Event<>& OnLevelCompleted();
 

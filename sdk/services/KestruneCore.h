@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Routine.h"
 #include "platform/Adapter.h"
 #include "sdk/services/KestruneRequest.h"
 #include "sdk/services/OpenResponse.h"
@@ -135,6 +137,21 @@ public:
     // install than the remote integer "ad_free_days" (default 1).
     bool CheckAdFreePeriod() const;
 
+    static constexpr std::string_view OpenPath = "/v3/open";
+    static constexpr std::string_view SettingsPath = "/v3/settings";
+    static constexpr float RequestTimeout = 10;  // seconds of game time
+
+    // Starts the SDK, once per run (KestruneCoreOpen.cpp): sends the open request, whose answer
+    // goes through HandleOpenResponse. Without a backend host or credentials, or when the
+    // request fails or its answer cannot be read, the core answers by itself at the next frame
+    // (OnOpenResult(false)) and goes on with the configuration it has, so the loading screen
+    // always hears an answer. False when it had started already.
+    bool Start(bool isOldUser, bool gdprSupported);
+    bool IsStarted() const { return started; }
+    // The settings view's content from the backend; exactly one of the two callbacks runs.
+    void RequestSettings(std::function<void(const std::string&)> onContent,
+                         std::function<void(const std::string&)> onError);
+
     // Takes in the backend's answer to the open request: keeps it, loads and stores its
     // configuration document and sets the log level from "kestrune_logs_enabled". A damaged
     // answer is logged and changes nothing. False when it could not be read.
@@ -161,7 +178,10 @@ private:
     void ReadCredentials();
     void ReadInstallState();
 
+    Engine::Routine AnswerWithoutBackend(std::string reason);
+
     bool initialized = false;
+    bool started = false;
     bool dynamicEventsFetched = false;
     bool hasFocus = true;
     int64_t focusedSince = 0;  // unscaled engine ticks

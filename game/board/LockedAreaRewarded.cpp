@@ -1,0 +1,57 @@
+// The rewarded road of a locked area whose price is zero: a tap pays with a ticket or asks for
+// a rewarded ad, and the grant opens the area and saves it.
+#include "engine/Object.h"
+#include "game/board/LockedArea.h"
+#include "game/board/ScoreManager.h"
+#include "game/board/StoreManager.h"
+#include "sdk/services/Kestrune.h"
+#include "sdk/services/Params.h"
+
+namespace Rotamint {
+
+namespace {
+
+constexpr std::string_view Source = "area_unlocked";
+
+void SendAreaUnlocked(int32_t index) {
+    const Managers::ScoreManager* score = Managers::ScoreManager::Instance();
+    KestruneSDK::Params parameters = KestruneSDK::Params::New();
+    parameters.Set("isRewarded", "true");
+    parameters.Set("current_map", score ? score->currentLevel : 0);
+    KestruneSDK::Kestrune::Event("area_unlocked", index, parameters, "");
+}
+
+}  // namespace
+
+void LockedArea::OnRewardedButtonTapped() {
+    SendRoadEvent(TappedEvent, index, Source);
+    if (!HasTicket()) {
+        AskForAdvertisement(Source);
+        return;
+    }
+    ShowTicketLabelInGame(GetTransform().Position());
+    RewardedComplete();
+    if (Managers::ScoreManager* score = Managers::ScoreManager::Instance())
+        score->TicketUsed();
+}
+
+void LockedArea::OnRewardedComplete(VTRewardedAdResult result) {
+    OutcomeRoad(
+        result, Source,
+        [this] {
+            SendAreaUnlocked(index);
+            RewardedComplete();
+        },
+        index);
+}
+
+void LockedArea::RewardedComplete() {
+    Managers::ScoreManager* score = Managers::ScoreManager::Instance();
+    if (!score)
+        return;
+    score->UnlockArea(this);
+    Unlock();
+    Managers::StoreManager::Rewarded();
+}
+
+}  // namespace Rotamint
