@@ -6,6 +6,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "game/board/ABManager.h"
+#include "engine/ui/Image.h"
 #include "game/board/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"
@@ -312,8 +313,9 @@ TEST(ScoreManager, SpendingATicketSwitchesEveryLiveRewardIcon) {
     auto makeReward = [&](const char* name) -> LoadingReward& {
         Engine::Object& o = rt.CreateObject(name);
         LoadingReward& r = o.AddComponent<LoadingReward>();
-        r.ticketIcon = &rt.CreateObject("Ticket", &o);
-        r.loadingIcon = &rt.CreateObject("Loading", &o);
+        r.image = &o.AddComponent<Engine::UI::Image>();
+        r.ticketIcon = Engine::Sprite{"ticket"};
+        r.loadingIcon = Engine::Sprite{"loading"};
         return r;
     };
     LoadingReward& kept = makeReward("Kept");
@@ -329,5 +331,5 @@ TEST(ScoreManager, SpendingATicketSwitchesEveryLiveRewardIcon) {
     EXPECT_EQ(prefs.GetInt("ticket", -1), 0);
     EXPECT_EQ(s.loadingRewards.size(), 1u);
     EXPECT_EQ(kept.CurrentLook(), LoadingReward::Look::Loading);
-    EXPECT_FALSE(kept.ticketIcon->ActiveSelf());
+    EXPECT_EQ(kept.image->sprite.name, "loading");
 }
