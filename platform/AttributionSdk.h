@@ -28,7 +28,16 @@ public:
         ExtraParameters extraParameters;
     };
 
+    // A purchase's revenue under the app's revenue event token.
+    struct PurchaseRevenue {
+        std::string token;
+        double revenue = 0;
+        std::string currency;
+        std::string transactionId;
+    };
+
     virtual void TrackAttributionEvent(std::string_view token) = 0;
+    virtual void TrackPurchaseRevenue(const PurchaseRevenue& revenue) { (void)revenue; }
     virtual void TrackAdRevenue(const AdRevenue& revenue) = 0;
     // The SDK's name for revenue that comes from the ad mediation SDK.
     virtual std::string MediationRevenueSource() const = 0;

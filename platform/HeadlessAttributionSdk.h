@@ -15,6 +15,9 @@ public:
     std::string_view AdapterName() const override { return "HeadlessAttributionSdk"; }
     void TrackAttributionEvent(std::string_view token) override { events.emplace_back(token); }
     void TrackAdRevenue(const AdRevenue& revenue) override { revenues.push_back(revenue); }
+    void TrackPurchaseRevenue(const PurchaseRevenue& revenue) override {
+        purchaseRevenues.push_back(revenue);
+    }
     std::string MediationRevenueSource() const override { return "mediation"; }
     void RequestAttributionId(std::function<void(const std::string&)> onId) override;
     void SetAttributionId(std::string id);
@@ -22,6 +25,7 @@ public:
 
     std::vector<std::string> events;
     std::vector<AdRevenue> revenues;
+    std::vector<PurchaseRevenue> purchaseRevenues;
     std::string attributionId;
     int idRequests = 0;
     std::optional<bool> thirdPartySharing;

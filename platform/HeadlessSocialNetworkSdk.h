@@ -22,6 +22,17 @@ public:
     }
 
     void LogAppEvent(std::string_view name) override { appEvents.emplace_back(name); }
+    struct ValuedEvent {
+        std::string name;
+        float valueToSum = 0;
+        std::vector<std::pair<std::string, std::string>> parameters;
+    };
+    void LogAppEventWithValue(
+        std::string_view name, float valueToSum,
+        const std::vector<std::pair<std::string, std::string>>& parameters) override {
+        valuedEvents.push_back({std::string(name), valueToSum, parameters});
+    }
+    std::vector<ValuedEvent> valuedEvents;
 
     bool initialized = false;
     std::vector<std::string> appEvents;

@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Adapter.h"
 
@@ -15,6 +18,12 @@ public:
     virtual void LogAdImpression(float revenue, std::string_view currency) = 0;
     // An application event of the game's own (a play milestone), by name.
     virtual void LogAppEvent(std::string_view name) = 0;
+    // An application event with a value to sum and text parameters in order (a purchase).
+    virtual void LogAppEventWithValue(
+        std::string_view name, float valueToSum,
+        const std::vector<std::pair<std::string, std::string>>& parameters) {
+        (void)name, (void)valueToSum, (void)parameters;
+    }
 };
 
 }  // namespace Platform

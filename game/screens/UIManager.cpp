@@ -355,6 +355,7 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
         "homeButtonExclamationMarks", &U::homeButtonExclamationMarks)("gearButtonSc",
                                                                       &U::gearButtonSc)(
         "freeGearButtonSc", &U::freeGearButtonSc);
+    DescribeStore(f);
 }
 
 ENGINE_REGISTER_COMPONENT(UIManager, "UIManager");

@@ -297,6 +297,27 @@ public:
     virtual void OpenRemoveAds() {}
     virtual Engine::Routine AdsOffRoutine() { co_return; }
 
+    // ---- Purchases and the store ------------------------------------------------------------
+    // What the purchase manager calls: the purchasing, cancelled and completed overlays, the
+    // result popup, the bought states, and the offer timers it starts once the store is ready.
+    // The paid offer popups and the store's no-ads card are reached by object (their "Bought"
+    // and "CheckImmediately" operations).
+    Engine::Ref<Engine::Object> chestOfferPopUp, oneTimeOffer1PopUp, oneTimeOffer2PopUp,
+        oneTimeOffer3PopUp, extraSlotsOfferPopUp, noAdsOnStoreSc;
+    virtual void ChangeActivityAdsPopUpOverlay(bool value) {}
+    virtual void ChangeActivityPurchaseCanceledPopUpOverlay(bool value) {}
+    virtual void ChangeActivityPurchaseCompletedPopUpOverlay(bool value) {}
+    virtual void OpenPurchaseCompletedPopUp(int32_t type, double amount) {}
+    virtual void CloseAdsPopUpWhenBought() {}
+    virtual void BundleOfferBought(int32_t index) {}
+    virtual void SkipItOfferBought() {}
+    virtual void Bundle1Start() {}
+    virtual void SpecialOfferStart() {}
+    virtual void OneTimeOffer1Start() {}
+    virtual void OneTimeOffer2Start() {}
+    virtual void OneTimeOffer3Start() {}
+    virtual void SkipItSubscriptionStart() {}
+
     static void Describe(Engine::Fields<UIManager>& f);
 
 protected:
@@ -304,6 +325,7 @@ protected:
     void OnStart() override;
 
 private:
+    static void DescribeStore(Engine::Fields<UIManager>& f);
     void StartFinishedTutorialHud();
     void StartMiniGamesButton();
     void ChooseUpgradeMenu();

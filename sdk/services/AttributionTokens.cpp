@@ -44,6 +44,8 @@ void AttributionTokens::Describe(Engine::Fields<AttributionTokens>& f) {
     f("Revenue_5", &AttributionTokens::Revenue_5);
     f("Revenue_10", &AttributionTokens::Revenue_10);
     f("Ds_payment", &AttributionTokens::Ds_payment);
+    f("Purchase_revenue", &AttributionTokens::Purchase_revenue);
+    f("Subscription_revenue", &AttributionTokens::Subscription_revenue);
 }
 
 ENGINE_REGISTER_RECORD(AttributionTokens, "AttributionTokens");

@@ -39,6 +39,9 @@ public:
     std::string Revenue_5;
     std::string Revenue_10;
     std::string Ds_payment;
+    // The revenue events of purchases: every product but the weekly subscription, and it.
+    std::string Purchase_revenue;
+    std::string Subscription_revenue;
 
     // The run's record, or an empty one when the run has none.
     static const AttributionTokens& Current();
