@@ -247,13 +247,6 @@ void UIManager::ChooseUpgradeMenu() {
     }
 }
 
-void UIManager::IncreaseTutorialPhaseValue() {
-    if (tutorialPhase > TutorialFinished)
-        return;
-    tutorialPhase += 1;
-    Prefs().SetInt(Keys::TutorialPhase, tutorialPhase);
-}
-
 void UIManager::Describe(Engine::Fields<UIManager>& f) {
     using U = UIManager;
     // Life cycle.
@@ -356,6 +349,7 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
                                                                       &U::gearButtonSc)(
         "freeGearButtonSc", &U::freeGearButtonSc);
     DescribeStore(f);
+    DescribePanels(f);
 }
 
 ENGINE_REGISTER_COMPONENT(UIManager, "UIManager");

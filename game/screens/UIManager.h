@@ -14,6 +14,7 @@
 
 namespace Engine {
 class Animator;
+class Camera;
 class ParticleSystem;
 namespace UI {
 class Button;
@@ -264,10 +265,26 @@ public:
                                     Engine::Ref<Engine::Animator> animator, std::string state,
                                     bool toggleAnimator);
 
+    // ---- First-run tutorial ---------------------------------------------------------------
+    // The pointing hand (on the HUD canvas), the caption panel scaled in and out, its four
+    // captions, and the camera that turns board positions into screen points.
+    Engine::Ref<Engine::Object> handUI, tutorialParent, buyParent, dragParent, clickParent,
+        mergeParent;
+    float tutorialFadeTime = 0.25f;
+    Engine::Ref<Engine::Camera> cam;
+    Engine::RoutineHandle tutorialRoutine;  // the one running step routine
+
+    // Presents the current step; a pulse or slide of the hand starts it again until the step
+    // changes. With the tutorial finished it reveals the HUD once.
+    Engine::Routine TutorialPhase();
+
+    // The marks on the missions and live-event buttons that something waits there.
+    Engine::Ref<Engine::Object> achievementsButtonExclamationMark, liveEventButtonExclamationMark;
+
     // ---- Operations of the screens built elsewhere ---------------------------------------
     // Tutorial, upgrade menu, gear offer, extra slots, offline earnings, bundles, timed
     // buttons, offer countdowns and banner: each does nothing until its screen fills it in.
-    virtual Engine::Routine StartTutorialPhase() { co_return; }
+    virtual Engine::Routine StartTutorialPhase();
     virtual void IncreaseTutorialPhaseValue();
     virtual void GearOfferPopUpOpen(int32_t level) {}
     virtual void OpenExtraSlotsPopUp() {}
@@ -326,7 +343,12 @@ protected:
 
 private:
     static void DescribeStore(Engine::Fields<UIManager>& f);
+    // The fields of the screens kept in files of their own.
+    static void DescribePanels(Engine::Fields<UIManager>& f);
     void StartFinishedTutorialHud();
+    void PresentTutorialStep(int32_t step);
+    void FinishTutorial();
+    void PulseHand(Engine::Vector3 screenPoint, float factor);
     void StartMiniGamesButton();
     void ChooseUpgradeMenu();
     void IncomeOnLiveEvent(const MainGear& first);

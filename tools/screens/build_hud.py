@@ -63,7 +63,7 @@ def calls(operation):
 
 
 def button(name, oid, label, pos=(0, 0), size=BUTTON, operation=None, children=(), active=True,
-           image_id=None, sprite=None):
+           image_id=None, sprite=None, extra=()):
     image = {"type": "Image"}
     if sprite:
         image["fields"] = {"sprite": sprite}
@@ -73,7 +73,7 @@ def button(name, oid, label, pos=(0, 0), size=BUTTON, operation=None, children=(
     if operation:
         b["fields"] = {"onClick": calls(operation)}
     kids = [text("Label", None, label, size=(size[0], 40))] if label else []
-    return node(name, oid, pos, size, [image, b], kids + list(children), active)
+    return node(name, oid, pos, size, [image, b] + list(extra), kids + list(children), active)
 
 
 def blocker():
@@ -112,6 +112,17 @@ def top_bar():
 
 def mark(name, oid):
     return text(name, oid, "!", (60, 50), (40, 40), active=False)
+
+
+def tutorial():
+    captions = [text(name, oid, caption, size=(800, 80), active=False) for name, oid, caption in (
+        ("Buy", "buyParent", "Buy a gear"), ("Drag", "dragParent", "Drag the gear onto the machine"),
+        ("Click", "clickParent", "Tap to speed up"), ("Merge", "mergeParent", "Merge the gears"))]
+    return node("Tutorial", None, (0, 0), (0, 0), children=[
+        node("TutorialParent", "tutorialParent", (0, 560), (800, 100), children=captions),
+        node("Hand", "handUI", (0, 0), (120, 120), components=[
+            {"type": "Image", "fields": {"raycastTarget": False}}], active=False),
+    ])
 
 
 def hud():
@@ -159,8 +170,10 @@ def hud():
         text("TutorialStepCounter", "tutorialStepCounter", "", (0, 650), (400, 60),
              active=False),
         node("SpeedBar", "speedBar", (0, 700), (600, 40)),
+        tutorial(),
         node("Banner", "banner", (0, -HEIGHT / 2 + 75), (1080, 150), children=[
-            button("BannerCloseIcon", "bannerCloseIcon", "x", (500, 60), (60, 60))]),
+            button("BannerCloseIcon", "bannerCloseIcon", "x", (500, 60), (60, 60),
+                   extra=[{"type": "BannerCloseIcon"}])]),
     ], anchor=FULL)
     return {"name": "HUD", "id": "canvasGO", "components": [rect((WIDTH, HEIGHT)), {"type": "Canvas"}],
             "children": [top_bar(), gameplay]}
@@ -345,7 +358,10 @@ def manager_fields():
         "audioToggle": ref("audioToggle"), "vibrationToggle": ref("vibrationToggle"),
         "changeNameTabPlayerName": ref("changeNameTabPlayerName"),
         "leaderBoardButtonRankText": ref("leaderBoardButtonRankText"),
-        "clickText": ref("clickText"),
+        "clickText": ref("clickText"), "tutorialFadeTime": 0.25,
+        "handUI": ref("handUI"), "tutorialParent": ref("tutorialParent"),
+        "buyParent": ref("buyParent"), "dragParent": ref("dragParent"),
+        "clickParent": ref("clickParent"), "mergeParent": ref("mergeParent"),
         "homeButtonExclamationMarks": [ref("homeMark0"), ref("homeMark1")],
         "maxSprite": "upgradeMax",
         "menuMoneyPurchasableColor": PURCHASABLE, "menuMoneyDisabledColor": DISABLED,

@@ -1,0 +1,18 @@
+#include "engine/Registry.h"
+#include "engine/physics/Camera.h"
+#include "game/screens/UIManager.h"
+
+namespace Rotamint::UI {
+
+// The scene fields of the tutorial, the offer pop-ups and the purchase overlays.
+void UIManager::DescribePanels(Engine::Fields<UIManager>& f) {
+    using U = UIManager;
+    f("handUI", &U::handUI)("tutorialParent", &U::tutorialParent)("buyParent", &U::buyParent)(
+        "dragParent", &U::dragParent)("clickParent", &U::clickParent)("mergeParent",
+                                                                      &U::mergeParent)(
+        "tutorialFadeTime", &U::tutorialFadeTime)("cam", &U::cam)(
+        "achievementsButtonExclamationMark", &U::achievementsButtonExclamationMark)(
+        "liveEventButtonExclamationMark", &U::liveEventButtonExclamationMark);
+}
+
+}  // namespace Rotamint::UI
