@@ -601,8 +601,14 @@ Task<void> ChatClient::ProcessPendingMessagesAsync() {
                                               attempt, entry.messageType, entry.channelId));
             std::exception_ptr failure;
             try {
-                co_await SendEnvelopeAsync(entry.channelId, entry.messageType, entry.payload,
-                                           Platform::UuidSource::Next(), false, {}, false);
+                std::string channelId = entry.channelId;
+                std::string messageType = entry.messageType;
+                Model::OutgoingPayload payload = entry.payload;
+                std::string id = Platform::UuidSource::Next();
+                Engine::Async::CancellationToken none;
+                co_await SendEnvelopeAsync(std::move(channelId), std::move(messageType),
+                                           std::move(payload), std::move(id), false,
+                                           std::move(none), false);
                 sent = true;
             } catch (...) {
                 failure = std::current_exception();

@@ -218,8 +218,10 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
             OnError.Invoke("Receive Error: " + message);
         }
     }
-    if (IsCurrent(connection) && _webSocket->State() != ClientWebSocketState::Closed)
-        co_await HandleCloseAsync(std::string("Receive loop ended"));
+    if (IsCurrent(connection) && _webSocket->State() != ClientWebSocketState::Closed) {
+        std::string reason = "Receive loop ended";
+        co_await HandleCloseAsync(std::move(reason));
+    }
 }
 
 Task<void> EngineWebSocketClient::HandleCloseAsync(std::string reason) {
@@ -239,7 +241,8 @@ Task<void> EngineWebSocketClient::HandleCloseAsync(std::string reason) {
     if (_webSocket && _webSocket->State() != ClientWebSocketState::Closed) {
         std::exception_ptr failure;
         try {
-            co_await _webSocket->CloseAsync(NormalClosure, std::string(ClientClosed));
+            std::string description(ClientClosed);
+            co_await _webSocket->CloseAsync(NormalClosure, std::move(description));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -288,8 +291,10 @@ Task<void> EngineWebSocketClient::CloseAsync() {
         KestruneLog::Log(Tag, "Closing WebSocket...");
         if (_receiveCts && !_receiveCts->IsCancellationRequested())
             _receiveCts->Cancel();
-        if (_webSocket && _webSocket->State() == ClientWebSocketState::Open)
-            co_await _webSocket->CloseAsync(NormalClosure, std::string(ClientClosed));
+        if (_webSocket && _webSocket->State() == ClientWebSocketState::Open) {
+            std::string description(ClientClosed);
+            co_await _webSocket->CloseAsync(NormalClosure, std::move(description));
+        }
     } catch (...) {
         failure = std::current_exception();
     }

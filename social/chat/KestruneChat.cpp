@@ -252,14 +252,17 @@ Task<bool> KestruneChat::ConnectAsync() {
 
     std::exception_ptr failure;
     try {
-        co_await Engine::Async::WithCancellation(ConnectInternalAsync(url, socialId),
-                                                 linked->Token());
+        Task<void> inner = ConnectInternalAsync(url, socialId);
+        co_await Engine::Async::WithCancellation(std::move(inner), linked->Token());
         if (ConnectionState() == WebSocketState::Open) {
             KestruneLog::Log(Tag, "ConnectAsync: Connection successful.");
             result = true;
-            co_await s._chatClientInstance->SendMessageAsync("player_" + socialId, "connect",
-                                                             Model::ConnectPayload{}, false,
-                                                             linked->Token());
+            std::string channel = "player_" + socialId;
+            std::string type = "connect";
+            std::optional<Model::OutgoingPayload> payload = Model::ConnectPayload{};
+            const std::shared_ptr<ChatClient> client = s._chatClientInstance;
+            co_await client->SendMessageAsync(std::move(channel), std::move(type),
+                                              std::move(payload), false, linked->Token());
         } else {
             KestruneLog::LogError(
                 Tag,

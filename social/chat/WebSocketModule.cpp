@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <boost/asio/executor_work_guard.hpp>
+
 #include "social/chat/WebSocketContext.h"
 
 namespace Platform {
@@ -63,6 +65,9 @@ size_t WebSocketModule::Poll() {
 bool WebSocketModule::RunOneFor(std::chrono::milliseconds timeout) {
     if (context->io.stopped())
         context->io.restart();
+    // Without pending work the context would return at once and the caller would spin through
+    // its frames while the peer is still busy on its own thread: hold it open for the wait.
+    auto work = boost::asio::make_work_guard(context->io);
     return context->io.run_one_for(timeout) > 0;
 }
 

@@ -113,6 +113,8 @@ TEST(ChatClient, QueuesWhileNotOpenAndSendsTheQueueInOrderOnOpen) {
     f.socket->Open();
     EXPECT_EQ(f.socket->sent.size(), 1u);  // then one every 50 ms of game time
     f.Seconds(1);
+    EXPECT_EQ(f.socket->sent.size(), 21u);
+    f.Seconds(1.55);  // the 51st goes out 50 x 50 ms after the first
     ASSERT_EQ(f.socket->sent.size(), 51u);
     std::set<std::string> ids;
     for (size_t i = 0; i < 51; ++i) {
