@@ -212,6 +212,10 @@ void AchievementManager::CheckExclamationMark() {
     UI::UIManager* ui = UI::UIManager::Instance();
     if (!ui)
         return;
+    if (InEvent()) {
+        if (Engine::Object* mark = ui->achievementsButtonExclamationMark.Get())
+            mark->SetActive(!completedMissionParentsEvent.empty());
+    }
     ui->ChangeVisibilityOfHomeButtonExclamationMarks(!completedMissionParentsClassicGame.empty());
 }
 
