@@ -46,7 +46,10 @@ public:
     }
 
     void Invoke(Args... args) const {
-        for (const auto& entry : *Snapshot())
+        // The snapshot is held for the whole loop: a handler that leaves (or makes another
+        // leave) must not free the handlers still being called.
+        const std::shared_ptr<const List> snapshot = Snapshot();
+        for (const auto& entry : *snapshot)
             entry->handler(args...);
     }
 
