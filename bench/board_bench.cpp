@@ -1,6 +1,8 @@
 // The board's running costs: game seconds simulated per second of wall time on a full map 1
 // (every slot holding a gear, every area open, the main gears turning and every turn paying),
-// and the cost of one board save (every slot and place key of the flat arrays rewritten).
+// and the cost of one board save (every slot and place key of the flat arrays rewritten). The
+// same map with the auto-clicker running measures the coins: its pipe throws at full rate and
+// the coins fly, ride the belts and fill the collectors or the ground takes them back.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +13,9 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/board/Coin.h"
+#include "game/board/Finger.h"
+#include "game/board/LevelHelper.h"
 #include "game/board/NumberText.h"
 #include "game/board/ScoreManager.h"
 
@@ -85,6 +90,39 @@ void FullBoardSimulation(benchmark::State& state) {
     state.counters["turning"] = static_cast<double>(ScoreManager::Instance()->rotatingGears.size());
 }
 BENCHMARK(FullBoardSimulation)->Unit(benchmark::kMillisecond);
+
+void FullBoardWithCoins(benchmark::State& state) {
+    QuietLog quiet;
+    Engine::PreferenceStore prefs;
+    auto rt = LaunchFullMap1(prefs);
+    Rotamint::Finger* hand = Rotamint::LevelHelper::Instance()->finger.Get();
+    if (!hand) {
+        state.SkipWithError("map 1 has no auto-clicker hand");
+        return;
+    }
+    hand->StartAnimation(1e6f);
+    rt->RunSeconds(10);  // the hand is at work and coins are on their way everywhere
+    double gameSeconds = 0, wallSeconds = 0, inPlay = 0, samples = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        rt->RunSeconds(10);
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += 10;
+        state.PauseTiming();
+        for (const Rotamint::Coin* coin : rt->FindAll<Rotamint::Coin>())
+            inPlay += coin->isInGame ? 1 : 0;
+        samples += 1;
+        state.ResumeTiming();
+    }
+    if (inPlay == 0)
+        state.SkipWithError("no coin was in play");
+    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    state.counters["coins_in_play"] = inPlay / samples;
+    state.counters["coins_made"] =
+        static_cast<double>(rt->FindAll<Rotamint::Coin>(true).size());
+}
+BENCHMARK(FullBoardWithCoins)->Unit(benchmark::kMillisecond);
 
 void BoardSave(benchmark::State& state) {
     QuietLog quiet;

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/ABManager.h"
 #include "game/board/DateMaster.h"
+#include "game/board/Finger.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
@@ -210,6 +211,16 @@ Engine::Routine ScoreManager::CloseX2IncomeOffer(int64_t remainedTime) {
 
 // ---- Auto-clicker ----------------------------------------------------------------------------
 
+namespace {
+
+// The open board's hand; null on a board without one.
+Finger* TheHand() {
+    const LevelHelper* board = LevelHelper::Instance();
+    return board ? board->finger.Get() : nullptr;
+}
+
+}  // namespace
+
 void ScoreManager::AutoClickerButton() {
     const ABManager* ab = ABManager::Instance();
     const int32_t taken = std::min(autoClickerLevel, AutoClickerLevelsThatLengthen);
@@ -221,6 +232,8 @@ void ScoreManager::AutoClickerButton() {
             length += static_cast<float>(SavedLevel(Prefs(), K::AutoClickerUpgradeLevelV2));
     }
     StartRoutine(CloseAutoClicker(length));
+    if (Finger* hand = TheHand())
+        hand->StartAnimation(length);
 
     if (isInEvent) {
         totalGainedAutoClickerOnLiveEvent += 1;
@@ -243,6 +256,8 @@ Engine::Routine ScoreManager::CloseAutoClicker(float waitSeconds) {
                 main->isAutoClicking = false;
         }
     }
+    if (Finger* hand = TheHand())
+        hand->StopAnimation();
     co_await Engine::WaitSeconds(AutoClickerCoolDownSeconds);
     if (UI::UIManager* ui = UI::UIManager::Instance())
         ui->ChangeVisibilityOfAutoClicker(true);

@@ -391,6 +391,21 @@ def emit_main_gear(board, map_number, i, main, lock_index, speed):
             "children": children}
 
 
+def income_stand_ins(map_number):
+    """The income per second reads one main gear per classic map, in map order: a board holds
+    its own and, for every other map, a main gear with no teeth that only keeps that map's
+    speed (it touches nothing, so it never turns a gear or throws a coin)."""
+    return [{"name": f"IncomeGear{m}", "id": f"incomeGear{m}", "components": [
+                {"type": "MainGear", "fields": {"levelIndex": m, "rotateSpeed": MAIN_SPEED[m]}}]}
+            for m in sorted(MAIN_SPEED) if m != map_number]
+
+
+def income_gears(map_number, classic, main_count):
+    if not classic:
+        return [ref(f"main{i}") for i in range(main_count)]
+    return [ref("main0") if m == map_number else ref(f"incomeGear{m}") for m in sorted(MAIN_SPEED)]
+
+
 def emit_place(i, x, y, map_number):
     children = [
         {"name": "Anchor", "id": f"placeAnchor{i}", "components": [
@@ -599,7 +614,7 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
               "gearIncomesPerLevelSc": "GearIncomesPerLevel",
               "levelParent": ref("coins"),
               "mainGears": [ref(f"main{i}") for i in range(len(board.mains))],
-              "gearsToCalculateIncome": [ref(f"main{i}") for i in range(len(board.mains))],
+              "gearsToCalculateIncome": income_gears(map_number, classic, len(board.mains)),
               "timerParent": ref("timerParent"),
               "clickSound": ref("clickSound"),
               "extraSlotGearParents": ref("extraSlots")}
@@ -652,6 +667,10 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
                 {"name": "ClickSound", "id": "clickSound", "components": [
                     {"type": "AudioSource", "fields": {"clip": "MachineClick"}}]},
             ]}
+    if classic:
+        at = next(k for k, c in enumerate(root["children"]) if c["name"] == "MainGears") + 1
+        root["children"].insert(at, {"name": "IncomeGears",
+                                     "children": income_stand_ins(map_number)})
     return {"objects": [root]}, board
 
 
@@ -765,7 +784,11 @@ POOLS = [
     {"tag": "ticketUsed", "template": {"template": "POOL/TicketUsed"}, "size": 2, "returnTime": 0},
     {"tag": "ticketUsedInGame", "template": {"template": "POOL/TicketUsedInGame"}, "size": 2,
      "returnTime": 0},
-] + coin_pieces.coin_pools()
+] + coin_pieces.coin_pools() + [
+    # The missions' rows (tools/missions/build_missions.py writes the row's template).
+    {"tag": "missionParent", "template": {"template": "POOL/MissionParent"}, "size": 0,
+     "returnTime": 0},
+]
 
 
 def update_main_scene(scene, poses):

@@ -245,7 +245,8 @@ TEST_F(Income, AutoClickerLengthsGrowWithTheFirstThreeBoostsAndTheUpgradeLevel) 
         EXPECT_TRUE(score().isAutoClicker);
         rt().RunSeconds(0.2);
         EXPECT_FALSE(score().isAutoClicker);
-        EXPECT_EQ(hud->calls, std::vector<std::string>{"autoClicker shown"});
+        // The hand hid the button when it set off.
+        EXPECT_EQ(hud->calls, (std::vector<std::string>{"autoClicker hidden", "autoClicker shown"}));
     }
     EXPECT_EQ(prefs.GetInt("totalGainedAutoClicker"), 4);
 }
