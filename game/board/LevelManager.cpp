@@ -16,6 +16,7 @@
 #include "game/board/OutsideGear.h"
 #include "game/board/ScoreManager.h"
 #include "game/board/SelectionManager.h"
+#include "game/screens/SpeedBar.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/KestruneLog.h"
@@ -182,8 +183,13 @@ bool LevelManager::CanSwitch() const {
 void LevelManager::SaveAndReload(int32_t openLevel) {
     Engine::PreferenceStore& prefs = Prefs();
     prefs.SetInt(ScoreManager::Keys::OpenLevel, openLevel);
-    if (UI::UIManager* ui = Hud())
+    if (UI::UIManager* ui = Hud()) {
         ui->BackUpGearLevels();
+        // The tap bar's fill carries over to the next board.
+        if (UI::SpeedBar* bar = ui->speedBarSc ? ui->speedBarSc->GetComponent<UI::SpeedBar>()
+                                               : nullptr)
+            bar->SaveValue();
+    }
     const LevelHelper* board = LevelHelper::Instance();
     const Finger* hand = board ? board->finger.Get() : nullptr;
     const float handLeft = hand ? hand->remainedTime : 0;

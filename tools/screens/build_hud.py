@@ -114,6 +114,32 @@ def mark(name, oid):
     return text(name, oid, "!", (60, 50), (40, 40), active=False)
 
 
+def notice(name, oid, pos):
+    return text(name, oid, "Not enough money", pos, (300, 50), active=False)
+
+
+def fake_next_level():
+    o = text("FakeNextLevelButton", "fakeNextLevelButton", "More maps soon", (460, -300),
+             (200, 60))
+    o["components"][1]["fields"]["raycastTarget"] = True
+    o["components"].append({"type": "FakeNextLevel", "fields": {
+        "notEnoughMoney": ref("fakeNextLevelNotEnoughMoney")}})
+    o["children"] = [notice("NotEnoughMoney", "fakeNextLevelNotEnoughMoney", (0, 90))]
+    return o
+
+
+def speed_bar():
+    fill = node("Fill", "speedBarFill", (0, 0), (600, 40),
+                [{"type": "Image", "fields": {"sprite": "speedBarEmpty", "raycastTarget": False}}])
+    label = text("X2Text", "speedBarX2Text", "x2", (340, 0), (80, 40))
+    return node("SpeedBar", "speedBar", (0, 0), (600, 40), [
+        {"type": "Slider", "id": "speedBarSlider", "fields": {"interactable": False}},
+        {"type": "SpeedBar", "fields": {
+            "slider": ref("speedBarSlider"), "decreaseSpeed": 10, "increaseAmount": 300,
+            "fillBG": "speedBarFull", "emptyBG": "speedBarEmpty", "fillImage": ref("speedBarFill"),
+            "x2Text": ref("speedBarX2Text")}}], [fill, label])
+
+
 def tutorial():
     captions = [text(name, oid, caption, size=(800, 80), active=False) for name, oid, caption in (
         ("Buy", "buyParent", "Buy a gear"), ("Drag", "dragParent", "Drag the gear onto the machine"),
@@ -123,6 +149,21 @@ def tutorial():
         node("Hand", "handUI", (0, 0), (120, 120), components=[
             {"type": "Image", "fields": {"raycastTarget": False}}], active=False),
     ])
+
+
+def live_event_button():
+    """The live-event button in a holder of its own: the button places the holder (alone, or
+    below the mini-games button) and hides it when live events are off."""
+    date = node("DateText", "liveEventDateText", (0, -80), (200, 40), [
+        {"type": "Text", "id": "liveEventDateTextText",
+         "fields": {"text": "", "raycastTarget": False, "alignment": 4}}], active=False)
+    b = button("LiveEventButton", "liveEventButton", "Event", (0, 0),
+               children=[date, mark("Mark", "liveEventButtonExclamationMark")],
+               extra=[{"type": "LiveEventButton", "fields": {
+                   "liveEventPos": [0, 380, 0], "liveAndMiniGamePos": [0, 500, 0],
+                   "dateTextGO": ref("liveEventDateText"),
+                   "dateText": ref("liveEventDateTextText"), "updateTextWaitTime": 1}}])
+    return node("LiveEventButtonParent", None, (460, 500), (0, 0), children=[b])
 
 
 def hud():
@@ -135,14 +176,16 @@ def hud():
         button("LeaderBoardButton", "leaderBoardButton", None, (-460, 260),
                operation="ChangeVisibilityOfLeaderBoard",
                children=[text("RankText", "leaderBoardButtonRankText", "#99", size=(160, 40))]),
+        # Its own component toggles the missions menu and lets them sort once.
         button("AchievementButton", "achievementButton", "Missions", (-460, 140),
-               operation="ChangeUpAchievementMenuActivity"),
+               children=[mark("Mark", "achievementsButtonExclamationMark")],
+               extra=[{"type": "AchievementButton",
+                       "fields": {"strength": 10, "vibrato": 10, "randomness": 90}}]),
         button("SettingsButton", "settingsButton", "Settings", (-460, 20),
                operation="ChangeVisibilityOfSettings"),
     ]
     right = [
-        button("LiveEventButton", "liveEventButton", "Event", (460, 500),
-               operation="ChangeActivityOfLiveEventMenu"),
+        live_event_button(),
         button("MiniGamesButton", "miniGamesButton", "Games", (460, 380),
                operation="ChangeActivityOfMiniGamesTab"),
         button("NoAdsButton", "noAdsButton", "No Ads", (460, 260)),
@@ -150,10 +193,21 @@ def hud():
         button("X2IncomeButton", "x2IncomeButtonGO", "x2", (460, 20)),
     ]
     maps = [
-        button("NextLevelButton", "nextLevelButton", "Next map", (460, -300), image_id=None),
-        text("FakeNextLevelButton", "fakeNextLevelButton", "More maps soon", (460, -300),
-             (200, 60)),
-        button("PreviousLevelButton", "previousLevelButton", "Previous map", (-460, -300)),
+        button("NextLevelButton", "nextLevelButton", None, (460, -300), children=[
+            text("NextLevelText", "nextLevelText", "Next map", (0, 20), (160, 50)),
+            text("CostText", "nextLevelCostText", "", (0, -30), (160, 40)),
+            node("LockedIcon", "nextLevelLockedIcon", (60, 40), (40, 40),
+                 [{"type": "Image", "fields": {"raycastTarget": False}}]),
+            notice("NotEnoughMoney", "nextLevelNotEnoughMoney", (0, 90))],
+            extra=[{"type": "NextLevelButton", "fields": {
+                "costText": ref("nextLevelCostText"), "nextLevelText": ref("nextLevelText"),
+                "notEnoughMoney": ref("nextLevelNotEnoughMoney"), "button": ref("nextLevelButton"),
+                "lockedIcon": ref("nextLevelLockedIcon"), "level1Scale": [1, 1, 1],
+                "level2Scale": [1, 1, 1], "level2Pos": -300, "sortGamePos": -300,
+                "sortAndMiniGamePos": -300, "normalPos": -300}}]),
+        fake_next_level(),
+        button("PreviousLevelButton", "previousLevelButton", "Previous map", (-460, -300),
+               extra=[{"type": "PreviousLevelButton"}]),
         button("FirstLevelButton", "firstLevelButton", "First map", (-460, -420)),
     ]
     column = node("ButtonsParent", "buttonsParent", (0, -HEIGHT / 2 + 355), (1080, 160), children=[
@@ -169,7 +223,7 @@ def hud():
         column,
         text("TutorialStepCounter", "tutorialStepCounter", "", (0, 650), (400, 60),
              active=False),
-        node("SpeedBar", "speedBar", (0, 700), (600, 40)),
+        node("SpeedBarParent", None, (0, 700), (600, 40), children=[speed_bar()]),
         tutorial(),
         node("Banner", "banner", (0, -HEIGHT / 2 + 75), (1080, 150), children=[
             button("BannerCloseIcon", "bannerCloseIcon", "x", (500, 60), (60, 60),
@@ -245,17 +299,75 @@ def mini_games():
     ], ("miniGamesAnimator", "StorePanel"))
 
 
+def id_text(name, oid, value, pos, size, active=True):
+    """A text whose Text component has an id of its own (oid + "Text")."""
+    return node(name, oid, pos, size, [{"type": "Text", "id": oid + "Text", "fields": {
+        "text": value, "raycastTarget": False, "alignment": 4}}], active=active)
+
+
+def mission_set(key, y):
+    """A set's total (collected / all, bar and text) and its complete-all button."""
+    cap = key.capitalize()
+    return [
+        node(f"MissionTotalSlider{cap}", f"missionTotalSlider{cap}", (-100, y), (600, 30),
+             [{"type": "Slider", "id": f"missionTotalSlider{cap}Slider"}]),
+        id_text(f"MissionTotalText{cap}", f"missionTotalText{cap}", "0/0", (-100, y), (200, 40)),
+        button(f"CompleteAll{cap}", f"completeAll{cap}", "Claim", (330, y), (200, 80),
+               extra=[{"type": "LiveEventCompleteAllMissionsButton",
+                       "fields": {"isEvent": key == "event", "startScale": [1, 1, 1]}}]),
+    ]
+
+
 def missions():
+    # The missions manager fills the contents with rows from the pool.
     return panel("AchievementMenu", "achievementMenu", [
         close("AchievementMenuClose", "achievementMenuCloseGO", "ChangeUpAchievementMenuActivity"),
-        node("AchievementRemainedTime", "achievementRemainedTime", (0, 700), (400, 60)),
-    ], ("achievementMenuAnimator", "MenuPanel"))
+        node("AchievementRemainedTime", "achievementRemainedTime", (0, 700), (400, 60), [
+            {"type": "Text", "id": "achievementRemainedTimeText",
+             "fields": {"text": "", "raycastTarget": False, "alignment": 4}},
+            {"type": "AchievementRemainedTime",
+             "fields": {"remainedText": ref("achievementRemainedTimeText")}}]),
+        node("EventContent", "missionContentEvent", (0, 0), (900, 0)),
+        node("ClassicContent", "missionContentClassic", (0, 0), (900, 0)),
+    ] + mission_set("event", 600) + mission_set("classic", 600),
+        ("achievementMenuAnimator", "MenuPanel"))
 
 
 def live_event():
+    enter = button("EnterButton", "liveEventEnterButton", None, (0, -200), (300, 100),
+                   children=[id_text("ButtonText", "liveEventButtonText", "Enter", (0, 0),
+                                     (300, 60))],
+                   extra=[{"type": "LiveEventEnterButton"}])
+    popup = node("LiveEventPopUp", "liveEventPopUp", (0, 0), (800, 600), [
+        {"type": "LiveEventPopUp", "fields": {
+            "button": ref("liveEventEnterButton"), "buttonText": ref("liveEventButtonTextText"),
+            "headerText": ref("liveEventHeaderText"), "timeParentGO": ref("liveEventTimeParent"),
+            "timeText": ref("liveEventTimeText"),
+            "eventSituationText": ref("liveEventSituationText"),
+            "eventDisabledTextPos": [0, 0, 0], "eventEnabledTextPos": [0, 100, 0],
+            "eventDisabledTextSize": 40, "eventEnabledTextSize": 50,
+            "exitIcon": ref("liveEventExitIcon"), "timerTextParent": ref("liveEventTimeParent"),
+            "descriptionText": ref("liveEventDescriptionLabelText"),
+            "descriptionParent": ref("liveEventDescription"), "iconParent": ref("liveEventIcon"),
+            "timerTextParentPositionWhenDescriptionEnabled": [0, 150, 0],
+            "timerTextParentPositionWhenDescriptionDisabled": [0, 50, 0],
+            "iconParentPositionWhenDescriptionEnabled": [0, 250, 0],
+            "iconParentPositionWhenDescriptionDisabled": [0, 200, 0],
+            "updateTextWaitTime": 1, "uIManager": ref("uiManager")}}], [
+        id_text("Header", "liveEventHeader", "", (0, 250), (700, 80)),
+        node("Icon", "liveEventIcon", (0, 200), (120, 120), [{"type": "Image"}]),
+        id_text("Situation", "liveEventSituation", "", (0, 100), (700, 60)),
+        node("TimeParent", "liveEventTimeParent", (0, 50), (400, 60), children=[
+            id_text("Time", "liveEventTime", "", (0, 0), (400, 60))]),
+        node("ExitIcon", "liveEventExitIcon", (-180, -200), (60, 60), [{"type": "Image"}]),
+        node("Description", "liveEventDescription", (0, -60), (700, 160), active=False,
+             children=[id_text("Text", "liveEventDescriptionLabel", "", (0, 0), (700, 160))]),
+        enter,
+    ])
     return panel("LiveEventMenu", "liveEventMenu", [
-        close("LiveEventMenuClose", None, "ChangeActivityOfLiveEventMenu"),
-        node("LiveEventPopUp", "liveEventPopUp", (0, 0), (800, 600)),
+        button("LiveEventMenuClose", None, "X", (440, 820), (120, 120),
+               extra=[{"type": "LiveEventMenuCloseButton"}]),
+        popup,
     ])
 
 
@@ -363,6 +475,8 @@ def manager_fields():
         "buyParent": ref("buyParent"), "dragParent": ref("dragParent"),
         "clickParent": ref("clickParent"), "mergeParent": ref("mergeParent"),
         "homeButtonExclamationMarks": [ref("homeMark0"), ref("homeMark1")],
+        "achievementsButtonExclamationMark": ref("achievementsButtonExclamationMark"),
+        "liveEventButtonExclamationMark": ref("liveEventButtonExclamationMark"),
         "maxSprite": "upgradeMax",
         "menuMoneyPurchasableColor": PURCHASABLE, "menuMoneyDisabledColor": DISABLED,
     })
