@@ -18,15 +18,22 @@ void ConveyorDestroyArea::OnStart() {
 void ConveyorDestroyArea::OnContactBegin(const Engine::Contact& contact) {
     if (!contact.isTrigger || !contact.other || !contact.other->CompareTag(Coin::Tag))
         return;
+    Coin* coin = contact.other->GetComponent<Coin>();
     inAreaObjects.emplace_back(contact.other);
-    if (Coin* coin = contact.other->GetComponent<Coin>())
+    inAreaLives.push_back(coin ? coin->Life() : 0);
+    if (coin)
         coin->destroyArea = this;
 }
 
 void ConveyorDestroyArea::RemoveCoin(Engine::Object& coin) {
     // Every entry: a coin that came in twice must not stay listed into its next life.
-    std::erase_if(inAreaObjects,
-                  [&](const Engine::Ref<Engine::Object>& ref) { return ref.Get() == &coin; });
+    for (size_t i = inAreaObjects.size(); i-- > 0;) {
+        if (inAreaObjects[i].Get() != &coin)
+            continue;
+        inAreaObjects.erase(inAreaObjects.begin() + static_cast<ptrdiff_t>(i));
+        if (i < inAreaLives.size())
+            inAreaLives.erase(inAreaLives.begin() + static_cast<ptrdiff_t>(i));
+    }
 }
 
 Engine::Routine ConveyorDestroyArea::Cycle() {
@@ -42,8 +49,13 @@ Engine::Routine ConveyorDestroyArea::Cycle() {
         while (!inAreaObjects.empty()) {
             Engine::Object* listed = inAreaObjects.front().Get();
             inAreaObjects.erase(inAreaObjects.begin());
+            uint32_t life = 0;
+            if (!inAreaLives.empty()) {
+                life = inAreaLives.front();
+                inAreaLives.erase(inAreaLives.begin());
+            }
             Coin* coin = listed ? listed->GetComponent<Coin>() : nullptr;
-            if (coin && coin->isInGame)
+            if (coin && coin->isInGame && coin->Life() == life)
                 coin->StartDisappear(true);
         }
         co_await Engine::WaitSeconds(OpenTime);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -34,6 +35,10 @@ protected:
 
 private:
     Engine::Routine Cycle();
+
+    // The life of each listed coin when it arrived: a coin that went back to the pool by
+    // another way and is out again elsewhere is no longer this area's to drop.
+    std::vector<uint32_t> inAreaLives;
 };
 
 }  // namespace Rotamint

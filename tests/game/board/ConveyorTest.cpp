@@ -101,3 +101,19 @@ TEST(ConveyorDestroyArea, ACoinThatVanishesOnItsOwnLeavesTheList) {
     EXPECT_FALSE(coin.isInGame);
     EXPECT_TRUE(area.inAreaObjects.empty());
 }
+
+TEST(ConveyorDestroyArea, ACoinBackInPlayElsewhereIsNotDroppedByAnOldListing) {
+    CoinStage stage;
+    Object& end = stage.Trigger("End", "DestroyArea");
+    end.GetTransform().localPosition = {100, 0, 0};  // far from where the coin is out again
+    end.AddComponent<ConveyorDestroyArea>();
+    stage.Rt().Frame();
+    Coin& coin = stage.Throw(0, 2);
+    CoinStage::Touch(coin, end, true);
+    coin.DisappearCoinSuddenly();  // taken by a collector, say
+    Coin& again = stage.Throw(0, 2);
+    ASSERT_EQ(&again, &coin);
+    stage.Rt().RunSeconds(5.1);
+    EXPECT_FALSE(again.myCollider.Get()->IsTrigger());
+    EXPECT_TRUE(again.isInGame);
+}
