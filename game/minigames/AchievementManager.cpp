@@ -105,6 +105,13 @@ void AchievementManager::BuildSet(bool isEvent, const std::vector<int32_t>& ids)
     const std::vector<MissionParentScObject*>& definitions =
         isEvent ? missionParentScObjectsEvents : missionParentScObjectsClassicGame;
     Rows& rows = isEvent ? missionParentsEvent : missionParentsClassicGame;
+    if (ids.empty())
+        return;
+    if (definitions.empty()) {
+        // A scene that configures no missions of this set shows none.
+        Engine::Log::Info(Tag, "missions: no definitions for this set");
+        return;
+    }
     ObjectPool* pool = ObjectPool::instance();
     if (!pool) {
         Engine::Log::Error(Tag, "missions: no object pool, no mission rows");
@@ -139,6 +146,12 @@ void AchievementManager::BuildSet(bool isEvent, const std::vector<int32_t>& ids)
         container->sizeDelta = {container->sizeDelta.x, height};
     }
     (isEvent ? uncompletedMissionParentsEvent : uncompletedMissionParentsClassicGame) = rows;
+    // The rows sit in a menu that stays hidden until opened, so they would not start before
+    // it first shows; their missions have to listen from now on.
+    for (const Engine::Ref<MissionParent>& row : Rows(rows)) {
+        if (MissionParent* r = row.Get())
+            r->Begin();
+    }
 }
 
 Engine::Routine AchievementManager::RaiseUpgradeEventsLater() {

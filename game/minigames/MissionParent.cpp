@@ -146,6 +146,13 @@ void MissionParent::Initialize(const MissionParentScObject& definition) {
 }
 
 void MissionParent::OnStart() {
+    Begin();
+}
+
+void MissionParent::Begin() {
+    if (begun)
+        return;
+    begun = true;
     if (!achievementManager)
         achievementManager = AchievementManager::Instance();
     if (!scoreManager)

@@ -58,6 +58,9 @@ public:
     static std::string CollectedKey(bool isEvent, int32_t id);
 
     void Initialize(const MissionParentScObject& definition);
+    // The row's start: reads its saved state, listens or shows itself done. It runs once,
+    // when the row starts or earlier from the manager, whose rows wait in a hidden menu.
+    void Begin();
     void CompleteMission();
     // Pays the reward once and shows the done state; the row joins the collected list 0.5 s
     // later.
@@ -82,6 +85,7 @@ private:
     void ShowDone();
     // The current figure the goal is measured by, and the target shown next to it.
     double ProgressValue() const;
+    bool begun = false;
     Engine::Event<>* listenedEvent = nullptr;
     Engine::Event<>::Id listener = 0;
 };

@@ -8,8 +8,10 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/ABManager.h"
 #include "game/board/BackupManager.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MissionParentScObject.h"
@@ -32,6 +34,17 @@ using TestSupport::Game;
 
 AchievementManager& Manager() {
     return *AchievementManager::Instance();
+}
+
+// Removes the rows the scene built, so that a test's own rows are the whole classic set.
+void ForgetSceneRows() {
+    AchievementManager& m = Manager();
+    for (auto& row : m.missionParentsClassicGame)
+        Engine::Destroy(row->GetObject());
+    for (auto* list : {&m.missionParentsClassicGame, &m.collectedMissionParentsClassicGame,
+                       &m.completedMissionParentsClassicGame,
+                       &m.uncompletedMissionParentsClassicGame})
+        list->clear();
 }
 
 // A mission row as the pool's template lays it out: text, progress bar and its label, the
@@ -91,13 +104,18 @@ Engine::PreferenceStore& Store() {
 
 class Missions : public ::testing::Test {
 protected:
-    void Launch(int map = 1, const std::function<void()>& beforeMain = {}) {
+    void Launch(int map = 1, const std::function<void()>& beforeMain = {},
+                bool keepSceneRows = false) {
         game = std::make_unique<Game>(map, 1000, true, [&] {
             core = &TestSupport::AddAnalytics(*Engine::Runtime::Current());
             if (beforeMain)
                 beforeMain();
         });
         Game::Levels().areButtonsClickable = true;
+        if (!keepSceneRows) {
+            ForgetSceneRows();
+            Rt().RunFrames(1);
+        }
     }
     Engine::Runtime& Rt() { return game->Rt(); }
     // The rows start in the start pass of the next frame.
@@ -334,8 +352,6 @@ TEST_F(Missions, AnEmptySetHasNoCompleteAllReward) {
     control.interactable = false;
     auto& completeAll = buttonObject.AddComponent<Rotamint::LiveEventCompleteAllMissionsButton>();
     Manager().completeAllMissionButtonClassicGame = &completeAll;
-    Manager().missionParentsClassicGame.clear();
-    Manager().collectedMissionParentsClassicGame.clear();
     Manager().CheckAllMissionsAreCompleted();
     EXPECT_FALSE(control.interactable);
 }
@@ -351,6 +367,43 @@ TEST_F(Missions, EachIdListensToItsOwnEvent) {
     EXPECT_EQ(m.EventFor(51), &m.earnXFromASingleGearEvent);
     EXPECT_EQ(m.EventFor(52), nullptr);
     EXPECT_EQ(m.EventFor(-1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Missions, TheShippedSceneBuildsOneRowPerListedMission) {
+    Launch(1, {}, true);
+    const auto& ids = Game::Ab().challengeListClassicGame;
+    ASSERT_FALSE(ids.empty());
+    auto& rows = Manager().missionParentsClassicGame;
+    ASSERT_EQ(rows.size(), ids.size());
+    EXPECT_TRUE(Manager().missionParentsEvent.empty());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->id, ids[i]);
+        EXPECT_EQ(rows[i]->sortId, static_cast<int>(i));
+        EXPECT_FALSE(rows[i]->isEventMission);
+    }
+    Start();
+    EXPECT_TRUE(rows[0]->missionTextObj);
+    EXPECT_EQ(rows[0]->missionTextObj->text, rows[0]->missionText);
+    const Engine::UI::RectTransform* content = Manager().contentClassicMenu.Get();
+    ASSERT_NE(content, nullptr);
+    EXPECT_FLOAT_EQ(content->sizeDelta.y,
+                    static_cast<float>(ids.size()) * (Manager().bgHeight + Manager().spaceHeight));
+}
+
+TEST_F(Missions, TheEventMapBuildsTheCurrentEventsSet) {
+    Launch(0, {}, true);
+    const size_t n = static_cast<size_t>(Game::Backup().currentEventLevel);
+    ASSERT_LT(n, Game::Ab().challengeListGeneral.size());
+    EXPECT_EQ(Manager().missionParentsEvent.size(), Game::Ab().challengeListGeneral[n].size());
+    Start();
+    for (const auto& row : Manager().missionParentsEvent)
+        EXPECT_EQ(row->IsListening(), row->id <= MissionParent::LastId && !row->isCompleted);
+    for (const auto& row : Manager().missionParentsClassicGame)
+        EXPECT_FALSE(row->IsListening());
 }
 
 }  // namespace
