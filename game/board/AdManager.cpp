@@ -144,14 +144,19 @@ void AdManager::WatchInterstitial(CloseCallback closeCallback) {
     auto pending = std::make_shared<Pending>();
     pending->callback = std::move(closeCallback);
     auto finish = [pending](bool closed) {
+        // Held here: leaving the notifications frees the handler that is running this.
+        const std::shared_ptr<Pending> state = pending;
+        if (!state->callback && state->dismissed == 0)
+            return;
         VTAdvertisementManager::OnVantorAdsInterstitialDismissedEvent().Unsubscribe(
-            pending->dismissed);
+            state->dismissed);
         VTAdvertisementManager::OnVantorAdsInterstitialAdShowFailedEvent().Unsubscribe(
-            pending->failed);
+            state->failed);
+        state->dismissed = 0;
         if (closed)
             State()._lastInterstitialShowTime = Now();
-        CloseCallback callback = std::move(pending->callback);
-        pending->callback = nullptr;
+        CloseCallback callback = std::move(state->callback);
+        state->callback = nullptr;
         if (callback)
             callback();
     };
