@@ -350,6 +350,7 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
         "freeGearButtonSc", &U::freeGearButtonSc);
     DescribeStore(f);
     DescribePanels(f);
+    DescribeMiniGameTutorial(f);
 }
 
 ENGINE_REGISTER_COMPONENT(UIManager, "UIManager");

@@ -281,6 +281,20 @@ public:
     // The marks on the missions and live-event buttons that something waits there.
     Engine::Ref<Engine::Object> achievementsButtonExclamationMark, liveEventButtonExclamationMark;
 
+    // ---- Mini-game tutorial (UIManagerMiniGameTutorial.cpp) ------------------------------
+    // Four steps into the mini-games, reusing the first-run tutorial's hand and captions.
+    Engine::Ref<Engine::Object> miniGamesClickWinButtonParent, miniGamesClaimDailyTokenParent,
+        miniGamesPlayItParent, miniGamesTapButtonParent;
+    Engine::Ref<Engine::Object> miniGamesButtonParent, miniGamesClaimButton,
+        miniGamesSlotMachinePlayItButton, miniGamesSlotMachineStartButton,
+        miniGamesSlotMachineParent;
+    // 0.1 s after it starts, presents the current step unless the buttons live in the home
+    // menu, the home pop-up is open or the player has claimed tokens before.
+    Engine::Routine StartMiniGameTutorialPhase();
+    void MiniGameTutorialPhase();
+    // Phases 0 to 3 only: one step further, reported and saved, then presented.
+    void IncreaseMiniGameTutorialPhaseValue();
+
     // ---- Operations of the screens built elsewhere ---------------------------------------
     // Tutorial, upgrade menu, gear offer, extra slots, offline earnings, bundles, timed
     // buttons, offer countdowns and banner: each does nothing until its screen fills it in.
@@ -336,6 +350,7 @@ public:
     virtual void SkipItSubscriptionStart() {}
 
     static void Describe(Engine::Fields<UIManager>& f);
+    static void DescribeMiniGameTutorial(Engine::Fields<UIManager>& f);
 
 protected:
     void OnWake() override;
@@ -345,6 +360,9 @@ private:
     static void DescribeStore(Engine::Fields<UIManager>& f);
     // The fields of the screens kept in files of their own.
     static void DescribePanels(Engine::Fields<UIManager>& f);
+    void PulseTutorialHand(Engine::Object* target);
+    void ChangeMiniGameTutorialCaption(const Engine::Ref<Engine::Object>& from,
+                                       const Engine::Ref<Engine::Object>& to);
     void StartFinishedTutorialHud();
     void PresentTutorialStep(int32_t step);
     void FinishTutorial();
