@@ -66,6 +66,7 @@ public:
         static constexpr std::string_view IsRemoveAdsOfferShowed = "isRemoveAdsOfferShowed";
         static constexpr std::string_view RemoveAdsRemainedTime = "removeAdsRemainedTime";
         static constexpr std::string_view IsStoreButtonOpened = "isStoreButtonOpened";
+        static constexpr std::string_view ResetLiveEventRemainedTime = "resetLiveEventRemainedTime";
         // The player level and the play-time counter of the ad pacing manager.
         static constexpr std::string_view KestruneLevel = "kestruneLevel";
         static constexpr std::string_view CurrentTime = "currentTime";
@@ -280,6 +281,7 @@ public:
 
     // The marks on the missions and live-event buttons that something waits there.
     Engine::Ref<Engine::Object> achievementsButtonExclamationMark, liveEventButtonExclamationMark;
+    int32_t resetLiveEventRemainedTime = 0;  // seconds of play left before the next event
 
     // ---- Mini-game tutorial (UIManagerMiniGameTutorial.cpp) ------------------------------
     // Four steps into the mini-games, reusing the first-run tutorial's hand and captions.
@@ -313,13 +315,13 @@ public:
     virtual void ChangeVisibilityOfBundleOnStore(bool value) {}
     virtual void ChangeVisibilityOfBundle2OnStore(bool value) {}
     virtual void Bundle2Start() {}
-    virtual Engine::Routine OpenNextLevelButtonInTime(float time) { co_return; }
-    virtual Engine::Routine OpenStoreButtonInTime(float time) { co_return; }
-    virtual Engine::Routine ShowMiniGamesButtonInTime() { co_return; }
-    virtual Engine::Routine ShowLiveEventButtonInTime() { co_return; }
-    virtual Engine::Routine OpenLiveEventButtonInTime() { co_return; }
-    virtual void StartResettingLiveEvent() {}
-    virtual Engine::Routine ResetLiveEventButtonInTime() { co_return; }
+    virtual Engine::Routine OpenNextLevelButtonInTime(float time);
+    virtual Engine::Routine OpenStoreButtonInTime(float time);
+    virtual Engine::Routine ShowMiniGamesButtonInTime();
+    virtual Engine::Routine ShowLiveEventButtonInTime();
+    virtual Engine::Routine OpenLiveEventButtonInTime();
+    virtual void StartResettingLiveEvent();
+    virtual Engine::Routine ResetLiveEventButtonInTime();
     virtual Engine::Routine OpenIncomeOfferFirst() { co_return; }
     virtual Engine::Routine OpenAutoClickerOfferFirst() { co_return; }
     virtual Engine::Routine ShowRemoveAdsInTime() { co_return; }
