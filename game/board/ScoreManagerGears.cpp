@@ -14,6 +14,7 @@
 #include "game/board/OutsideGear.h"
 #include "game/board/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
+#include "game/shop/GearButton.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/KestruneLog.h"
@@ -411,6 +412,13 @@ bool ScoreManager::InstantiateNewGear(int32_t parentIndex, int32_t level, bool i
     gear->AssignMaterial();
     gear->OnGetPool(isFromRwGear);
     AssignGearLevelsPerParent();
+
+    // The buy button offers its next level.
+    if (UI::UIManager* ui = UI::UIManager::Instance()) {
+        Engine::Object* buyButton = ui->gearButtonSc.Get();
+        if (GearButton* button = buyButton ? buyButton->GetComponent<GearButton>() : nullptr)
+            button->AssignLevel(false);
+    }
 
     if (TutorialPhase() == 3 && gears.size() >= 2) {
         if (OutsideGear* second = gears[1].Get())

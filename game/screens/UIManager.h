@@ -351,6 +351,12 @@ public:
     virtual void OneTimeOffer3Start() {}
     virtual void SkipItSubscriptionStart() {}
 
+    // ---- Upgrade menu (UIManagerUpgradeMenu.cpp) -----------------------------------------
+    // Opens the menu (menu flag raised, levels, prices and money rewritten) or closes it: the
+    // close control goes at once, the menu after its "MenuOut" animation.
+    void ChangeUpMenuActivity();
+    Engine::Routine CloseUpgradeMenuInTime();
+
     static void Describe(Engine::Fields<UIManager>& f);
     static void DescribeMiniGameTutorial(Engine::Fields<UIManager>& f);
 

@@ -1,0 +1,64 @@
+#include "game/shop/StoreButtons.h"
+
+#include "engine/Object.h"
+#include "engine/Registry.h"
+#include "game/board/HapticManager.h"
+#include "game/board/LevelManager.h"
+#include "game/screens/UIManager.h"
+#include "game/shop/IAPManager.h"
+
+namespace Rotamint {
+
+using Managers::HapticManager;
+using Managers::HapticType;
+
+void OpenStoreButton::OnPointerDown(const Engine::UI::PointerEvent&) {
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->ChangeActivityOfStore();
+}
+
+void StoreTabButton::OnPointerDown(const Engine::UI::PointerEvent&) {
+    HapticManager::PlayHapticUI(HapticType::Soft);
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->ChangeStoreTab(tabIndex);
+}
+
+void StoreTabButton::Describe(Engine::Fields<StoreTabButton>& f) {
+    f("tabIndex", &StoreTabButton::tabIndex);
+}
+
+void RestoreButton::OnStart() {
+    GetObject().SetActive(false);
+}
+
+void RestoreButton::OnPointerDown(const Engine::UI::PointerEvent&) {
+    HapticManager::PlayHapticUI(HapticType::Soft);
+    if (IAPManager* manager = IAPManager::Instance()) {
+        restoringTransactions = Engine::Ref<IAPManager>(manager);
+        manager->Restore();
+    }
+}
+
+void PurchaseCompletedOkButton::OnPointerClick(const Engine::UI::PointerEvent&) {
+    HapticManager::PlayHapticUI(HapticType::Soft);
+    if (LevelManager* levels = LevelManager::Instance())
+        levels->StartCloseInMenu();
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->ChangeActivityPurchaseCompletedPopUpOverlay(false);
+}
+
+void PurchaseCanceledOkButton::OnPointerClick(const Engine::UI::PointerEvent&) {
+    HapticManager::PlayHapticUI(HapticType::Soft);
+    if (LevelManager* levels = LevelManager::Instance())
+        levels->StartCloseInMenu();
+    if (UI::UIManager* ui = UI::UIManager::Instance())
+        ui->ChangeActivityPurchaseCanceledPopUpOverlay(false);
+}
+
+ENGINE_REGISTER_COMPONENT(OpenStoreButton, "OpenStoreButton");
+ENGINE_REGISTER_COMPONENT(StoreTabButton, "StoreTabButton");
+ENGINE_REGISTER_COMPONENT(RestoreButton, "RestoreButton");
+ENGINE_REGISTER_COMPONENT(PurchaseCompletedOkButton, "PurchaseCompletedOkButton");
+ENGINE_REGISTER_COMPONENT(PurchaseCanceledOkButton, "PurchaseCanceledOkButton");
+
+}  // namespace Rotamint
