@@ -8,6 +8,7 @@
 #include "engine/fx/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/World2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -35,6 +36,8 @@ int32_t GameController::SlotOfTag(std::string_view tag) {
 void GameController::OnWake() {
     if (!ins())
         Engine::InstanceOf<GameController>() = this;
+    // The game is laid out in screen pixels; Box2D is tuned for bodies near a meter.
+    Engine::Physics2D::World2D::Of(GetRuntime()).unitsPerMeter = physicsUnitsPerMeter;
     WakeShared(false);
     SetDropEnabled(false);
     CreateCoin();
@@ -243,6 +246,7 @@ void GameController::MultiDimensionalArray::Describe(Engine::Fields<MultiDimensi
 void GameController::Describe(Engine::Fields<GameController>& f) {
     using T = GameController;
     f.Inherit<MiniGames::MiniGameController>();
+    f("physicsUnitsPerMeter", &T::physicsUnitsPerMeter);
     f("rewardIconToken", &T::rewardIconToken)("rewardIconMoney", &T::rewardIconMoney)(
         "rewardIconSkipit", &T::rewardIconSkipit)("RewardSlots", &T::RewardSlots)(
         "rewardSpawnPosition", &T::rewardSpawnPosition)("coinTemplate", &T::coinTemplate)(

@@ -50,6 +50,8 @@ public:
     Engine::Ref<Engine::Object> coinObject;
     bool slotsLaidOut = false;  // the drop button waits for the whole layout
 
+    float physicsUnitsPerMeter = 100;  // layout units in one meter of the 2D physics
+
     int32_t& Price() override { return dropCost; }
 
     void Drop();

@@ -5,6 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/fx/Animator.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/World2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,8 @@ GameController* GameController::ins() {
 void GameController::OnWake() {
     if (!ins())
         Engine::InstanceOf<GameController>() = this;
+    // The game is laid out in screen pixels; Box2D is tuned for bodies near a meter.
+    Engine::Physics2D::World2D::Of(GetRuntime()).unitsPerMeter = physicsUnitsPerMeter;
     WakeShared(true);
     if (Engine::Object* table = WheelTable.Get())
         animationHit = table->GetComponent<Engine::Animator>();
@@ -238,6 +241,7 @@ void GameController::CategoryIcons::Describe(Engine::Fields<CategoryIcons>& f) {
 void GameController::Describe(Engine::Fields<GameController>& f) {
     using T = GameController;
     f.Inherit<MiniGames::MiniGameController>();
+    f("physicsUnitsPerMeter", &T::physicsUnitsPerMeter);
     f("Rewards", &T::Rewards)("useCustomBackgrounds", &T::useCustomBackgrounds)(
         "CustomBackgrounds", &T::CustomBackgrounds)("rewardCategoryIcons",
                                                     &T::rewardCategoryIcons)(

@@ -58,6 +58,8 @@ public:
     float turningSpeed = 0;
     int32_t rewardIndex = 0;
 
+    float physicsUnitsPerMeter = 100;  // layout units in one meter of the 2D physics
+
     int32_t& Price() override { return playCost; }
 
     void Hit();

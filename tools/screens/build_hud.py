@@ -18,6 +18,9 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 MAIN = os.path.join(ROOT, "data", "scenes", "RuvuDudodEruri.json")
 sys.path.insert(0, os.path.join(ROOT, "tools", "maps"))
 from generate_maps import dump  # noqa: E402  (the scene's shared layout)
+import minigames_layout  # noqa: E402  (the mini-games' screens)
+
+H = sys.modules[__name__]
 
 WIDTH, HEIGHT = 1080, 1920
 BUTTON = [160, 120]
@@ -144,6 +147,7 @@ def tutorial():
     captions = [text(name, oid, caption, size=(800, 80), active=False) for name, oid, caption in (
         ("Buy", "buyParent", "Buy a gear"), ("Drag", "dragParent", "Drag the gear onto the machine"),
         ("Click", "clickParent", "Tap to speed up"), ("Merge", "mergeParent", "Merge the gears"))]
+    captions += minigames_layout.tutorial_captions(H)
     return node("Tutorial", None, (0, 0), (0, 0), children=[
         node("TutorialParent", "tutorialParent", (0, 560), (800, 100), children=captions),
         node("Hand", "handUI", (0, 0), (120, 120), components=[
@@ -186,8 +190,7 @@ def hud():
     ]
     right = [
         live_event_button(),
-        button("MiniGamesButton", "miniGamesButton", "Games", (460, 380),
-               operation="ChangeActivityOfMiniGamesTab"),
+        minigames_layout.hud_button(H),
         button("NoAdsButton", "noAdsButton", "No Ads", (460, 260)),
         button("AutoClickerButton", "autoClickerButtonGO", "Auto", (460, 140)),
         button("X2IncomeButton", "x2IncomeButtonGO", "x2", (460, 20)),
@@ -296,7 +299,7 @@ def mini_games():
     return panel("MiniGames", "miniGamesGO", [
         close("MiniGamesClose", "miniGamesCloseGO", "ChangeActivityOfMiniGamesTab"),
         text("MiniGamesTabTokenText", "miniGamesTabTokenText", "0", (-300, 820), (200, 60)),
-    ], ("miniGamesAnimator", "StorePanel"))
+    ] + minigames_layout.tab_content(H), ("miniGamesAnimator", "StorePanel"))
 
 
 def id_text(name, oid, value, pos, size, active=True):
@@ -428,6 +431,7 @@ def menus(existing_leaderboard):
                                             {"type": "Canvas", "fields": {"sortingOrder": 10}}],
             "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
                                            home(), settings(), change_name()] + offers +
+            minigames_layout.games(H) +
             [leaderboard(existing_leaderboard)]}
 
 
@@ -487,6 +491,7 @@ def manager_fields():
                  "homeTabStoreTabTokenTextHeader", "homeTabMiniGamesTabTokenText", "incomeText",
                  "gearCostText"]:
         f[name] = ref(name)
+    f.update(minigames_layout.manager_fields())
     for _, btn, cost, free, image, reflection, _ in UPGRADES:
         f.update({btn: ref(btn), cost: ref(cost), free: ref(free), image: ref(image),
                   reflection: ref(reflection)})

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/Object.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "engine/ui/Button.h"
+#include "game/board/ScoreManager.h"
+#include "game/minigames/DropGameGameController.h"
+#include "game/minigames/FortuneWheelGameController.h"
+#include "game/minigames/HitRewardGameController.h"
+#include "game/minigames/MiniGamesButton.h"
+#include "game/minigames/SlotMachineGameController.h"
+#include "game/screens/UIManager.h"
+#include "tests/game/minigames/MiniGamesHarness.h"
+
+using TestSupport::Game;
+using TestSupport::MiniGamesGame;
+
+namespace {
+
+bool Click(MiniGamesGame& g, const std::string& path) {
+    return g.game.Find(path).GetComponent<Engine::UI::Button>()->Click();
+}
+
+}  // namespace
+
+// The games as the game scene ships them: reached from the HUD through the tab, played once,
+// and paid.
+TEST(ShippedMiniGames, EachGameOpensFromTheTabPlaysAndPays) {
+    MiniGamesGame g(100);
+    // What the screens do when the button's first-show delay ends.
+    g.game.prefs.SetInt("isMiniGamesButtonShowed", 1);
+    Engine::Object& hud = g.game.Find("HUD/Gameplay/MiniGamesButtonParent/MiniGamesButton");
+    hud.SetActive(true);
+    hud.GetComponent<Rotamint::MiniGames::MiniGamesButton>()->UpdateButton();
+    g.Rt().Frame();
+    ASSERT_TRUE(Click(g, "HUD/Gameplay/MiniGamesButtonParent/MiniGamesButton"));
+    EXPECT_TRUE(Game::Ui().miniGamesGO->ActiveSelf());
+
+    struct Case {
+        int index;
+        const char* root;
+        const char* play;
+        double seconds;
+    };
+    const Case cases[] = {{1, "Menus/FortuneWheelGame", "Turn", 5.5},
+                          {2, "Menus/KnifeGame", "Hit", 4.5},
+                          {3, "Menus/DropGame", "Drop", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        g.Rt().RunSeconds(0.6);
+        ASSERT_TRUE(Click(g, "Menus/MiniGames/PlayIt" + std::to_string(c.index)));
+        Engine::Object& root = g.game.Find(c.root);
+        EXPECT_TRUE(root.ActiveSelf());
+        EXPECT_FALSE(Game::Ui().miniGamesGO->ActiveSelf());
+        g.Rt().RunSeconds(0.7);  // the drop game lays its slots out first
+        const int tokens = Game::Score().token;
+        ASSERT_TRUE(Click(g, std::string(c.root) + "/" + c.play));
+        EXPECT_EQ(Game::Score().token, tokens - (c.index + 2));
+        g.Rt().RunSeconds(c.seconds);
+        Engine::Object* popup = root.FindChild("Popup");
+        ASSERT_TRUE(popup);
+        EXPECT_TRUE(popup->ActiveSelf());
+        EXPECT_FALSE(Game::Score().isPlayingMiniGame);
+        ASSERT_TRUE(Click(g, std::string(c.root) + "/Popup/Claim"));
+        EXPECT_FALSE(popup->ActiveSelf());
+        ASSERT_TRUE(Click(g, std::string(c.root) + "/Close"));
+        EXPECT_FALSE(root.ActiveSelf());
+        EXPECT_TRUE(Game::Ui().miniGamesGO->ActiveSelf());
+    }
+    EXPECT_EQ(g.Events("mini_game_rewarded").size(), 3u);
+}
+
+TEST(ShippedMiniGames, TheSlotMachinePullsFromItsButton) {
+    MiniGamesGame g(100);
+    g.Rt().Frame();
+    Engine::Object& root = g.game.Find("Menus/SlotMachineGame");
+    root.SetActive(true);
+    g.Rt().RunSeconds(0.6);
+    auto* slot = Rotamint::SlotMachine::GameController::ins();
+    ASSERT_TRUE(slot);
+    ASSERT_TRUE(Click(g, "Menus/SlotMachineGame/Pull"));
+    EXPECT_TRUE(slot->gameStarted);
+    EXPECT_EQ(Game::Score().token, 98);
+    g.Rt().RunSeconds(4);
+    EXPECT_FALSE(slot->gameStarted);
+    EXPECT_TRUE(g.game.Find("Menus/SlotMachineGame/Close").ActiveSelf());
+}
