@@ -788,6 +788,11 @@ POOLS = [
     # The missions' rows (tools/missions/build_missions.py writes the row's template).
     {"tag": "missionParent", "template": {"template": "POOL/MissionParent"}, "size": 0,
      "returnTime": 0},
+    # The free token claim's flight: a spawner per claim and its flying token images.
+    {"tag": "tokenSpawner", "template": {"template": "POOL/TokenSpawner"}, "size": 1,
+     "returnTime": 0},
+    {"tag": "tokenImage", "template": {"template": "POOL/TokenImage"}, "size": 10,
+     "returnTime": 0},
 ]
 
 

@@ -4,6 +4,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
+#include "game/board/ObjectPool.h"
 #include "game/board/ScoreManager.h"
 #include "game/minigames/DropGameGameController.h"
 #include "game/minigames/FortuneWheelGameController.h"
@@ -85,4 +86,29 @@ TEST(ShippedMiniGames, TheSlotMachinePullsFromItsButton) {
     g.Rt().RunSeconds(4);
     EXPECT_FALSE(slot->gameStarted);
     EXPECT_TRUE(g.game.Find("Menus/SlotMachineGame/Close").ActiveSelf());
+}
+
+TEST(ShippedMiniGames, AClaimFliesItsTokensAndReturnsTheSpawner) {
+    MiniGamesGame g(0);
+    g.Rt().Frame();
+    Game::Ui().miniGamesGO->SetActive(true);
+    g.Rt().Frame();
+    Rotamint::ObjectPool& pool = *Rotamint::ObjectPool::instance();
+    auto idle = [&pool](const char* tag) { return pool.poolDictionary[tag].size(); };
+    ASSERT_EQ(idle("tokenSpawner"), 1u);
+    ASSERT_EQ(idle("tokenImage"), 10u);
+
+    ASSERT_TRUE(Click(g, "Menus/MiniGames/ClaimTokens"));  // the first claim pays 5
+    EXPECT_EQ(Game::Score().token, 5);
+    EXPECT_EQ(idle("tokenSpawner"), 0u);
+    EXPECT_EQ(idle("tokenImage"), 9u);
+    g.Rt().RunSeconds(0.45);
+    EXPECT_EQ(idle("tokenImage"), 5u);  // one every 0.1 s, none landed yet
+    g.Rt().RunSeconds(1);
+    EXPECT_EQ(idle("tokenImage"), 10u);
+    // The spawner goes back 3.1 s after the fifth token.
+    g.Rt().RunSeconds(1.95);
+    EXPECT_EQ(idle("tokenSpawner"), 0u);
+    g.Rt().RunSeconds(0.1);
+    EXPECT_EQ(idle("tokenSpawner"), 1u);
 }
