@@ -283,6 +283,33 @@ public:
     Engine::Ref<Engine::Object> achievementsButtonExclamationMark, liveEventButtonExclamationMark;
     int32_t resetLiveEventRemainedTime = 0;  // seconds of play left before the next event
 
+    // ---- Offer pop-up countdowns (UIManagerOffers.cpp) -------------------------------------
+    // Seconds left before each offer first shows, mirrored under keys of the same names and
+    // counted down in 2 s steps of play. The pop-ups are reached by object: their open
+    // operations are registered by name.
+    int32_t skipItSubscriptionOfferRemainedTime = 0, bundleOfferRemainedTime = 0,
+            bundleOffer2RemainedTime = 0, chestOfferRemainedTime = 0;
+    std::array<int32_t, 3> oneTimeOfferRemainedTimes{};
+    Engine::Ref<Engine::Object> removeAdsOfferPopUp, skipItSubscriptionOfferPopUp,
+        bundleOfferPopUp, bundleOffer2PopUp, offlineEarningParent, stageCompletedOfferPopUp,
+        gearOfferPopUp;
+    Engine::Routine WaitLastInterstitialIncomeFirst();
+    Engine::Routine WaitLastInterstitialAutoClickerFirst();
+    void OpenRemoveAdsOfferFirst();
+    Engine::Routine ShowSkipItSubscriptionInTime();
+    void OpenSkipItSubscriptionOfferFirst();
+    Engine::Routine OpenSkipItSubscriptionOfferInTime();
+    Engine::Routine StartBundleOfferPopUp();
+    Engine::Routine StartBundleOffer2PopUp();
+    void OpenBundleOfferPopUp();
+    void OpenBundleOffer2PopUp();
+    Engine::Routine StartChestOfferPopUp();
+    void OpenChestOfferPopUp();
+    Engine::Routine StartOneTimeOfferPopUp(int32_t offer);  // offer 1 to 3
+    void OpenOneTimeOfferPopUp(int32_t offer);
+    Engine::Routine OpenOfflineEarningPopUp();
+    void GearOfferPopUpOpen();
+
     // ---- Mini-game tutorial (UIManagerMiniGameTutorial.cpp) ------------------------------
     // Four steps into the mini-games, reusing the first-run tutorial's hand and captions.
     Engine::Ref<Engine::Object> miniGamesClickWinButtonParent, miniGamesClaimDailyTokenParent,
@@ -302,7 +329,7 @@ public:
     // buttons, offer countdowns and banner: each does nothing until its screen fills it in.
     virtual Engine::Routine StartTutorialPhase();
     virtual void IncreaseTutorialPhaseValue();
-    virtual void GearOfferPopUpOpen(int32_t level) {}
+    virtual void GearOfferPopUpOpen(int32_t level);
     virtual void OpenExtraSlotsPopUp() {}
     virtual void BoughtIncome() {}
     virtual void BoughtGearSpeed() {}
@@ -311,10 +338,10 @@ public:
     virtual void BoughtAutoClicker() {}
     virtual void Boughtx2Income() {}
     virtual void ChangeMenuLevels() {}
-    virtual void StartOfflineEarningPopUp() {}
+    virtual void StartOfflineEarningPopUp();
     virtual void ChangeVisibilityOfBundleOnStore(bool value) {}
     virtual void ChangeVisibilityOfBundle2OnStore(bool value) {}
-    virtual void Bundle2Start() {}
+    virtual void Bundle2Start();
     virtual Engine::Routine OpenNextLevelButtonInTime(float time);
     virtual Engine::Routine OpenStoreButtonInTime(float time);
     virtual Engine::Routine ShowMiniGamesButtonInTime();
@@ -322,10 +349,10 @@ public:
     virtual Engine::Routine OpenLiveEventButtonInTime();
     virtual void StartResettingLiveEvent();
     virtual Engine::Routine ResetLiveEventButtonInTime();
-    virtual Engine::Routine OpenIncomeOfferFirst() { co_return; }
-    virtual Engine::Routine OpenAutoClickerOfferFirst() { co_return; }
-    virtual Engine::Routine ShowRemoveAdsInTime() { co_return; }
-    virtual Engine::Routine OpenRemoveAdsInTime() { co_return; }
+    virtual Engine::Routine OpenIncomeOfferFirst();
+    virtual Engine::Routine OpenAutoClickerOfferFirst();
+    virtual Engine::Routine ShowRemoveAdsInTime();
+    virtual Engine::Routine OpenRemoveAdsInTime();
     virtual void StageCompletedPopUpOpen(std::function<void()> closeCallback) {}
     virtual void OpenRemoveAds() {}
     virtual Engine::Routine AdsOffRoutine() { co_return; }
@@ -344,12 +371,12 @@ public:
     virtual void CloseAdsPopUpWhenBought() {}
     virtual void BundleOfferBought(int32_t index) {}
     virtual void SkipItOfferBought() {}
-    virtual void Bundle1Start() {}
-    virtual void SpecialOfferStart() {}
-    virtual void OneTimeOffer1Start() {}
-    virtual void OneTimeOffer2Start() {}
-    virtual void OneTimeOffer3Start() {}
-    virtual void SkipItSubscriptionStart() {}
+    virtual void Bundle1Start();
+    virtual void SpecialOfferStart();
+    virtual void OneTimeOffer1Start();
+    virtual void OneTimeOffer2Start();
+    virtual void OneTimeOffer3Start();
+    virtual void SkipItSubscriptionStart();
 
     // ---- Upgrade menu (UIManagerUpgradeMenu.cpp) -----------------------------------------
     // Opens the menu (menu flag raised, levels, prices and money rewritten) or closes it: the

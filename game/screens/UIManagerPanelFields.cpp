@@ -13,6 +13,12 @@ void UIManager::DescribePanels(Engine::Fields<UIManager>& f) {
         "tutorialFadeTime", &U::tutorialFadeTime)("cam", &U::cam)(
         "achievementsButtonExclamationMark", &U::achievementsButtonExclamationMark)(
         "liveEventButtonExclamationMark", &U::liveEventButtonExclamationMark);
+    f("removeAdsOfferPopUp", &U::removeAdsOfferPopUp)("skipItSubscriptionOfferPopUp",
+                                                      &U::skipItSubscriptionOfferPopUp)(
+        "bundleOfferPopUp", &U::bundleOfferPopUp)("bundleOffer2PopUp", &U::bundleOffer2PopUp)(
+        "offlineEarningParent", &U::offlineEarningParent)("stageCompletedOfferPopUp",
+                                                          &U::stageCompletedOfferPopUp)(
+        "gearOfferPopUp", &U::gearOfferPopUp);
 }
 
 }  // namespace Rotamint::UI

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "game/board/ABManager.h"
+#include "game/board/StoreManager.h"
+#include "game/screens/UIManager.h"
+#include "tests/game/screens/ScreensHarness.h"
+
+using TestSupport::Game;
+
+namespace {
+
+bool Shown(const Engine::Ref<Engine::Object>& object) {
+    return object.Get() && object->ActiveSelf();
+}
+
+Engine::Ref<Engine::Object> PopUp(Game& game, const std::string& name) {
+    Engine::Object& o = game.Rt().CreateObject(name);
+    o.SetActive(false);
+    return &o;
+}
+
+}  // namespace
+
+TEST(UIManagerOffers, ARemoveAdsCountdownFromThreeOpensAtItsSecondStepAndKeepsMinusOne) {
+    Game game(1, 1000, true, [&game] { game.prefs.SetInt("removeAdsRemainedTime", 3); });
+    auto& ui = Game::Ui();
+    ui.removeAdsOfferPopUp = PopUp(game, "RemoveAds");
+    game.Rt().RunSeconds(2.05);
+    EXPECT_EQ(game.prefs.GetInt("removeAdsRemainedTime", 0), 1);
+    game.Rt().RunSeconds(2);
+    EXPECT_EQ(game.prefs.GetInt("removeAdsRemainedTime", 0), -1);
+    EXPECT_FALSE(Shown(ui.removeAdsOfferPopUp));
+    game.Rt().RunSeconds(0.5);
+    EXPECT_TRUE(Shown(ui.removeAdsOfferPopUp));
+    EXPECT_EQ(game.prefs.GetInt("isRemoveAdsOfferShowed", 0), 1);
+    game.Rt().RunSeconds(4);
+    EXPECT_EQ(game.prefs.GetInt("removeAdsRemainedTime", 0), -1);  // the countdown ended
+}
+
+TEST(UIManagerOffers, AOneTimeOfferStandsStillDuringTheTutorialAndInTheHomePopUp) {
+    Game game(1, 1000, true, [&game] {
+        Game::Ab().isOneTimeOffer1On = true;
+        game.prefs.SetInt("oneTimeOffer1RemainedTime", 4);
+    });
+    auto& ui = Game::Ui();
+    ui.oneTimeOffer1PopUp = PopUp(game, "OneTime1");
+    ui.tutorialPhase = 6;
+    ui.OneTimeOffer1Start();
+    game.prefs.SetInt("oneTimeOffer1RemainedTime", 99);  // rewritten by the next step
+    game.Rt().RunSeconds(2.05);
+    EXPECT_EQ(game.prefs.GetInt("oneTimeOffer1RemainedTime", 0), 4);
+
+    ui.tutorialPhase = 7;
+    ui.homeTabPopUp->SetActive(true);
+    game.Rt().RunSeconds(2);
+    EXPECT_EQ(game.prefs.GetInt("oneTimeOffer1RemainedTime", 0), 4);
+
+    ui.homeTabPopUp->SetActive(false);
+    game.Rt().RunSeconds(4);
+    EXPECT_EQ(game.prefs.GetInt("oneTimeOffer1RemainedTime", 0), 0);
+    EXPECT_TRUE(Shown(ui.oneTimeOffer1PopUp));
+    EXPECT_EQ(game.prefs.GetInt("isOneTimeOffer1Shown", 0), 1);
+}
+
+TEST(UIManagerOffers, TheSecondBundleWaitsForTheFirstToBeBoughtOrToRunOut) {
+    Game game(1, 1000, true, [] { Game::Ab().isBundleOffer2On = true; });
+    auto& ui = Game::Ui();
+    game.prefs.SetInt("bundleOffer2RemainedTime", 2);
+    ui.bundleOffer2PopUp = PopUp(game, "Bundle2");
+    ui.Bundle2Start();
+    game.Rt().RunSeconds(2.1);
+    EXPECT_EQ(game.prefs.GetInt("bundleOffer2RemainedTime", 0), 2);  // not started
+    game.prefs.SetInt("isBoughtBundleOfferV1", 1);
+    ui.Bundle2Start();
+    game.Rt().RunSeconds(2.1);
+    EXPECT_EQ(game.prefs.GetInt("bundleOffer2RemainedTime", 0), 0);
+    EXPECT_TRUE(Shown(ui.bundleOffer2PopUp));
+}
+
+TEST(UIManagerOffers, AnIncomeOfferDueAlreadyWaitsOnlyForTheInterstitialGap) {
+    Game game(1, 1000, true, [] {
+        Game::Ab().x2IncomeOfferFirstWaitTime = 5;
+        Game::Ab().x2IncomeAndAutoClickerOfferWaitTimeAfterInter = 3;
+        Rotamint::Managers::StoreManager::Instance()->currentTimeInGame = 10;
+    });
+    auto& ui = Game::Ui();
+    ASSERT_TRUE(ui.incomeOfferPopUp);
+    game.Rt().RunSeconds(2.5);
+    EXPECT_FALSE(Shown(ui.incomeOfferPopUp));
+    game.Rt().RunSeconds(2);  // the check every 2 s passes once the run is 3 s old
+    EXPECT_TRUE(Shown(ui.incomeOfferPopUp));
+}
