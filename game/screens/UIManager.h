@@ -331,13 +331,13 @@ public:
     virtual void IncreaseTutorialPhaseValue();
     virtual void GearOfferPopUpOpen(int32_t level);
     virtual void OpenExtraSlotsPopUp() {}
-    virtual void BoughtIncome() {}
-    virtual void BoughtGearSpeed() {}
-    virtual void BoughtOfflineEarning() {}
-    virtual void BoughtLuck() {}
-    virtual void BoughtAutoClicker() {}
-    virtual void Boughtx2Income() {}
-    virtual void ChangeMenuLevels() {}
+    virtual void BoughtIncome();
+    virtual void BoughtGearSpeed();
+    virtual void BoughtOfflineEarning();
+    virtual void BoughtLuck();
+    virtual void BoughtAutoClicker();
+    virtual void Boughtx2Income();
+    virtual void ChangeMenuLevels();
     virtual void StartOfflineEarningPopUp();
     virtual void ChangeVisibilityOfBundleOnStore(bool value) {}
     virtual void ChangeVisibilityOfBundle2OnStore(bool value) {}
@@ -383,6 +383,26 @@ public:
     // close control goes at once, the menu after its "MenuOut" animation.
     void ChangeUpMenuActivity();
     Engine::Routine CloseUpgradeMenuInTime();
+    // Each row's effect now and after the next level (a single value once maxed), and the pop
+    // of a row's new value when it is bought.
+    Engine::Ref<Engine::UI::Text> incomeStartValue, incomeNextValue, gearSpeedStartValue,
+        gearSpeedNextValue, offlineEarningStartValue, offlineEarningNextValue, luckStartValue,
+        luckNextValue, autoClickerStartValue, autoClickerNextValue, x2IncomeStartValue,
+        x2IncomeNextValue;
+    Engine::Ref<Engine::Object> incomeArrow, gearSpeedArrow, offlineEarningArrow, luckArrow,
+        autoClickerArrow, x2IncomeArrow;
+    Engine::Ref<Engine::Object> incomeNewValueParent, gearSpeedNewValueParent,
+        offlineEarningNewValueParent, luckNewValueParent, autoClickerNewValueParent,
+        x2IncomeNewValueParent;
+    Engine::Vector3 incomeNewValueParentStartScale = Engine::Vector3::One(),
+                    gearSpeedNewValueParentStartScale = Engine::Vector3::One(),
+                    offlineEarningNewValueParentStartScale = Engine::Vector3::One(),
+                    luckNewValueParentStartScale = Engine::Vector3::One(),
+                    autoClickerNewValueParentStartScale = Engine::Vector3::One(),
+                    x2IncomeNewValueParentStartScale = Engine::Vector3::One();
+    Engine::Vector3 menuMaxValueMaxPosition;
+    Engine::Vector3 gearButtonStartScale = Engine::Vector3::One(),
+                    freeGearButtonStartScale = Engine::Vector3::One();
 
     static void Describe(Engine::Fields<UIManager>& f);
     static void DescribeMiniGameTutorial(Engine::Fields<UIManager>& f);
