@@ -331,15 +331,15 @@ void AchievementManager::CheckAllMissionsAreCompleted() {
     auto check = [this](bool isEvent) {
         const size_t count = RowCount(isEvent);
         const size_t done = CollectedCount(isEvent);
-        if (IsCompleteAllClaimed(isEvent))
+        const bool claimed = IsCompleteAllClaimed(isEvent);
+        // An empty set has nothing to complete: its reward stays locked. The button is also
+        // kept off until then, so the scene need not author it so.
+        if (LiveEventCompleteAllMissionsButton* button =
+                (isEvent ? completeAllMissionButtonEvent : completeAllMissionButtonClassicGame)
+                    .Get())
+            button->SetInteractable(!claimed && count > 0 && done == count);
+        if (claimed)
             return;
-        // An empty set has nothing to complete: its reward stays locked.
-        if (count > 0 && done == count) {
-            if (LiveEventCompleteAllMissionsButton* button =
-                    (isEvent ? completeAllMissionButtonEvent : completeAllMissionButtonClassicGame)
-                        .Get())
-                button->SetInteractable(true);
-        }
         if (done > BigChallengeAfter) {
             if (Engine::Animator* animator = (isEvent ? bigChallengeButtonAnimatorEvent
                                                       : bigChallengeButtonAnimatorClassicGame)

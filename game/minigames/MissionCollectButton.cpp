@@ -52,10 +52,14 @@ void MissionCollectButton::OnStart() {
 }
 
 void MissionCollectButton::SetCollectable(bool value) {
-    if (Engine::UI::Button* control = _button.Get())
-        control->interactable = value;
     if (Engine::Animator* animator = buttonAnimator.Get())
         animator->SetEnabled(value);
+}
+
+void MissionCollectButton::SetCollected() {
+    SetCollectable(false);
+    if (Engine::UI::Button* control = _button.Get())
+        control->interactable = false;
 }
 
 void MissionCollectButton::DoAction() {
@@ -67,7 +71,7 @@ void MissionCollectButton::DoAction() {
         return;
     }
     Managers::HapticManager::PlayHapticUI(Managers::HapticType::Soft);
-    SetCollectable(false);
+    SetCollected();
     if (Engine::Object* o = button.Get())
         Pop(*o, buttonStartScale, PopScale, PopTime);
     if (Engine::Object* o = rewardIconBG.Get())

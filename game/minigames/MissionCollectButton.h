@@ -37,8 +37,11 @@ public:
     Engine::Ref<Engine::Animator> buttonAnimator;
     Engine::Vector3 floatingTextStartPos;  // taken when the button starts
 
-    // Enables (and animates) the button exactly when the row can be collected.
+    // Animates the button exactly when the row can be collected. The button itself takes taps
+    // until the row is collected: an open mission answers with the "not yet" label.
     void SetCollectable(bool value);
+    // A collected row's button takes no more taps.
+    void SetCollected();
 
     static void Describe(Engine::Fields<MissionCollectButton>& f);
 

@@ -181,8 +181,12 @@ void MissionParent::Begin() {
         if (missions)
             missions->AddCollectedTask(*this, false);
     }
-    if (MissionCollectButton* button = collectButton.Get())
-        button->SetCollectable(isCompleted && !isCollected);
+    if (MissionCollectButton* button = collectButton.Get()) {
+        if (isCollected)
+            button->SetCollected();
+        else
+            button->SetCollectable(isCompleted);
+    }
     AssignSliderValue();
 }
 

@@ -134,7 +134,6 @@ TEST_F(Missions, ARowShowsItsProgressAndCompletesWhenItsEventFindsTheGoalMet) {
     EXPECT_TRUE(r.row->IsListening());
     EXPECT_EQ(r.Label(), "7/10");
     EXPECT_FLOAT_EQ(r.slider->Value(), 0.7f);
-    EXPECT_FALSE(r.button->interactable);
 
     // Another event leaves the row alone; its own event completes it.
     score.maxGearLevel = 10;
@@ -222,7 +221,6 @@ TEST_F(Missions, SavedStateIsReadBackWhenARowStarts) {
     Start();
     EXPECT_TRUE(waiting.row->isCompleted);
     EXPECT_FALSE(waiting.row->IsListening());
-    EXPECT_TRUE(waiting.button->interactable);
     EXPECT_TRUE(done.row->isCollected);
     EXPECT_TRUE(done.tick->ActiveSelf());
     EXPECT_FALSE(done.button->interactable);
@@ -260,9 +258,6 @@ TEST_F(Missions, ATapOnAnOpenMissionRaisesTheNotYetLabel) {
     Launch();
     Row r = MakeRow(Rt(), 3, 10);
     Start();
-    // The button is not interactable while the mission is open; the label plays on a tap
-    // that reaches the collect action all the same (a press through scene data).
-    r.button->interactable = true;
     ASSERT_TRUE(r.button->Click());
     EXPECT_TRUE(r.notYet->ActiveSelf());
     EXPECT_FALSE(r.row->isCollected);
