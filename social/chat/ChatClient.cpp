@@ -127,8 +127,12 @@ void ReadInto(const Json& json, bool& out) {
         Fail(json, std::string("type must be boolean, but is ") + json.type_name());
     out = json.get<bool>();
 }
-void ReadInto(const Json& json, int32_t& out) { out = ReadInteger<int32_t>(json); }
-void ReadInto(const Json& json, int64_t& out) { out = ReadInteger<int64_t>(json); }
+void ReadInto(const Json& json, int32_t& out) {
+    out = ReadInteger<int32_t>(json);
+}
+void ReadInto(const Json& json, int64_t& out) {
+    out = ReadInteger<int64_t>(json);
+}
 void ReadInto(const Json& json, std::vector<std::string>& out) {
     if (!json.is_array())
         Fail(json, std::string("type must be array, but is ") + json.type_name());
@@ -380,8 +384,8 @@ void Dispatch(ChatClient& client, const std::string& type, const std::string& ch
         try {
             client.MessageAcknowledged.Invoke({channel, std::move(ack)});
         } catch (const std::exception& e) {
-            KestruneLog::LogError(Tag, std::string("Error invoking MessageAcknowledged: ") + e.what(),
-                                  false);
+            KestruneLog::LogError(
+                Tag, std::string("Error invoking MessageAcknowledged: ") + e.what(), false);
         }
     } else {
         KestruneLog::Log(Tag, "Received unhandled message type: " + type);
@@ -482,8 +486,8 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendMessageAsync(
     const WebSocketState state = ConnectionState();
     if (state != WebSocketState::Open) {
         _pendingMessages.push_back({channelId, messageType, *payload, id});
-        KestruneLog::Log(Tag, "WebSocket not open, message queued: " + messageType + " to " +
-                                  channelId);
+        KestruneLog::Log(Tag,
+                         "WebSocket not open, message queued: " + messageType + " to " + channelId);
         if (_pendingMessages.size() > LargeQueue) {
             KestruneLog::Log(Tag, fmt::format("Pending messages queue is large: {0} messages",
                                               _pendingMessages.size()));
@@ -514,19 +518,19 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
         const std::string json = WriteEnvelope(id, messageType, channelId, payload);
         KestruneLog::Log(Tag, "Sending " + messageType + " to " + channelId + " with ID: " + id);
         if (waitForAck) {
-            ackHandler = MessageAcknowledged.Subscribe(
-                [channelId, id, source = *acknowledged](const MessageAcknowledgedEventArgs& e) {
-                    try {
-                        KestruneLog::Log(Tag, "Received ack for channel " + e.ChannelId +
-                                                  ", client message ID: " + e.AckInfo.SourceEventId +
-                                                  ", message ID: " + id);
-                        if (e.ChannelId == channelId && e.AckInfo.SourceEventId == id)
-                            source.TrySetResult(e.AckInfo);
-                    } catch (const std::exception& error) {
-                        KestruneLog::LogError(
-                            Tag, std::string("Error in ack handler: ") + error.what(), false);
-                    }
-                });
+            ackHandler = MessageAcknowledged.Subscribe([channelId, id, source = *acknowledged](
+                                                           const MessageAcknowledgedEventArgs& e) {
+                try {
+                    KestruneLog::Log(Tag, "Received ack for channel " + e.ChannelId +
+                                              ", client message ID: " + e.AckInfo.SourceEventId +
+                                              ", message ID: " + id);
+                    if (e.ChannelId == channelId && e.AckInfo.SourceEventId == id)
+                        source.TrySetResult(e.AckInfo);
+                } catch (const std::exception& error) {
+                    KestruneLog::LogError(Tag, std::string("Error in ack handler: ") + error.what(),
+                                          false);
+                }
+            });
         }
         co_await _webSocketClient->SendTextAsync(json);
 
@@ -536,8 +540,8 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
             timeout.CancelAfter(AckTimeoutSeconds);
             std::exception_ptr waitFailure;
             try {
-                result = co_await Engine::Async::WithCancellation(acknowledged->Task(),
-                                                                  timeout.Token());
+                result =
+                    co_await Engine::Async::WithCancellation(acknowledged->Task(), timeout.Token());
             } catch (...) {
                 waitFailure = std::current_exception();
             }
@@ -586,8 +590,7 @@ Task<void> ChatClient::ProcessPendingMessagesAsync() {
     // failure and, while the socket is closed, take and queue the same entries again and
     // again. An entry leaves the queue once it was sent or given up; while the socket is not
     // open the drain stops and the next open goes on from the same entry.
-    while (!_pendingMessages.empty() && !_disposed &&
-           ConnectionState() == WebSocketState::Open) {
+    while (!_pendingMessages.empty() && !_disposed && ConnectionState() == WebSocketState::Open) {
         const PendingMessage entry = _pendingMessages.front();
         bool sent = false;
         bool interrupted = false;
@@ -616,9 +619,8 @@ Task<void> ChatClient::ProcessPendingMessagesAsync() {
             if (sent)
                 break;
             ++failures;
-            KestruneLog::LogError(Tag,
-                                  fmt::format("Retry {0} failed: {1}", failures, MessageOf(failure)),
-                                  false);
+            KestruneLog::LogError(
+                Tag, fmt::format("Retry {0} failed: {1}", failures, MessageOf(failure)), false);
             std::exception_ptr waitFailure;
             try {
                 co_await Engine::Async::Delay(std::pow(2.0, failures));
@@ -716,9 +718,8 @@ void ChatClient::RaiseConnectionStatus(bool connected, std::string reason) {
     try {
         ConnectionStatusChanged.Invoke({connected, std::move(reason)});
     } catch (const std::exception& e) {
-        KestruneLog::LogError(Tag, std::string("Error in ConnectionStatusChanged handler: ") +
-                                       e.what(),
-                              false);
+        KestruneLog::LogError(
+            Tag, std::string("Error in ConnectionStatusChanged handler: ") + e.what(), false);
     }
 }
 

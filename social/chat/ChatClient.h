@@ -24,8 +24,8 @@ namespace KestruneSocial::Chat::Core {
 class ChatClient final : public std::enable_shared_from_this<ChatClient> {
 public:
     static constexpr double AckTimeoutSeconds = 10;
-    static constexpr size_t LargeQueue = 50;      // a longer queue is reported in the log
-    static constexpr int SendAttempts = 3;        // a queued message is dropped after these
+    static constexpr size_t LargeQueue = 50;  // a longer queue is reported in the log
+    static constexpr int SendAttempts = 3;    // a queued message is dropped after these
     static constexpr double DrainGapSeconds = 0.05;
 
     // Throws ArgumentException naming "webSocketClient" when there is none.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 
+#include <openssl/ssl.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -16,7 +17,6 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <openssl/ssl.h>
 
 #include "engine/Runtime.h"
 #include "engine/async/TaskCompletionSource.h"
@@ -34,13 +34,20 @@ using Engine::Async::TaskCompletionSource;
 
 std::string_view ClientWebSocketStateName(ClientWebSocketState state) {
     switch (state) {
-    case ClientWebSocketState::None: return "None";
-    case ClientWebSocketState::Connecting: return "Connecting";
-    case ClientWebSocketState::Open: return "Open";
-    case ClientWebSocketState::CloseSent: return "CloseSent";
-    case ClientWebSocketState::CloseReceived: return "CloseReceived";
-    case ClientWebSocketState::Closed: return "Closed";
-    case ClientWebSocketState::Aborted: return "Aborted";
+        case ClientWebSocketState::None:
+            return "None";
+        case ClientWebSocketState::Connecting:
+            return "Connecting";
+        case ClientWebSocketState::Open:
+            return "Open";
+        case ClientWebSocketState::CloseSent:
+            return "CloseSent";
+        case ClientWebSocketState::CloseReceived:
+            return "CloseReceived";
+        case ClientWebSocketState::Closed:
+            return "Closed";
+        case ClientWebSocketState::Aborted:
+            return "Aborted";
     }
     return "Unknown";
 }
@@ -107,8 +114,9 @@ Address ParseAddress(std::string_view url) {
     if (address.host.empty())
         throw WebSocketException("The WebSocket address has no host");
     if (!port.empty()) {
-        if (port.size() > 5 || !std::all_of(port.begin(), port.end(),
-                                            [](unsigned char c) { return std::isdigit(c); }) ||
+        if (port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(),
+                         [](unsigned char c) { return std::isdigit(c); }) ||
             std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535) {
             throw WebSocketException("The WebSocket address has a malformed port");
         }
@@ -180,8 +188,8 @@ private:
 
 Task<void> ClientWebSocket::Impl::Connect(std::string url) {
     if (state != ClientWebSocketState::None) {
-        return Task<void>::FromException(std::make_exception_ptr(
-            WebSocketException("The WebSocket has already been started")));
+        return Task<void>::FromException(
+            std::make_exception_ptr(WebSocketException("The WebSocket has already been started")));
     }
     if (!context) {
         return Task<void>::FromException(
@@ -217,8 +225,7 @@ Task<void> ClientWebSocket::Impl::Connect(std::string url) {
                                "Unable to connect to the remote server: " + Describe(e.code())));
                        } catch (const std::exception& e) {
                            done.TrySetException(WebSocketException(
-                               std::string("Unable to connect to the remote server: ") +
-                               e.what()));
+                               std::string("Unable to connect to the remote server: ") + e.what()));
                        }
                    });
     return done.Task();
@@ -240,9 +247,8 @@ asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
         throw WebSocketException("The WebSocket was aborted");
     if (receiveBytes > 0) {
         boost::system::error_code ignored;
-        tcp.socket().set_option(asio::socket_base::receive_buffer_size(
-                                    static_cast<int>(receiveBytes)),
-                                ignored);
+        tcp.socket().set_option(
+            asio::socket_base::receive_buffer_size(static_cast<int>(receiveBytes)), ignored);
     }
 
     auto& tls = stream->next_layer();
@@ -265,8 +271,8 @@ asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
         timeouts.keep_alive_pings = true;
     }
     stream->set_option(timeouts);
-    stream->set_option(websocket::stream_base::decorator(
-        [headers = headers](websocket::request_type& request) {
+    stream->set_option(
+        websocket::stream_base::decorator([headers = headers](websocket::request_type& request) {
             for (const auto& [name, value] : headers)
                 request.set(name, value);
         }));
@@ -326,8 +332,8 @@ Task<WebSocketReceiveResult> ClientWebSocket::Impl::Receive(std::span<uint8_t> i
                 std::memcpy(pending->into.data(), self->readBuffer.data(), count);
                 WebSocketReceiveResult result;
                 result.count = count;
-                result.messageType =
-                    self->stream->got_text() ? WebSocketMessageType::Text : WebSocketMessageType::Binary;
+                result.messageType = self->stream->got_text() ? WebSocketMessageType::Text
+                                                              : WebSocketMessageType::Binary;
                 result.endOfMessage = self->stream->is_message_done();
                 pending->source.TrySetResult(std::move(result));
             } else if (ec == websocket::error::closed && self->stream) {
@@ -397,10 +403,11 @@ void ClientWebSocket::Impl::StartWrite() {
 Task<void> ClientWebSocket::Impl::Close(uint16_t status, std::string description) {
     if (state == ClientWebSocketState::CloseSent && closing)
         return closing->Task();  // one closing handshake; a second close waits for it
-    if (!stream || (state != ClientWebSocketState::Open &&
-                    state != ClientWebSocketState::CloseReceived)) {
-        return Task<void>::FromException(std::make_exception_ptr(WebSocketException(
-            "The WebSocket cannot close in state " + std::string(ClientWebSocketStateName(state)))));
+    if (!stream ||
+        (state != ClientWebSocketState::Open && state != ClientWebSocketState::CloseReceived)) {
+        return Task<void>::FromException(std::make_exception_ptr(
+            WebSocketException("The WebSocket cannot close in state " +
+                               std::string(ClientWebSocketStateName(state)))));
     }
     state = ClientWebSocketState::CloseSent;
     TaskCompletionSource<void> done;
@@ -409,17 +416,16 @@ Task<void> ClientWebSocket::Impl::Close(uint16_t status, std::string description
     reason.code = status;
     // The frame leaves room for 123 bytes of description.
     reason.reason.assign(description.data(), std::min<size_t>(description.size(), 123));
-    stream->async_close(
-        reason,
-        [self = shared_from_this(), done](const boost::system::error_code& ec) {
-            if (ec && ec != websocket::error::closed) {
-                self->state = ClientWebSocketState::Aborted;
-                done.TrySetException(WebSocketException(Describe(ec)));
-            } else {
-                self->state = ClientWebSocketState::Closed;
-                done.TrySetResult();
-            }
-        });
+    stream->async_close(reason,
+                        [self = shared_from_this(), done](const boost::system::error_code& ec) {
+                            if (ec && ec != websocket::error::closed) {
+                                self->state = ClientWebSocketState::Aborted;
+                                done.TrySetException(WebSocketException(Describe(ec)));
+                            } else {
+                                self->state = ClientWebSocketState::Closed;
+                                done.TrySetResult();
+                            }
+                        });
     return done.Task();
 }
 

@@ -20,7 +20,15 @@ class Runtime;
 namespace Platform {
 
 // The platform socket's own state, as a refused send names it.
-enum class ClientWebSocketState { None, Connecting, Open, CloseSent, CloseReceived, Closed, Aborted };
+enum class ClientWebSocketState {
+    None,
+    Connecting,
+    Open,
+    CloseSent,
+    CloseReceived,
+    Closed,
+    Aborted
+};
 std::string_view ClientWebSocketStateName(ClientWebSocketState state);
 
 enum class WebSocketMessageType { Text, Binary, Close };
@@ -67,8 +75,8 @@ public:
     // OperationCanceledException at the next poll and drops what the read brings later.
     // The bytes land in `into`, which must live until the task completes unless it was
     // cancelled.
-    Engine::Async::Task<WebSocketReceiveResult> ReceiveAsync(std::span<uint8_t> into,
-                                                             Engine::Async::CancellationToken token);
+    Engine::Async::Task<WebSocketReceiveResult> ReceiveAsync(
+        std::span<uint8_t> into, Engine::Async::CancellationToken token);
     Engine::Async::Task<void> SendAsync(std::string bytes, WebSocketMessageType type,
                                         bool endOfMessage);
     // The closing handshake with the given status; fails with WebSocketException.

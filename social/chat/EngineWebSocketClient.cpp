@@ -70,17 +70,28 @@ EngineWebSocketClient::~EngineWebSocketClient() = default;
 
 std::string EngineWebSocketClient::CloseStatusName(uint16_t status) {
     switch (status) {
-    case 1000: return "NormalClosure";
-    case 1001: return "EndpointUnavailable";
-    case 1002: return "ProtocolError";
-    case 1003: return "InvalidMessageType";
-    case 1005: return "Empty";
-    case 1007: return "InvalidPayloadData";
-    case 1008: return "PolicyViolation";
-    case 1009: return "MessageTooBig";
-    case 1010: return "MandatoryExtension";
-    case 1011: return "InternalServerError";
-    default: return std::to_string(status);
+        case 1000:
+            return "NormalClosure";
+        case 1001:
+            return "EndpointUnavailable";
+        case 1002:
+            return "ProtocolError";
+        case 1003:
+            return "InvalidMessageType";
+        case 1005:
+            return "Empty";
+        case 1007:
+            return "InvalidPayloadData";
+        case 1008:
+            return "PolicyViolation";
+        case 1009:
+            return "MessageTooBig";
+        case 1010:
+            return "MandatoryExtension";
+        case 1011:
+            return "InternalServerError";
+        default:
+            return std::to_string(status);
     }
 }
 
@@ -114,9 +125,8 @@ Task<void> EngineWebSocketClient::ConnectAsync(std::string url, Headers headers)
             try {
                 _webSocket->Dispose();
             } catch (const std::exception& e) {
-                KestruneLog::Log(Tag,
-                                 std::string("Non-critical error disposing old WebSocket: ") +
-                                     e.what());
+                KestruneLog::Log(
+                    Tag, std::string("Non-critical error disposing old WebSocket: ") + e.what());
             }
             _webSocket.reset();
         }
@@ -201,8 +211,8 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
                 try {
                     OnMessage.Invoke(message);
                 } catch (const std::exception& e) {
-                    KestruneLog::LogError(Tag, std::string("Error in OnMessage handler: ") + e.what(),
-                                          false);
+                    KestruneLog::LogError(
+                        Tag, std::string("Error in OnMessage handler: ") + e.what(), false);
                 }
             }
         }

@@ -141,9 +141,8 @@ void KestruneChat::InitializeWebSocket() {
     s._explicitDisconnect = false;
     try {
         KestruneLog::Log(Tag, "Creating WebSocket client instance...");
-        s._nativeClientInstance = s.transportFactory
-                                      ? s.transportFactory()
-                                      : std::make_shared<EngineWebSocketClient>();
+        s._nativeClientInstance =
+            s.transportFactory ? s.transportFactory() : std::make_shared<EngineWebSocketClient>();
         if (!s._nativeClientInstance)
             throw InvalidOperationException("No WebSocket client was made");
         s._nativeClientInstance->OnError.Subscribe([](const std::string& message) {
@@ -182,7 +181,8 @@ std::string KestruneChat::GetChatUrl(const std::string& socialId) {
     const SocialEndpoints& endpoints = production ? SocialConst::Get() : SocialConstDev::Get();
     const KestruneSDK::KestruneCore* core = KestruneSDK::KestruneCore::Instance();
     if (!core)
-        throw InvalidOperationException("The SDK core has not started: no chat token can be signed");
+        throw InvalidOperationException(
+            "The SDK core has not started: no chat token can be signed");
     // A token signed with an empty key would be a token anyone can make.
     if (core->gameSecret.empty())
         throw InvalidOperationException("The game secret is not set: no chat token can be signed");
@@ -241,8 +241,8 @@ Task<bool> KestruneChat::ConnectAsync() {
         // Game time, counted at the frame step: a paused game holds the attempt.
         timeout.emplace();
         timeout->CancelAfter(ConnectTimeoutSeconds);
-        linked.emplace(
-            CancellationTokenSource::CreateLinkedTokenSource({timeout->Token(), connection.Token()}));
+        linked.emplace(CancellationTokenSource::CreateLinkedTokenSource(
+            {timeout->Token(), connection.Token()}));
     } catch (const std::exception& e) {
         KestruneLog::LogError(Tag, std::string("ConnectAsync: Pre-connection error: ") + e.what(),
                               false);
@@ -278,10 +278,12 @@ Task<bool> KestruneChat::ConnectAsync() {
             if (timeout->IsCancellationRequested()) {
                 KestruneLog::LogError(Tag, "ConnectAsync: Connection attempt timed out.", false);
             } else if (connection.IsCancellationRequested()) {
-                KestruneLog::Log(Tag, "ConnectAsync: Connection attempt cancelled by system/caller.");
+                KestruneLog::Log(Tag,
+                                 "ConnectAsync: Connection attempt cancelled by system/caller.");
             } else {
                 KestruneLog::LogError(
-                    Tag, "ConnectAsync: Connection attempt cancelled: " + MessageOf(failure), false);
+                    Tag, "ConnectAsync: Connection attempt cancelled: " + MessageOf(failure),
+                    false);
             }
         } else {
             KestruneLog::LogError(Tag,
@@ -320,7 +322,8 @@ Task<void> KestruneChat::ConnectInternalAsync(std::string url, std::string authT
                 "ConnectInternalAsync: WebSocket connection failed. Reason from ChatClient: {0}",
                 *reason));
         }
-        KestruneLog::Log(Tag, "ConnectInternalAsync: Connection reported as successful by ChatClient.");
+        KestruneLog::Log(Tag,
+                         "ConnectInternalAsync: Connection reported as successful by ChatClient.");
     } catch (...) {
         failure = std::current_exception();
     }
@@ -359,19 +362,19 @@ void KestruneChat::HandleChatClientConnectionStatusChanged(
         KestruneLog::Log(Tag, "Connection established. Reconnection process reset.");
     } else if (s._isInitialized && !s._isConnecting && !s._isAttemptingReconnection &&
                !s._explicitDisconnect) {
-        KestruneLog::Log(Tag,
-                         "Connection lost. Initiating reconnection process due to ChatClient status "
-                         "change.");
+        KestruneLog::Log(
+            Tag,
+            "Connection lost. Initiating reconnection process due to ChatClient status "
+            "change.");
         s._reconnectionAttempts = 0;
         s._isAttemptingReconnection = true;
         StartReconnectionLoop();
     } else {
-        KestruneLog::Log(
-            Tag, fmt::format("Skipping reconnection. Initialized={0}, Connecting={1}, "
-                             "AttemptingRec={2}, ExplicitDisc={3}",
-                             TrueFalse(s._isInitialized), TrueFalse(s._isConnecting),
-                             TrueFalse(s._isAttemptingReconnection),
-                             TrueFalse(s._explicitDisconnect)));
+        KestruneLog::Log(Tag, fmt::format("Skipping reconnection. Initialized={0}, Connecting={1}, "
+                                          "AttemptingRec={2}, ExplicitDisc={3}",
+                                          TrueFalse(s._isInitialized), TrueFalse(s._isConnecting),
+                                          TrueFalse(s._isAttemptingReconnection),
+                                          TrueFalse(s._explicitDisconnect)));
     }
 }
 
@@ -388,8 +391,7 @@ Task<void> KestruneChat::StartReconnectionLoopAsync() {
     KestruneLog::Log(Tag, "Starting Reconnection Loop.");
 
     while (s._reconnectionAttempts < MaxReconnectionAttempts && !token.IsCancellationRequested()) {
-        if (ConnectionState() == WebSocketState::Open || s._explicitDisconnect ||
-            s._isConnecting) {
+        if (ConnectionState() == WebSocketState::Open || s._explicitDisconnect || s._isConnecting) {
             KestruneLog::Log(
                 Tag, fmt::format("Reconnection loop stopping: Open={0}, ExplicitDisconnect={1}, "
                                  "IsConnecting={2}",
@@ -419,9 +421,8 @@ Task<void> KestruneChat::StartReconnectionLoopAsync() {
                                  TrueFalse(s._explicitDisconnect), TrueFalse(s._isConnecting)));
             break;
         }
-        KestruneLog::Log(Tag,
-                         fmt::format("Reconnection Loop: Attempting ConnectAsync (attempt {0}).",
-                                     attempt));
+        KestruneLog::Log(
+            Tag, fmt::format("Reconnection Loop: Attempting ConnectAsync (attempt {0}).", attempt));
         if (co_await ConnectAsync()) {
             KestruneLog::Log(Tag, "Reconnection Loop: ConnectAsync reported success.");
             break;
@@ -431,8 +432,8 @@ Task<void> KestruneChat::StartReconnectionLoopAsync() {
     }
     s._isAttemptingReconnection = false;
     if (s._reconnectionAttempts >= MaxReconnectionAttempts) {
-        KestruneLog::LogError(Tag, "Max reconnection attempts reached. Stopping reconnection process.",
-                              false);
+        KestruneLog::LogError(
+            Tag, "Max reconnection attempts reached. Stopping reconnection process.", false);
     }
 }
 

@@ -43,7 +43,8 @@ bool PersonalNotificationManager::IsInitialized() {
 PersonalNotificationManager::PersonalNotificationManager(std::string socialId)
     : _personalChannelId("player_" + socialId), _socialId(std::move(socialId)) {}
 
-void PersonalNotificationManager::Subscribe(const std::shared_ptr<PersonalNotificationManager>& self) {
+void PersonalNotificationManager::Subscribe(
+    const std::shared_ptr<PersonalNotificationManager>& self) {
     std::weak_ptr<PersonalNotificationManager> weak = self;
     if (std::shared_ptr<ChatClient> chat = KestruneChat::Client()) {
         client = chat;
@@ -53,10 +54,11 @@ void PersonalNotificationManager::Subscribe(const std::shared_ptr<PersonalNotifi
                     instance->HandlePersonalMessage(e);
             });
     }
-    statusSubscription = KestruneChat::OnConnectionStatusChanged().Subscribe([weak](bool connected) {
-        if (auto instance = weak.lock())
-            instance->HandleConnectionStatusChanged(connected);
-    });
+    statusSubscription =
+        KestruneChat::OnConnectionStatusChanged().Subscribe([weak](bool connected) {
+            if (auto instance = weak.lock())
+                instance->HandleConnectionStatusChanged(connected);
+        });
 }
 
 void PersonalNotificationManager::Unsubscribe() {
@@ -80,7 +82,8 @@ Task<void> PersonalNotificationManager::InitializeAsync() {
         Dispose();
     if (slot._instance)
         co_return;
-    std::shared_ptr<PersonalNotificationManager> instance(new PersonalNotificationManager(socialId));
+    std::shared_ptr<PersonalNotificationManager> instance(
+        new PersonalNotificationManager(socialId));
     instance->Subscribe(instance);
     KestruneLog::Log(Tag, "Created for user: " + socialId);
     slot._instance = instance;
@@ -105,8 +108,8 @@ Task<void> PersonalNotificationManager::ConnectToPersonalChannel() {
             std::string channel = _personalChannelId;
             std::string type = "connect";
             std::optional<Model::OutgoingPayload> payload = Model::ConnectPayload{};
-            co_await chat->SendMessageAsync(std::move(channel), std::move(type),
-                                            std::move(payload), false);
+            co_await chat->SendMessageAsync(std::move(channel), std::move(type), std::move(payload),
+                                            false);
             _isInitialized = true;
             KestruneLog::Log(Tag, "Connected to personal channel: " + _personalChannelId);
         }

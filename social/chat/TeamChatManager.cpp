@@ -126,7 +126,8 @@ Task<std::shared_ptr<TeamChatManager>> TeamChatManager::GetCurrentTeamChatAsync(
         failure = std::current_exception();
     }
     if (failure) {
-        KestruneLog::LogError(Tag, "Error in GetCurrentTeamChatAsync: " + MessageOf(failure), false);
+        KestruneLog::LogError(Tag, "Error in GetCurrentTeamChatAsync: " + MessageOf(failure),
+                              false);
         result.reset();
     }
     s._isInitializing = false;
@@ -144,7 +145,8 @@ Task<std::shared_ptr<TeamChatManager>> TeamChatManager::GetTeamChatAsync(std::st
         failure = std::current_exception();
     }
     if (failure) {
-        KestruneLog::LogError(Tag, "Error creating team chat manager: " + MessageOf(failure), false);
+        KestruneLog::LogError(Tag, "Error creating team chat manager: " + MessageOf(failure),
+                              false);
         if (manager)
             manager->Unsubscribe();
         std::rethrow_exception(failure);
@@ -164,17 +166,23 @@ void TeamChatManager::Subscribe() {
                 (self.get()->*handler)(e);
         };
     };
-    subscriptions.status =
-        client->ConnectionStatusChanged.Subscribe(bind(&TeamChatManager::HandleConnectionStatusChanged));
-    subscriptions.error = client->ErrorOccurred.Subscribe(bind(&TeamChatManager::HandleChatClientError));
-    subscriptions.denied = client->RequestDenied.Subscribe(bind(&TeamChatManager::HandleRequestDenied));
-    subscriptions.created = client->MessageCreated.Subscribe(bind(&TeamChatManager::HandleMessageCreated));
-    subscriptions.updated = client->MessageUpdated.Subscribe(bind(&TeamChatManager::HandleMessageUpdated));
-    subscriptions.deleted = client->MessageDeleted.Subscribe(bind(&TeamChatManager::HandleMessageDeleted));
-    subscriptions.chatStatus = KestruneChat::OnConnectionStatusChanged().Subscribe([weak](bool connected) {
-        if (auto self = weak.lock())
-            self->HandleKestruneChatConnectionStatus(connected);
-    });
+    subscriptions.status = client->ConnectionStatusChanged.Subscribe(
+        bind(&TeamChatManager::HandleConnectionStatusChanged));
+    subscriptions.error =
+        client->ErrorOccurred.Subscribe(bind(&TeamChatManager::HandleChatClientError));
+    subscriptions.denied =
+        client->RequestDenied.Subscribe(bind(&TeamChatManager::HandleRequestDenied));
+    subscriptions.created =
+        client->MessageCreated.Subscribe(bind(&TeamChatManager::HandleMessageCreated));
+    subscriptions.updated =
+        client->MessageUpdated.Subscribe(bind(&TeamChatManager::HandleMessageUpdated));
+    subscriptions.deleted =
+        client->MessageDeleted.Subscribe(bind(&TeamChatManager::HandleMessageDeleted));
+    subscriptions.chatStatus =
+        KestruneChat::OnConnectionStatusChanged().Subscribe([weak](bool connected) {
+            if (auto self = weak.lock())
+                self->HandleKestruneChatConnectionStatus(connected);
+        });
     subscriptions.teamDispose = Team::TeamService::OnDispose().Subscribe([weak] {
         if (auto self = weak.lock())
             self->Dispose();
@@ -212,13 +220,15 @@ void TeamChatManager::RaiseError(const std::string& title, const std::string& me
     OnChatError.Invoke(title, message);
 }
 
-// ---- Channel and connection ----------------------------------------------------------------------
+// ---- Channel and connection
+// ----------------------------------------------------------------------
 
 Task<void> TeamChatManager::InitializeChannelAsync() {
     auto self = shared_from_this();
     const std::string& C = _channelId;
     if (_isInitializingChannel) {
-        KestruneLog::Log(_chatContextKey, "Channel initialization for " + C + " already in progress.");
+        KestruneLog::Log(_chatContextKey,
+                         "Channel initialization for " + C + " already in progress.");
         co_return;
     }
     if (_isInitialized && IsOpen()) {
@@ -231,7 +241,8 @@ Task<void> TeamChatManager::InitializeChannelAsync() {
     std::exception_ptr failure;
     try {
         if (IsOpen()) {
-            KestruneLog::Log(_chatContextKey, "Attempting to send 'connect' for channel: " + C + ".");
+            KestruneLog::Log(_chatContextKey,
+                             "Attempting to send 'connect' for channel: " + C + ".");
             std::string channel = C;
             std::string type = "connect";
             std::optional<Model::OutgoingPayload> payload = Model::ConnectPayload{};
@@ -244,11 +255,13 @@ Task<void> TeamChatManager::InitializeChannelAsync() {
         } else {
             _isInitialized = false;
             OnChatAvailableStatusChanged.Invoke(false);
-            RaiseError("Connection Error", "Chat service not connected for channel initialization.");
-            KestruneLog::Log(_chatContextKey,
-                             fmt::format("Cannot initialize channel {0}, KestruneChat is not open. "
-                                         "State: {1}",
-                                         C, Interface::WebSocketStateName(KestruneChat::ConnectionState())));
+            RaiseError("Connection Error",
+                       "Chat service not connected for channel initialization.");
+            KestruneLog::Log(
+                _chatContextKey,
+                fmt::format("Cannot initialize channel {0}, KestruneChat is not open. "
+                            "State: {1}",
+                            C, Interface::WebSocketStateName(KestruneChat::ConnectionState())));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -344,32 +357,32 @@ void TeamChatManager::HandleMessageCreated(const Model::MessageCreatedEventArgs&
             _messages.push_back(message);
             OnNewMessage.Invoke(message);
             switch (message->Type) {
-            case ChatMessageType::JOIN_ACCEPT: {
-                RefreshJoinRequests();
-                auto accept = std::static_pointer_cast<Model::JoinAcceptMessage>(message);
-                if (accept->TargetSocialId != _socialId)
-                    Team::TeamService::TriggerMemberJoined(accept);
-                break;
-            }
-            case ChatMessageType::JOIN_REJECT:
-                RefreshJoinRequests();
-                break;
-            case ChatMessageType::MEMBER_LEFT:
-                Team::TeamService::TriggerMemberLeft(
-                    std::static_pointer_cast<Model::MemberLeftMessage>(message));
-                break;
-            case ChatMessageType::MEMBER_ROLE_UPDATED:
-                Team::TeamService::TriggerMemberRoleUpdated(
-                    std::static_pointer_cast<Model::MemberRoleUpdatedMessage>(message));
-                break;
-            default:
-                break;
+                case ChatMessageType::JOIN_ACCEPT: {
+                    RefreshJoinRequests();
+                    auto accept = std::static_pointer_cast<Model::JoinAcceptMessage>(message);
+                    if (accept->TargetSocialId != _socialId)
+                        Team::TeamService::TriggerMemberJoined(accept);
+                    break;
+                }
+                case ChatMessageType::JOIN_REJECT:
+                    RefreshJoinRequests();
+                    break;
+                case ChatMessageType::MEMBER_LEFT:
+                    Team::TeamService::TriggerMemberLeft(
+                        std::static_pointer_cast<Model::MemberLeftMessage>(message));
+                    break;
+                case ChatMessageType::MEMBER_ROLE_UPDATED:
+                    Team::TeamService::TriggerMemberRoleUpdated(
+                        std::static_pointer_cast<Model::MemberRoleUpdatedMessage>(message));
+                    break;
+                default:
+                    break;
             }
         }
         SortJoinRequests();
     } catch (const std::exception& error) {
-        KestruneLog::LogError(_chatContextKey,
-                              std::string("Error handling message created: ") + error.what(), false);
+        KestruneLog::LogError(
+            _chatContextKey, std::string("Error handling message created: ") + error.what(), false);
     }
 }
 
@@ -392,22 +405,22 @@ void TeamChatManager::HandleMessageUpdated(const Model::MessageUpdatedEventArgs&
                       [](const MessagePtr& a, const MessagePtr& b) { return a->ID < b->ID; });
         }
         switch (message->Type) {
-        case ChatMessageType::TEXT:
-        case ChatMessageType::HELP:
-        case ChatMessageType::REWARD:
-        case ChatMessageType::JOIN_ACCEPT:
-        case ChatMessageType::JOIN_REJECT:
-            OnMessageUpdate.Invoke(message);
-            break;
-        case ChatMessageType::JOIN_REQUEST:
-            RefreshJoinRequests();
-            break;
-        default:
-            break;
+            case ChatMessageType::TEXT:
+            case ChatMessageType::HELP:
+            case ChatMessageType::REWARD:
+            case ChatMessageType::JOIN_ACCEPT:
+            case ChatMessageType::JOIN_REJECT:
+                OnMessageUpdate.Invoke(message);
+                break;
+            case ChatMessageType::JOIN_REQUEST:
+                RefreshJoinRequests();
+                break;
+            default:
+                break;
         }
     } catch (const std::exception& error) {
-        KestruneLog::LogError(_chatContextKey,
-                              std::string("Error handling message updated: ") + error.what(), false);
+        KestruneLog::LogError(
+            _chatContextKey, std::string("Error handling message updated: ") + error.what(), false);
     }
 }
 
@@ -425,8 +438,8 @@ void TeamChatManager::HandleMessageDeleted(const Model::MessageDeletedEventArgs&
         _messages.erase(listed);
         OnMessageDelete.Invoke(removed);
     } catch (const std::exception& error) {
-        KestruneLog::LogError(_chatContextKey,
-                              std::string("Error handling message deleted: ") + error.what(), false);
+        KestruneLog::LogError(
+            _chatContextKey, std::string("Error handling message deleted: ") + error.what(), false);
     }
 }
 
@@ -669,11 +682,13 @@ Task<void> TeamChatManager::SendTextMessageAsync(std::optional<std::string> text
     }
     std::string type = "new_message";
     Model::OutgoingPayload payload = Model::NewMessagePayload{std::move(text)};
-    co_await SendAcknowledgedAsync(std::move(type), std::move(payload), std::move(cancellationToken),
-                                   texts, AckEffect::None, std::string());
+    co_await SendAcknowledgedAsync(std::move(type), std::move(payload),
+                                   std::move(cancellationToken), texts, AckEffect::None,
+                                   std::string());
 }
 
-Task<void> TeamChatManager::RequestHelpAsync(int32_t requested, CancellationToken cancellationToken) {
+Task<void> TeamChatManager::RequestHelpAsync(int32_t requested,
+                                             CancellationToken cancellationToken) {
     auto self = shared_from_this();
     const SendTexts texts{"Help request amount must be positive",
                           "Failed to receive acknowledgment for help request",
@@ -684,30 +699,34 @@ Task<void> TeamChatManager::RequestHelpAsync(int32_t requested, CancellationToke
     }
     std::string type = "request_help";
     Model::OutgoingPayload payload = Model::RequestHelpPayload{requested};
-    co_await SendAcknowledgedAsync(std::move(type), std::move(payload), std::move(cancellationToken),
-                                   texts, AckEffect::None, std::string());
+    co_await SendAcknowledgedAsync(std::move(type), std::move(payload),
+                                   std::move(cancellationToken), texts, AckEffect::None,
+                                   std::string());
 }
 
 Task<void> TeamChatManager::GrantRewardAsync(int32_t maxReceiver, std::string rewardId,
                                              CancellationToken cancellationToken) {
     auto self = shared_from_this();
-    const SendTexts texts{"Reward max receiver amount must be positive",
-                          "Failed to receive acknowledgment for send reward",
-                          "GrantRewardAsync canceled: ", "Failed to grant reward request. Reason: "};
+    const SendTexts texts{
+        "Reward max receiver amount must be positive",
+        "Failed to receive acknowledgment for send reward",
+        "GrantRewardAsync canceled: ", "Failed to grant reward request. Reason: "};
     if (maxReceiver <= 0) {
         RaiseError("Input Error", texts.input);
         co_return;
     }
     std::string type = "grant_reward";
     Model::OutgoingPayload payload = Model::GrantRewardPayload{maxReceiver, std::move(rewardId)};
-    co_await SendAcknowledgedAsync(std::move(type), std::move(payload), std::move(cancellationToken),
-                                   texts, AckEffect::None, std::string());
+    co_await SendAcknowledgedAsync(std::move(type), std::move(payload),
+                                   std::move(cancellationToken), texts, AckEffect::None,
+                                   std::string());
 }
 
 Task<void> TeamChatManager::SendHelpAsync(std::optional<std::string> targetMessageId,
                                           CancellationToken cancellationToken) {
     auto self = shared_from_this();
-    const SendTexts texts{"Target message ID is required", "Failed to receive acknowledgment for help",
+    const SendTexts texts{"Target message ID is required",
+                          "Failed to receive acknowledgment for help",
                           "SendHelpAsync canceled: ", "Failed to send help. Reason: "};
     if (!targetMessageId || targetMessageId->empty()) {
         RaiseError("Input Error", texts.input);
@@ -716,8 +735,9 @@ Task<void> TeamChatManager::SendHelpAsync(std::optional<std::string> targetMessa
     std::string type = "send_help";
     std::string target = *targetMessageId;
     Model::OutgoingPayload payload = Model::TargetMessagePayload{std::move(targetMessageId)};
-    co_await SendAcknowledgedAsync(std::move(type), std::move(payload), std::move(cancellationToken),
-                                   texts, AckEffect::Helped, std::move(target));
+    co_await SendAcknowledgedAsync(std::move(type), std::move(payload),
+                                   std::move(cancellationToken), texts, AckEffect::Helped,
+                                   std::move(target));
 }
 
 Task<void> TeamChatManager::ClaimRewardAsync(std::optional<std::string> targetMessageId,
@@ -733,8 +753,9 @@ Task<void> TeamChatManager::ClaimRewardAsync(std::optional<std::string> targetMe
     std::string type = "claim_reward";
     std::string target = *targetMessageId;
     Model::OutgoingPayload payload = Model::TargetMessagePayload{std::move(targetMessageId)};
-    co_await SendAcknowledgedAsync(std::move(type), std::move(payload), std::move(cancellationToken),
-                                   texts, AckEffect::Claimed, std::move(target));
+    co_await SendAcknowledgedAsync(std::move(type), std::move(payload),
+                                   std::move(cancellationToken), texts, AckEffect::Claimed,
+                                   std::move(target));
 }
 
 }  // namespace KestruneSocial::Chat::TeamChat

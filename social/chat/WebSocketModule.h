@@ -26,8 +26,8 @@ public:
 class WebSocketModule final : public Engine::FrameModule {
 public:
     struct Options {
-        std::string caFile;          // PEM file of extra trusted certificates
-        std::string caPem;           // PEM text of extra trusted certificates
+        std::string caFile;            // PEM file of extra trusted certificates
+        std::string caPem;             // PEM text of extra trusted certificates
         bool systemTrustStore = true;  // tests turn it off to trust only their own certificate
     };
 

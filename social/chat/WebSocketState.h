@@ -9,10 +9,14 @@ enum class WebSocketState : int32_t { Connecting = 0, Open = 1, Closing = 2, Clo
 
 constexpr std::string_view WebSocketStateName(WebSocketState state) {
     switch (state) {
-    case WebSocketState::Connecting: return "Connecting";
-    case WebSocketState::Open: return "Open";
-    case WebSocketState::Closing: return "Closing";
-    case WebSocketState::Closed: return "Closed";
+        case WebSocketState::Connecting:
+            return "Connecting";
+        case WebSocketState::Open:
+            return "Open";
+        case WebSocketState::Closing:
+            return "Closing";
+        case WebSocketState::Closed:
+            return "Closed";
     }
     return "Unknown";
 }

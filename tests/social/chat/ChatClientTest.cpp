@@ -32,11 +32,13 @@ struct Fixture {
     std::vector<std::string> statuses;  // "true|reason"
 
     Fixture() {
-        client->ErrorOccurred.Subscribe(
-            [this](const Model::ErrorEventArgs& e) { errors.push_back(e.Title + "|" + e.Message); });
-        client->ConnectionStatusChanged.Subscribe([this](const Model::ConnectionStatusEventArgs& e) {
-            statuses.push_back(std::string(e.IsConnected ? "true|" : "false|") + e.Reason);
+        client->ErrorOccurred.Subscribe([this](const Model::ErrorEventArgs& e) {
+            errors.push_back(e.Title + "|" + e.Message);
         });
+        client->ConnectionStatusChanged.Subscribe(
+            [this](const Model::ConnectionStatusEventArgs& e) {
+                statuses.push_back(std::string(e.IsConnected ? "true|" : "false|") + e.Reason);
+            });
     }
     json Sent(size_t i) const { return json::parse(socket->sent.at(i)); }
     void Seconds(double s) { run.runtime->RunSeconds(s); }
@@ -61,8 +63,10 @@ TEST(ChatClient, SendsOneCompactEnvelopeWithAFreshIdAndLeavesMissingMembersOut) 
     const std::regex uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     const std::string id = f.Sent(0)["id"];
     EXPECT_TRUE(std::regex_match(id, uuid)) << id;
-    EXPECT_EQ(f.socket->sent[0], R"({"id":")" + id +
-                                     R"(","type":"new_message","channel":"team_1","payload":{"body":"hé \"there\""}})");
+    EXPECT_EQ(
+        f.socket->sent[0],
+        R"({"id":")" + id +
+            R"(","type":"new_message","channel":"team_1","payload":{"body":"hé \"there\""}})");
     EXPECT_EQ(f.Sent(1)["payload"], json::parse(R"({"max_receiver":3})"));
     EXPECT_NE(f.Sent(1)["id"], id);
 }
@@ -185,15 +189,19 @@ TEST(ChatClient, AnAcknowledgedSendCompletesWithTheMatchingAckOnly) {
     Fixture f;
     f.socket->Open();
     std::vector<std::string> acked;
-    f.client->MessageAcknowledged.Subscribe(
-        [&](const Model::MessageAcknowledgedEventArgs& e) { acked.push_back(e.AckInfo.SourceEventId); });
-    auto send = f.client->SendMessageAsync("team_1", "send_help",
-                                           Model::TargetMessagePayload{"m1"}, true);
+    f.client->MessageAcknowledged.Subscribe([&](const Model::MessageAcknowledgedEventArgs& e) {
+        acked.push_back(e.AckInfo.SourceEventId);
+    });
+    auto send =
+        f.client->SendMessageAsync("team_1", "send_help", Model::TargetMessagePayload{"m1"}, true);
     const std::string id = f.Sent(0)["id"];
     auto ack = [&](const std::string& channel, const std::string& source, const char* type) {
-        f.socket->Receive(json{{"id", "s"}, {"type", "acked"}, {"channel", channel},
-                               {"payload", {{"payload_type", type}, {"source_event_id", source},
-                                            {"payload", json::object()}}}}
+        f.socket->Receive(json{
+            {"id", "s"},
+            {"type", "acked"},
+            {"channel", channel},
+            {"payload",
+             {{"payload_type", type}, {"source_event_id", source}, {"payload", json::object()}}}}
                               .dump());
     };
     ack("team_1", "someone-else", "send_help");
@@ -228,7 +236,8 @@ TEST(ChatClient, AnAckThatNeverComesTimesOutAfterTenSecondsOfGameTime) {
         EXPECT_STREQ(e.what(), "Server acknowledgment timed out");
     }
     const std::string id = f.Sent(0)["id"];
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Acknowledgment timed out for message ID: " + id));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "Acknowledgment timed out for message ID: " + id));
     EXPECT_TRUE(log.Contains("Timeout waiting for acknowledgment for message ID: " + id));
     EXPECT_EQ(f.client->PendingMessageCount(), 0u);  // it was sent: not queued again
     EXPECT_TRUE(f.errors.empty());
@@ -238,7 +247,8 @@ TEST(ChatClient, ACallerCancellationEndsTheWaitAsACancellation) {
     Fixture f;
     f.socket->Open();
     Engine::Async::CancellationTokenSource cancel;
-    auto send = f.client->SendMessageAsync("team_1", "new_message", Text("hi"), true, cancel.Token());
+    auto send =
+        f.client->SendMessageAsync("team_1", "new_message", Text("hi"), true, cancel.Token());
     cancel.Cancel();
     EXPECT_TRUE(send.IsCanceled());
     EXPECT_EQ(f.client->PendingMessageCount(), 0u);
@@ -291,7 +301,8 @@ TEST(ChatClient, ReadsTheServersEnvelopesIntoItsEvents) {
     f.socket->Receive(R"({"type":"message_deleted","channel":"team_1","payload":{"id":"m3"}})");
     f.socket->Receive(R"({"type":"message_deleted","channel":"team_1"})");
     f.socket->Receive(R"({"type":"denied","channel":"team_1","payload":{"reason":"muted"}})");
-    f.socket->Receive(R"({"type":"acked","channel":"team_1","payload":{"payload_type":"History_Delivered","payload":{"messages":[{"id":"h1"},null,{"id":"h2"}],"has_more":true}}})");
+    f.socket->Receive(
+        R"({"type":"acked","channel":"team_1","payload":{"payload_type":"History_Delivered","payload":{"messages":[{"id":"h1"},null,{"id":"h2"}],"has_more":true}}})");
     EXPECT_EQ(seen, (std::vector<std::string>{"created team_1 m1", "updated m2", "deleted m3",
                                               "denied muted", "history 2 more"}));
 }
@@ -335,11 +346,12 @@ TEST(ChatClient, FramesItCannotUseAreLoggedAndDropped) {
     const std::string longFrame = "x" + std::string(60, 'y');
     const Case cases[] = {
         {"", "Received empty message", ""},
-        {R"( {"type":"message_created"})", "Received non-JSON message:  {\"type\":\"message_created\"}", ""},
+        {R"( {"type":"message_created"})",
+         "Received non-JSON message:  {\"type\":\"message_created\"}", ""},
         {longFrame, "Received non-JSON message: " + longFrame.substr(0, 47) + "...", ""},
         {"{bad}", "JSON Deserialization Error - ", "Message Parse Error"},
-        {R"({"type":"message_created","channel":"c","payload":[1]})", "JSON Deserialization Error - ",
-         "Message Parse Error"},
+        {R"({"type":"message_created","channel":"c","payload":[1]})",
+         "JSON Deserialization Error - ", "Message Parse Error"},
         {R"({"channel":"team_1"})", "Received message with missing type", ""},
         {R"({"type":"denied","channel":""})", "Received message with missing channel", ""},
         {R"({"type":"message_created","channel":"c","payload":{"sender_level":"high"}})",
@@ -403,18 +415,21 @@ TEST(ChatClient, ASubscriberThatThrowsDoesNotStopTheClient) {
     f.socket->Receive(R"({"type":"message_created","channel":"c","payload":{}})");
     EXPECT_TRUE(log.Contains("Error in ConnectionStatusChanged handler: bad view"));
     EXPECT_TRUE(log.Contains("Error processing message of type message_created: bad list"));
-    EXPECT_TRUE(f.client->SendMessageAsync("c", "connect", Model::ConnectPayload{}).IsCompletedSuccessfully());
+    EXPECT_TRUE(f.client->SendMessageAsync("c", "connect", Model::ConnectPayload{})
+                    .IsCompletedSuccessfully());
 }
 
 TEST(ChatClient, ConnectsWithTheBearerHeaderOnce) {
     Engine::LogCapture log;
     Fixture f;
-    auto connect = f.client->ConnectAsync("wss://chat.test/ws/es?social_id=p1&token=abc.def.ghi", "p1");
+    auto connect =
+        f.client->ConnectAsync("wss://chat.test/ws/es?social_id=p1&token=abc.def.ghi", "p1");
     EXPECT_TRUE(connect.IsCompletedSuccessfully());
     ASSERT_EQ(f.socket->connects.size(), 1u);
     EXPECT_EQ(f.socket->connects[0].headers,
               (ChatTests::FakeWebSocketClient::Headers{{"Authorization", "Bearer p1"}}));
-    EXPECT_TRUE(log.Contains("ConnectAsync called with URL: wss://chat.test/ws/es?social_id=p1&token=***"));
+    EXPECT_TRUE(
+        log.Contains("ConnectAsync called with URL: wss://chat.test/ws/es?social_id=p1&token=***"));
     EXPECT_FALSE(log.Contains("abc.def.ghi"));
 
     f.socket->Open();

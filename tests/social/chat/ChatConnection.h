@@ -31,7 +31,8 @@ struct ChatConnection {
     }
 
     // The envelopes sent so far on `channel` with `type` (any type when empty).
-    std::vector<nlohmann::json> Sent(const std::string& channel, const std::string& type = "") const {
+    std::vector<nlohmann::json> Sent(const std::string& channel,
+                                     const std::string& type = "") const {
         std::vector<nlohmann::json> out;
         for (const std::string& text : socket->sent) {
             nlohmann::json e = nlohmann::json::parse(text);

@@ -94,7 +94,8 @@ TEST(ChatMessageConverter, EachPayloadTypeMakesItsKindWithTheCommonFields) {
     EXPECT_EQ(reward->RewardId, "chest");
     EXPECT_EQ(reward->MaxReceiver, 3);
     EXPECT_TRUE(reward->Receivers.empty());
-    auto accept = std::dynamic_pointer_cast<JoinAcceptMessage>(Convert(Content("join_accept", all)));
+    auto accept =
+        std::dynamic_pointer_cast<JoinAcceptMessage>(Convert(Content("join_accept", all)));
     ASSERT_TRUE(accept);
     EXPECT_EQ(accept->TargetSocialId, "n1");
     EXPECT_EQ(accept->TargetProfilePicture, "n.png");
@@ -146,11 +147,12 @@ TEST(ChatMessageConverter, SenderNamesAndTheHelpAndClaimFlags) {
     both.HelpRequest = HelpRequestData{3, 0, std::nullopt};
     both.Reward = RewardData{"r", 2, std::nullopt};
     const std::unordered_set<std::string> mine{"m1"};
-    auto helped = std::static_pointer_cast<HelpMessage>(Convert(Content("help_request", both), mine));
+    auto helped =
+        std::static_pointer_cast<HelpMessage>(Convert(Content("help_request", both), mine));
     EXPECT_TRUE(helped->IsHelpedByMe);
     EXPECT_TRUE(helped->Senders.empty());
-    auto notHelped = std::static_pointer_cast<HelpMessage>(
-        Convert(Content("help_request", both, "m2"), mine));
+    auto notHelped =
+        std::static_pointer_cast<HelpMessage>(Convert(Content("help_request", both, "m2"), mine));
     EXPECT_FALSE(notHelped->IsHelpedByMe);
     auto claimed =
         std::static_pointer_cast<RewardMessage>(Convert(Content("reward", both), None, mine));

@@ -34,9 +34,9 @@ public:
 
     // Makes the current player the one the server names (an empty id: none).
     void SignIn(const std::string& socialId) {
-        Answer(200, socialId.empty() ? std::string(R"({"player_name":"Nobody"})")
-                                     : R"({"social_id":")" + socialId +
-                                           R"(","player_name":"Tester"})");
+        Answer(200, socialId.empty()
+                        ? std::string(R"({"player_name":"Nobody"})")
+                        : R"({"social_id":")" + socialId + R"(","player_name":"Tester"})");
         KestruneSocial::Social::Instance().Init(
             KestruneSocial::SocialConfig(KestruneSDK::KestruneEnvironment::Production));
         Settle();

@@ -19,12 +19,14 @@ TEST(KestruneChat, ConnectsWithTheSignedAddressAndJoinsThePersonalChannelOnce) {
     ASSERT_TRUE(c.Connect());
     ASSERT_EQ(c.socket->connects.size(), 1u);
     const std::string& url = c.socket->connects[0].url;
-    EXPECT_EQ(url.rfind("wss://chat.social.test/chat_server/api/v1/ws/es?social_id=me&token=", 0), 0u) << url;
+    EXPECT_EQ(url.rfind("wss://chat.social.test/chat_server/api/v1/ws/es?social_id=me&token=", 0),
+              0u)
+        << url;
     const std::string token = url.substr(url.find("&token=") + 7);
     EXPECT_EQ(std::count(token.begin(), token.end(), '.'), 2) << "a signed token";
     EXPECT_EQ(c.socket->connects[0].headers,
-              (KestruneSocial::Chat::Interface::IWebSocketClient::Headers{{"Authorization",
-                                                                           "Bearer me"}}));
+              (KestruneSocial::Chat::Interface::IWebSocketClient::Headers{
+                  {"Authorization", "Bearer me"}}));
     EXPECT_EQ(c.Sent("player_me", "connect").size(), 1u);
     EXPECT_EQ(statuses, std::vector<bool>{true});
     EXPECT_TRUE(log.Contains("Connecting to WebSocket: "));
@@ -76,7 +78,8 @@ TEST(KestruneChat, ASocketThatNeverOpensTimesOutInGameTimeWithoutReconnecting) {
     c.Seconds(0.2);
     ASSERT_TRUE(connect.IsCompletedSuccessfully());
     EXPECT_FALSE(connect.Result());
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "ConnectAsync: Connection attempt timed out."));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "ConnectAsync: Connection attempt timed out."));
     EXPECT_FALSE(KestruneChat::IsAttemptingReconnection());
     c.Seconds(60);
     EXPECT_EQ(c.socket->connects.size(), 1u);
@@ -127,4 +130,23 @@ TEST(KestruneChat, ASuccessfulReconnectionStartsTheNextLossFromTheShortestWait) 
     EXPECT_EQ(c.socket->connects.size(), 3u);
     c.Seconds(0.2);
     EXPECT_EQ(c.socket->connects.size(), 4u);
+}
+
+TEST(KestruneChat, TheSocialStartConnectsOnlyWhenARemoteSwitchIsOn) {
+    struct Row {
+        const char* teamChat;
+        const char* chat;
+        size_t connects;
+    };
+    const Row rows[] = {{"false", "false", 0}, {"false", "true", 1}, {"true", "false", 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.teamChat) + "/" + row.chat);
+        ChatTests::Run run;
+        auto socket = std::make_shared<ChatTests::FakeWebSocketClient>();
+        KestruneChat::SetTransportFactory([socket] { return socket; });
+        run.Remote(
+            {{"kestrune_team_chat_enabled", row.teamChat}, {"kestrune_chat_enabled", row.chat}});
+        run.SignIn("me");
+        EXPECT_EQ(socket->connects.size(), row.connects);
+    }
 }

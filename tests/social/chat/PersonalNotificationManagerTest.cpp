@@ -24,8 +24,9 @@ struct Fixture : ChatTests::ChatConnection {
         TeamService::OnTeamJoined().Subscribe([this] { events.push_back("joined"); });
     }
     void Created(const std::string& channel, const std::string& type) {
-        Receive("message_created", channel,
-                {{"id", "m1"}, {"sender", "l1"}, {"payload_type", type}, {"payload", json::object()}});
+        Receive(
+            "message_created", channel,
+            {{"id", "m1"}, {"sender", "l1"}, {"payload_type", type}, {"payload", json::object()}});
     }
 };
 

@@ -13,17 +13,19 @@
 
 using namespace KestruneSocial::Chat;
 using KestruneSocial::Team::TeamService;
-using TeamChat::TeamChatManager;
 using nlohmann::json;
+using TeamChat::TeamChatManager;
 
 namespace {
 
 std::string TeamJson(int myRole) {
     return R"({"team_id":"t7","name":"Cogs","team_members":[{"social_id":"me","role":)" +
-           std::to_string(myRole) + R"(,"player_info":{}},{"social_id":"a","role":1,"player_info":{}}]})";
+           std::to_string(myRole) +
+           R"(,"player_info":{}},{"social_id":"a","role":1,"player_info":{}}]})";
 }
 constexpr const char* Requesters =
-    R"([{"social_id":"r1","role":0,"player_info":{"player_name":"Rita","profile_picture":"r.png"}}])";
+    R"([{"social_id":"r1","role":0,)"
+    R"("player_info":{"player_name":"Rita","profile_picture":"r.png"}}])";
 
 json Content(const std::string& id, const std::string& type, json member = json::object()) {
     json payload = json::object();
@@ -31,7 +33,7 @@ json Content(const std::string& id, const std::string& type, json member = json:
         payload["text_message"] = member.is_string() ? member : json("hi");
     else
         payload[type] = member;
-    return {{"id", id}, {"sender", "a"}, {"sender_name", "Ann"}, {"payload_type", type},
+    return {{"id", id},           {"sender", "a"},  {"sender_name", "Ann"}, {"payload_type", type},
             {"payload", payload}, {"created_at", 5}};
 }
 
@@ -42,8 +44,10 @@ struct Fixture : ChatTests::ChatConnection {
     std::vector<std::shared_ptr<Model::ChatMessage>> addedMessages;
 
     Fixture() {
-        TeamService::OnMemberJoined().Subscribe([this](const auto& m) { team.push_back("joined " + m->TargetSocialId); });
-        TeamService::OnMemberLeft().Subscribe([this](const auto& m) { team.push_back("left " + m->SocialId); });
+        TeamService::OnMemberJoined().Subscribe(
+            [this](const auto& m) { team.push_back("joined " + m->TargetSocialId); });
+        TeamService::OnMemberLeft().Subscribe(
+            [this](const auto& m) { team.push_back("left " + m->SocialId); });
         TeamService::OnMemberRoleUpdated().Subscribe(
             [this](const auto& m) { team.push_back("role " + std::to_string(m->NewRole)); });
     }
@@ -65,9 +69,8 @@ struct Fixture : ChatTests::ChatConnection {
         });
         c.OnMessageUpdate.Subscribe([this](const auto& m) { updated.push_back(m->ID); });
         c.OnMessageDelete.Subscribe([this](const auto& m) { deleted.push_back(m->ID); });
-        c.OnChatError.Subscribe([this](const std::string& t, const std::string& m) {
-            errors.push_back(t + "|" + m);
-        });
+        c.OnChatError.Subscribe(
+            [this](const std::string& t, const std::string& m) { errors.push_back(t + "|" + m); });
         c.OnChatAvailableStatusChanged.Subscribe([this](bool up) { available.push_back(up); });
     }
     void Created(const json& content, const std::string& channel = "team_t7") {
@@ -76,8 +79,9 @@ struct Fixture : ChatTests::ChatConnection {
     // Acknowledges the last envelope sent.
     void Ack() {
         const json last = json::parse(socket->sent.back());
-        Receive("acked", last["channel"],
-                {{"payload_type", "ok"}, {"payload", json::object()}, {"source_event_id", last["id"]}});
+        Receive(
+            "acked", last["channel"],
+            {{"payload_type", "ok"}, {"payload", json::object()}, {"source_event_id", last["id"]}});
     }
 };
 
@@ -117,7 +121,7 @@ TEST(TeamChatManager, CreatedMessagesAreListedOnceAndMemberNoticesReachTheTeamSe
     Fixture f;
     f.Open();
     f.Created(Content("m1", "text"));
-    f.Created(Content("m1", "text"));       // already listed
+    f.Created(Content("m1", "text"));  // already listed
     f.Created(Content("m2", "text"), "team_other");
     f.Created(Content("m3", "join_accept", {{"social_id", "a"}, {"target_social_id", "me"}}));
     f.Created(Content("m4", "join_accept", {{"social_id", "a"}, {"target_social_id", "n1"}}));
@@ -203,13 +207,13 @@ TEST(TeamChatManager, SendsCheckTheirInputAndTheConnection) {
     f.chat->GrantRewardAsync(-1, "r").OnCompleted([] {});
     f.chat->SendHelpAsync("").OnCompleted([] {});
     f.chat->ClaimRewardAsync(std::nullopt).OnCompleted([] {});
-    EXPECT_EQ(f.errors, (std::vector<std::string>{
-                            "Input Error|Message cannot be empty",
-                            "Input Error|Message cannot be empty",
-                            "Input Error|Help request amount must be positive",
-                            "Input Error|Reward max receiver amount must be positive",
-                            "Input Error|Target message ID is required",
-                            "Input Error|Target message ID is required"}));
+    EXPECT_EQ(f.errors,
+              (std::vector<std::string>{"Input Error|Message cannot be empty",
+                                        "Input Error|Message cannot be empty",
+                                        "Input Error|Help request amount must be positive",
+                                        "Input Error|Reward max receiver amount must be positive",
+                                        "Input Error|Target message ID is required",
+                                        "Input Error|Target message ID is required"}));
     EXPECT_EQ(f.socket->sent.size(), sent);
 
     auto grant = f.chat->GrantRewardAsync(3, "");
@@ -232,7 +236,8 @@ TEST(TeamChatManager, AnAcknowledgedHelpMarksTheMessageAndAMissingAckIsASendErro
     f.Open();
     f.Created(Content("h1", "help_request", {{"requested", 3}}));
     auto help = f.chat->SendHelpAsync("h1");
-    EXPECT_EQ(json::parse(f.socket->sent.back())["payload"], json::parse(R"({"target_message_id":"h1"})"));
+    EXPECT_EQ(json::parse(f.socket->sent.back())["payload"],
+              json::parse(R"({"target_message_id":"h1"})"));
     f.Ack();
     ASSERT_TRUE(help.IsCompletedSuccessfully());
     EXPECT_EQ(f.updated, std::vector<std::string>{"h1"});
@@ -276,8 +281,9 @@ TEST(TeamChatManager, HistoryLeavesServerJoinRequestsOutAndAddsTheLeadersPending
     EXPECT_TRUE(busy.Result().empty());
 
     f.run.Settle(6);
-    json messages = json::array({Content("m1", "text"), Content("x", "JOIN_REQUEST", {{"social_id", "r9"}}),
-                                 Content("h1", "help_request", {{"requested", 2}})});
+    json messages =
+        json::array({Content("m1", "text"), Content("x", "JOIN_REQUEST", {{"social_id", "r9"}}),
+                     Content("h1", "help_request", {{"requested", 2}})});
     f.Receive("acked", "team_t7",
               {{"payload_type", "History_Delivered"},
                {"payload", {{"messages", messages}, {"has_more", false}}}});

@@ -1,6 +1,7 @@
 #include "tests/social/chat/TestWebSocketServer.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <variant>
@@ -80,10 +81,16 @@ struct TestWebSocketServer::State {
     // Server thread only.
     std::vector<std::shared_ptr<Session>> sessions;
 
+    // Commands for connections whose upgrade the server has not finished yet: the client may
+    // see its socket open before the server thread has recorded the session.
+    std::map<size_t, std::deque<Command>> early;
+
     void Post(size_t connection, Command command) {
         asio::post(io, [this, connection, command = std::move(command)]() mutable {
-            if (connection >= sessions.size())
+            if (connection >= sessions.size()) {
+                early[connection].push_back(std::move(command));
                 return;
+            }
             sessions[connection]->commands.push_back(std::move(command));
             sessions[connection]->wake.cancel();
         });
@@ -136,7 +143,8 @@ struct TestWebSocketServer::State {
         Upgrade upgrade;
         upgrade.target = std::string(request.target());
         for (const auto& field : request)
-            upgrade.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+            upgrade.headers.emplace_back(std::string(field.name_string()),
+                                         std::string(field.value()));
         int refuse = 0;
         {
             std::lock_guard lock(mutex);
@@ -159,6 +167,10 @@ struct TestWebSocketServer::State {
         session->open = true;
         const size_t index = sessions.size();
         sessions.push_back(session);
+        if (auto waiting = early.find(index); waiting != early.end()) {
+            session->commands = std::move(waiting->second);
+            early.erase(waiting);
+        }
         asio::co_spawn(io, Write(session), asio::detached);
 
         for (;;) {
