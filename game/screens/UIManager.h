@@ -25,6 +25,8 @@ class Toggle;
 }  // namespace UI
 }  // namespace Engine
 
+class PurchaseCompletedPopUp;
+
 namespace Rotamint {
 class MainGear;
 namespace Managers {
@@ -310,6 +312,15 @@ public:
     Engine::Routine OpenOfflineEarningPopUp();
     void GearOfferPopUpOpen();
 
+    // ---- Purchase overlays and offer openers (UIManagerPurchases.cpp) ----------------------
+    Engine::Ref<Engine::Object> purchasingOverlay, purchaseCanceledOverlay,
+        purchaseCompletedOverlay;
+    Engine::Ref<::PurchaseCompletedPopUp> purchaseCompletedPopUpSc;
+    std::vector<Engine::Ref<Engine::Object>> bundleOffersOnStore, bundleOffers2OnStore;
+    void OpenSkipItSubscriptionOffer();
+    // Under the home pop-up while it is open, else on the gameplay canvas; scale one.
+    void MoveUnderOpenScreen(const Engine::Ref<Engine::Object>& object);
+
     // ---- Mini-game tutorial (UIManagerMiniGameTutorial.cpp) ------------------------------
     // Four steps into the mini-games, reusing the first-run tutorial's hand and captions.
     Engine::Ref<Engine::Object> miniGamesClickWinButtonParent, miniGamesClaimDailyTokenParent,
@@ -330,7 +341,7 @@ public:
     virtual Engine::Routine StartTutorialPhase();
     virtual void IncreaseTutorialPhaseValue();
     virtual void GearOfferPopUpOpen(int32_t level);
-    virtual void OpenExtraSlotsPopUp() {}
+    virtual void OpenExtraSlotsPopUp();
     virtual void BoughtIncome();
     virtual void BoughtGearSpeed();
     virtual void BoughtOfflineEarning();
@@ -339,8 +350,8 @@ public:
     virtual void Boughtx2Income();
     virtual void ChangeMenuLevels();
     virtual void StartOfflineEarningPopUp();
-    virtual void ChangeVisibilityOfBundleOnStore(bool value) {}
-    virtual void ChangeVisibilityOfBundle2OnStore(bool value) {}
+    virtual void ChangeVisibilityOfBundleOnStore(bool value);
+    virtual void ChangeVisibilityOfBundle2OnStore(bool value);
     virtual void Bundle2Start();
     virtual Engine::Routine OpenNextLevelButtonInTime(float time);
     virtual Engine::Routine OpenStoreButtonInTime(float time);
@@ -354,8 +365,8 @@ public:
     virtual Engine::Routine ShowRemoveAdsInTime();
     virtual Engine::Routine OpenRemoveAdsInTime();
     virtual void StageCompletedPopUpOpen(std::function<void()> closeCallback) {}
-    virtual void OpenRemoveAds() {}
-    virtual Engine::Routine AdsOffRoutine() { co_return; }
+    virtual void OpenRemoveAds();
+    virtual Engine::Routine AdsOffRoutine();
 
     // ---- Purchases and the store ------------------------------------------------------------
     // What the purchase manager calls: the purchasing, cancelled and completed overlays, the
@@ -364,13 +375,13 @@ public:
     // and "CheckImmediately" operations).
     Engine::Ref<Engine::Object> chestOfferPopUp, oneTimeOffer1PopUp, oneTimeOffer2PopUp,
         oneTimeOffer3PopUp, extraSlotsOfferPopUp, noAdsOnStoreSc;
-    virtual void ChangeActivityAdsPopUpOverlay(bool value) {}
-    virtual void ChangeActivityPurchaseCanceledPopUpOverlay(bool value) {}
-    virtual void ChangeActivityPurchaseCompletedPopUpOverlay(bool value) {}
-    virtual void OpenPurchaseCompletedPopUp(int32_t type, double amount) {}
-    virtual void CloseAdsPopUpWhenBought() {}
-    virtual void BundleOfferBought(int32_t index) {}
-    virtual void SkipItOfferBought() {}
+    virtual void ChangeActivityAdsPopUpOverlay(bool value);
+    virtual void ChangeActivityPurchaseCanceledPopUpOverlay(bool value);
+    virtual void ChangeActivityPurchaseCompletedPopUpOverlay(bool value);
+    virtual void OpenPurchaseCompletedPopUp(int32_t type, double amount);
+    virtual void CloseAdsPopUpWhenBought();
+    virtual void BundleOfferBought(int32_t index);
+    virtual void SkipItOfferBought();
     virtual void Bundle1Start();
     virtual void SpecialOfferStart();
     virtual void OneTimeOffer1Start();

@@ -1,6 +1,7 @@
 #include "engine/Registry.h"
 #include "engine/physics/Camera.h"
 #include "game/screens/UIManager.h"
+#include "game/shop/PurchaseCompletedPopUp.h"
 
 namespace Rotamint::UI {
 
@@ -19,6 +20,12 @@ void UIManager::DescribePanels(Engine::Fields<UIManager>& f) {
         "offlineEarningParent", &U::offlineEarningParent)("stageCompletedOfferPopUp",
                                                           &U::stageCompletedOfferPopUp)(
         "gearOfferPopUp", &U::gearOfferPopUp);
+    f("purchasingOverlay", &U::purchasingOverlay)("purchaseCanceledOverlay",
+                                                  &U::purchaseCanceledOverlay)(
+        "purchaseCompletedOverlay", &U::purchaseCompletedOverlay)(
+        "purchaseCompletedPopUpSc", &U::purchaseCompletedPopUpSc)(
+        "bundleOffersOnStore", &U::bundleOffersOnStore)("bundleOffers2OnStore",
+                                                        &U::bundleOffers2OnStore);
 }
 
 }  // namespace Rotamint::UI
