@@ -47,6 +47,7 @@ class SpriteRenderer : public Renderer {
 public:
     Sprite sprite;
     Color color = Color::White();
+    Vector2 size{1, 1};  // the drawn width and height of a tiled sprite (a bar)
 
     static void Describe(Fields<SpriteRenderer>& f);
 };

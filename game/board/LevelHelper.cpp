@@ -17,6 +17,7 @@
 #include "game/board/GearPlace.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelManager.h"
+#include "game/board/InGameLevel.h"
 #include "game/board/LockedArea.h"
 #include "game/board/MainGear.h"
 #include "game/board/MultiplierParent.h"
@@ -35,6 +36,7 @@ using Managers::ScoreManager;
 namespace {
 
 constexpr std::string_view Tag = "LevelHelper";
+constexpr int32_t LineLockedEvent = 3;
 
 // The block of map `map` in a flat array: the counts of the maps below it.
 size_t OffsetOf(const std::vector<int32_t>& counts, int32_t map) {
@@ -118,6 +120,7 @@ void LevelHelper::OnStart() {
     if (LevelManager* levels = LevelManager::Instance())
         levels->timerParent = timerParent;
     RestoreMultiplierLines(inEvent);
+    RestoreTriggerBoxes(inEvent);
     if (UI::UIManager* ui = UI::UIManager::Instance()) {
         ui->UpdateIncrementals();
         ui->ChangeButtonsActivities();
@@ -132,10 +135,20 @@ void LevelHelper::OnStart() {
     if (openLevel != 0) {
         if (levels)
             levels->PassAnotherLevel(openLevel, false);
+        if (InGameLevel* timers = levelSc.Get())
+            timers->StartMethod();
         CheckBoughtGears();
-    } else if (levels) {
-        StartRoutine(levels->PassLiveEvent(0, false, 0));
+    } else {
+        if (levels)
+            StartRoutine(levels->PassLiveEvent(0, false, 0));
+        if (InGameLevel* timers = levelSc.Get())
+            timers->StartMethod();
     }
+}
+
+void LevelHelper::BackupInGameTimers() {
+    if (InGameLevel* timers = levelSc.Get())
+        timers->BackUpTimers();
 }
 
 void LevelHelper::RestoreLockedAreas(bool inEvent) {
@@ -253,6 +266,18 @@ void LevelHelper::RestoreMultiplierLines(bool inEvent) {
     }
 }
 
+void LevelHelper::RestoreTriggerBoxes(bool inEvent) {
+    const ScoreManager* score = ScoreManager::Instance();
+    const BackupManager* backup = BackupManager::Instance();
+    const size_t offset =
+        inEvent || !backup ? 0 : OffsetOf(backup->levelTriggerBoxLengths, levelIndex);
+    for (size_t i = 0; i < triggerBoxes.size(); ++i) {
+        TriggerBox* box = triggerBoxes[i].Get();
+        if (box && IsSet(score->isTriggerBoxUnlocked, offset + i))
+            box->Rewarded(false);
+    }
+}
+
 void LevelHelper::CheckExtraSlots() {
     const BackupManager* backup = BackupManager::Instance();
     const bool bought = backup && backup->isBoughtExtraPlaceSlot;
@@ -288,6 +313,19 @@ void LevelHelper::ReAssignLockedThings() {
                 mainGear->CheckLockedLevel();
         }
     }
+    // Only live event 3 locks boxes and areas by the levels on a line.
+    const ScoreManager* score = ScoreManager::Instance();
+    const BackupManager* backup = BackupManager::Instance();
+    if (score && score->isInEvent && backup && backup->currentEventLevel == LineLockedEvent) {
+        for (const Engine::Ref<TriggerBox>& ref : triggerBoxes) {
+            if (TriggerBox* box = ref.Get())
+                box->CheckLockedLevel();
+        }
+        for (const Engine::Ref<LockedArea>& ref : lockedAreas) {
+            if (LockedArea* area = ref.Get())
+                area->CheckLockedLevel();
+        }
+    }
 }
 
 void LevelHelper::PlaySound() {
@@ -321,7 +359,7 @@ void LevelHelper::Describe(Engine::Fields<LevelHelper>& f) {
         "level3InnerGearRotateParents", &L::level3InnerGearRotateParents)(
         "level3OuterGearRotateParents", &L::level3OuterGearRotateParents)(
         "gearPlaceParents", &L::gearPlaceParents)("multiplierParents", &L::multiplierParents)(
-        "triggerBoxes", &L::triggerBoxes)("lockedAreas", &L::lockedAreas)(
+        "triggerBoxes", &L::triggerBoxes)("lockedAreas", &L::lockedAreas)("levelSc", &L::levelSc)(
         "gearCostStartValue", &L::gearCostStartValue)(
         "gearCostMultiplierPerLevel", &L::gearCostMultiplierPerLevel)(
         "gearIncomesPerLevelSc", &L::gearIncomesPerLevelSc)("levelParent", &L::levelParent)(

@@ -19,6 +19,7 @@ class GearIncomesPerLevel;
 class GearPlace;
 class Finger;
 class GearRotateParent;
+class InGameLevel;
 class LockedArea;
 class MainGear;
 class MultiplierParent;
@@ -50,6 +51,7 @@ public:
     std::vector<Engine::Ref<MultiplierParent>> multiplierParents;
     std::vector<Engine::Ref<TriggerBox>> triggerBoxes;
     std::vector<Engine::Ref<LockedArea>> lockedAreas;
+    Engine::Ref<InGameLevel> levelSc;  // the map's keep-it and reward-gear timers
     int32_t gearCostStartValue = 0;
     int32_t gearCostMultiplierPerLevel = 0;
     // Taken from the shared tables when the board starts: the base income of one turn by gear
@@ -82,6 +84,8 @@ public:
     // Refreshes every lock that depends on the gear levels: big gears, the power sources of
     // maps 4 and 5 and, in live event 3, the line-sum trigger boxes and areas.
     void ReAssignLockedThings();
+    // Saves the map's offer timers before a map change by button.
+    void BackupInGameTimers();
     // The machine's click, unless it is still sounding.
     void PlaySound();
     // Delivers on this map every store gear not yet delivered here.
@@ -98,6 +102,7 @@ private:
     void RestoreLockedAreas(bool inEvent);
     void RebuildGears(bool inEvent);
     void RestoreMultiplierLines(bool inEvent);
+    void RestoreTriggerBoxes(bool inEvent);
     // A pooled gear under `parent` with the saved level in `restored`, or null there when the
     // map's minimum-level rule drops it (then it is back in the pool). False when no gear could
     // be made.

@@ -190,7 +190,9 @@ void LevelManager::SaveAndReload(int32_t openLevel) {
                                                : nullptr)
             bar->SaveValue();
     }
-    const LevelHelper* board = LevelHelper::Instance();
+    LevelHelper* board = LevelHelper::Instance();
+    if (board)
+        board->BackupInGameTimers();
     const Finger* hand = board ? board->finger.Get() : nullptr;
     const float handLeft = hand ? hand->remainedTime : 0;
     prefs.SetInt(ScoreManager::Keys::AutoClickerTimer,

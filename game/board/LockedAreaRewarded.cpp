@@ -50,6 +50,7 @@ void LockedArea::RewardedComplete() {
     if (!score)
         return;
     score->UnlockArea(this);
+    PlayUnlockParticle();
     Unlock();
     Managers::StoreManager::Rewarded();
 }

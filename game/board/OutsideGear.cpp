@@ -21,9 +21,11 @@
 #include "game/board/LevelManager.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/ObjectPool.h"
+#include "game/board/RewardGear.h"
 #include "game/board/RotateParent.h"
 #include "game/board/ScoreManager.h"
 #include "game/board/SelectionManager.h"
+#include "game/board/TriggerBox.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"
 
@@ -234,7 +236,9 @@ void OutsideGear::AssignNewPositionAndIndex() {
     if (onTarget || !anchor) {
         MoveStartPosition();
     } else {
-        // A reward gear waiting on the empty slot gives way; it is a later board piece.
+        // A reward gear waiting on the empty slot gives way.
+        if (RewardGear* spinner = anchor->GetComponentInChildren<RewardGear>())
+            spinner->ReturnToPool();
         self.SetParent(anchor);
         if (GearRotateParent* slot = anchor->GetComponent<GearRotateParent>()) {
             slot->ChangeVisibilityOfLockedLevel(false);
@@ -504,6 +508,14 @@ void OutsideGear::RotateConnections(bool willSpawn, Engine::Object* mainGear, Ou
         if (!gear || gear == sender || gear == this || gear->isRotating || gear->isMerging)
             continue;
         gear->StartRotate(!direction, willSpawn, mainGear, this, nullptr);
+    }
+    if (ownSlot) {
+        // By index as well: a box's step never changes the slot's list.
+        for (size_t i = 0; i < ownSlot->triggerBoxes.size(); ++i) {
+            TriggerBox* box = ownSlot->triggerBoxes[i].Get();
+            if (box && !box->isRotating)
+                box->StartRotate(!direction);
+        }
     }
 }
 

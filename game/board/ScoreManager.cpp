@@ -267,6 +267,7 @@ Engine::Routine ScoreManager::RefreshHudAfterMoneyChange() {
         ui->ChangeButtonsActivities();
         ui->ChangeActivityOfNextLevelButton(false);
     }
+    CheckLockedAreasAreUnlockable();
 }
 
 void ScoreManager::ChangeBlueDiamondValue(double amount) {
@@ -288,6 +289,7 @@ void ScoreManager::ChangeBlueDiamondValue(double amount) {
         ui->ChangeButtonsActivities();
         ui->ChangeActivityOfNextLevelButton(false);
     }
+    CheckLockedAreasAreUnlockable();
 }
 
 void ScoreManager::AddTicket(int32_t amount) {

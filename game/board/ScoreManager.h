@@ -273,6 +273,8 @@ public:
     void UnlockArea(LockedArea* lockedArea);
     void UnlockMultiplierArea(MultiplierParent* multiplierArea);
     void UnlockTriggerBox(TriggerBox* triggerBox);
+    // Every locked area of the open map recolours its frame by whether it can be opened now.
+    void CheckLockedAreasAreUnlockable();
     // Buys map `index` + 1 (0-based index) when money allows; true when it is bought. A map
     // already bought costs nothing and sends nothing.
     bool UnlockSpecifiedLevel(int32_t index);

@@ -9,6 +9,7 @@
 #include "game/board/BackupManager.h"
 #include "game/board/GearPlace.h"
 #include "game/board/GearRotateParent.h"
+#include "game/board/InGameLevel.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LockedArea.h"
 #include "game/board/MultiplierParent.h"
@@ -235,6 +236,20 @@ void ScoreManager::CheckMaxLevel(int32_t level, bool isPopUp) {
 }
 
 void ScoreManager::IncreaseMergeCounter(int32_t mergedGearLevel) {
+    const LevelHelper* map = LevelHelper::Instance();
+    if (InGameLevel* timers = map ? map->levelSc.Get() : nullptr) {
+        if (timers->isReadyToGiveOffer) {
+            if (UI::UIManager* ui = UI::UIManager::Instance())
+                ui->GearOfferPopUpOpen(mergedGearLevel);
+            timers->KeepItOfferTaken();
+            timers->StartKeepItOfferTimer();
+        }
+        const ABManager* ab = ABManager::Instance();
+        if (ab && mergedGearLevel + 1 >= ab->newKeepItOfferStartLevel)
+            timers->StartKeepItOfferTimer();
+        if (ab && mergedGearLevel + 1 >= ab->rwSpinnerOfferStartLevel)
+            timers->StartRewardedGearTimer();
+    }
     if (isInEvent) {
         totalMergeLiveEvent += 1;
         Prefs().SetInt(K::TotalMergeLiveEvent, totalMergeLiveEvent);

@@ -8,6 +8,7 @@
 #include "game/board/ABManager.h"
 #include "game/board/GearPlace.h"
 #include "game/board/GearRotateParent.h"
+#include "game/board/InGameLevel.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/NumberText.h"
 #include "game/board/ObjectPool.h"
@@ -334,6 +335,11 @@ bool ScoreManager::AddNewGearStore(int32_t level, bool isBought) {
     }
     if (!delivered.empty())
         prefs.SetInt(delivered, 1);
+    const ABManager* ab = ABManager::Instance();
+    const LevelHelper* map = LevelHelper::Instance();
+    if (InGameLevel* timers = map ? map->levelSc.Get() : nullptr;
+        timers && ab && level >= ab->rwSpinnerOfferStartLevel)
+        timers->StartRewardedGearTimer();
     UpdateIncrementals();
     return true;
 }

@@ -8,8 +8,10 @@
 #include "engine/ui/Text.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelManager.h"
+#include "game/board/LockedArea.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/OutsideGear.h"
+#include "game/board/RewardGear.h"
 #include "game/board/ScoreManager.h"
 #include "game/board/TrashButton.h"
 #include "game/board/TriggerBox.h"
@@ -88,14 +90,24 @@ void SelectionManager::TouchDown(Engine::Vector2 pointer) {
                 lastFrameFingerPosition = pointer;
                 gear->AssignPickedGear();
             }
+        } else if (!gear) {
+            if (RewardGear* spinner = gearHit.object->GetComponentInParent<RewardGear>())
+                spinner->OnRewardedButtonTapped();
         }
     }
 
     // The first piece under the finger takes the tap; locked areas, multiplier lines and
     // trigger boxes end the search for the pieces below them.
     Engine::Physics::RaycastHit hit;
-    if ((!holdingObject.Get() && Cast(pointer, keepTextLayer, hit)) ||
-        Cast(pointer, lockedAreaLayer, hit)) {
+    if (!holdingObject.Get() && Cast(pointer, keepTextLayer, hit)) {
+        Engine::Object* parent = hit.object ? hit.object->Parent() : nullptr;
+        if (RewardGear* spinner = parent ? parent->GetComponentInParent<RewardGear>() : nullptr)
+            spinner->OnRewardedButtonTapped();
+        return;
+    }
+    if (Cast(pointer, lockedAreaLayer, hit)) {
+        if (LockedArea* area = hit.object ? hit.object->GetComponentInParent<LockedArea>() : nullptr)
+            area->Click();
         return;
     }
     if (Cast(pointer, multiplierRewardLayer, hit)) {

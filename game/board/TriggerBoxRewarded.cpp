@@ -37,8 +37,7 @@ void TriggerBox::RewardedComplete() {
     Managers::ScoreManager* score = Managers::ScoreManager::Instance();
     if (!score)
         return;
-    // The unlocked look (materials, particle) belongs with the box's own drive, built with it.
-    isRewarded = true;
+    Rewarded(true);
     score->UnlockTriggerBox(this);
     Managers::StoreManager::Rewarded();
 }

@@ -644,6 +644,7 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
             next(c for c in line["components"] if c["type"] == "MultiplierParent")["fields"][
                 "coinInstantiatePoint"] = line_fields["coinInstantiatePoint"]
     helper["finger"] = ref("fingerCs")
+    helper["levelSc"] = ref("inGameLevel")
 
     places = [emit_place(k, place_x[k], board.places_y, map_number) for k in range(3)]
     extra = {"name": "ExtraSlots", "id": "extraSlots", "active": False,
@@ -664,6 +665,11 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
                 {"name": "Coins", "id": "coins"},
                 coin_pieces.finger(board.mains[0]),
                 {"name": "TimerParent", "id": "timerParent"},
+                # The map's offer timers: reward gears go on the first free slot in board order.
+                {"name": "InGameLevel", "id": "inGameLevel", "components": [
+                    {"type": "InGameLevel", "fields": {
+                        "index": map_number if classic else 0,
+                        "gearParents": [ref(f"slot{j}") for j in range(slots)]}}]},
                 {"name": "ClickSound", "id": "clickSound", "components": [
                     {"type": "AudioSource", "fields": {"clip": "MachineClick"}}]},
             ]}
@@ -763,6 +769,31 @@ def ticket_label_templates():
             ("TicketUsedInGame", label("TicketUsedInGame", {"moneyTextInGame": ref("text")}, 1))]
 
 
+def reward_gear_template():
+    """The spinner offered on an empty slot: a gear body cycling through the gear looks, its
+    level, the bar that runs out and the tappable label above it."""
+    return {"objects": [{
+        "name": "RewardGear", "layer": "Gear",
+        "components": [
+            {"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False}},
+            {"type": "SphereCollider", "fields": {"radius": GEAR_RADIUS}},
+            {"type": "MeshRenderer", "id": "rewardRenderer",
+             "fields": {"materials": [RECORD_NAMES["gearMaterials"][0]]}},
+            {"type": "RewardGear", "fields": {
+                "targetMaterials": RECORD_NAMES["gearMaterials"][:5],
+                "meshRenderer": ref("rewardRenderer"), "levelText": ref("rewardLevel"),
+                "keepObject": ref("rewardKeep"), "progressSprite": ref("rewardBar")}}],
+        "children": [
+            emit_level_text("rewardLevel", "1"),
+            {"name": "Bar", "id": "rewardBar", "position": vec(0, -0.9, FRONT), "components": [
+                {"type": "SpriteRenderer", "fields": {"color": [0.3, 0.9, 0.4, 1],
+                                                      "size": [5.12, 1.28]}}]},
+            {"name": "Keep", "id": "rewardKeep", "layer": "KeepText", "components": [
+                {"type": "BoxCollider", "fields": {"size": [1.6, 0.6, 0.2]}},
+                {"type": "Text", "fields": {"text": "GET", "fontSize": 1, "alignment": 4,
+                                            "raycastTarget": False}}]}]}]}
+
+
 def board_records():
     records = [{"type": "Mesh", "name": m, "fields": {}} for m in RECORD_NAMES["meshes"]]
     looks = [("GearPart1", [0.8, 0.8, 0.8, 1]), ("GearPart2", [0.7, 0.7, 0.75, 1]),
@@ -784,6 +815,7 @@ POOLS = [
     {"tag": "ticketUsed", "template": {"template": "POOL/TicketUsed"}, "size": 2, "returnTime": 0},
     {"tag": "ticketUsedInGame", "template": {"template": "POOL/TicketUsedInGame"}, "size": 2,
      "returnTime": 0},
+    {"tag": "rewardGear", "template": {"template": "POOL/RewardGear"}, "size": 1, "returnTime": 0},
 ] + coin_pieces.coin_pools() + [
     # The missions' rows (tools/missions/build_missions.py writes the row's template).
     {"tag": "missionParent", "template": {"template": "POOL/MissionParent"}, "size": 0,
@@ -871,6 +903,7 @@ def main():
     poses.append(min(event_poses, key=lambda p: p[0][2]))
     outputs[os.path.join(POOL, "OutsideGear.json")] = dump(gear_template())
     outputs[os.path.join(POOL, "IncomeSprite.json")] = dump(income_sprite_template())
+    outputs[os.path.join(POOL, "RewardGear.json")] = dump(reward_gear_template())
     for name, template in ticket_label_templates():
         outputs[os.path.join(POOL, name + ".json")] = dump(template)
     for name, template in coin_pieces.coin_templates():
