@@ -14,6 +14,7 @@
 #include "game/board/BackupManager.h"
 #include "game/board/NumberText.h"
 #include "game/board/ScoreManager.h"
+#include "game/screens/LeaderBoardManager.h"
 #include "game/screens/UIManager.h"
 #include "platform/AnalyticsSdk.h"
 #include "platform/AttributionSdk.h"
@@ -337,9 +338,10 @@ void StoreManager::RaisePlayerRow(bool liveEvent) {
     ScoreManager* score = ScoreManager::Instance();
     if (!score)
         return;
-    // A moved row refreshes the leaderboard; the leaderboard manager of the game screen is
-    // not part of this build yet, so there is nothing to refresh.
     score->IncreasePlayerPos(liveEvent);
+    // A moved row refreshes the leaderboard of the game screen.
+    if (UI::LeaderBoardManager* board = UI::LeaderBoardManager::Instance())
+        board->StartRoutine(board->UpdateLeaderBoard());
 }
 
 void StoreManager::SendMilestones(Series series, int32_t value) {

@@ -15,6 +15,7 @@
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/ScoreManager.h"
+#include "game/screens/LeaderBoardManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
@@ -28,6 +29,11 @@ using Managers::HapticType;
 using Managers::ScoreManager;
 
 namespace {
+
+void RefreshLeaderBoardAmounts() {
+    if (LeaderBoardManager* board = LeaderBoardManager::Instance())
+        board->UpdateLeaderBoardButtonClick();
+}
 
 constexpr std::string_view StoreOpenEvent = "store_open";
 
@@ -205,6 +211,7 @@ void UIManager::ChangeVisibilityOfLeaderBoard() {
                            t.localPosition.z};
     }
     SetLocalX(*board, 0);
+    RefreshLeaderBoardAmounts();
 }
 
 void UIManager::UpdatePlayerRankOnLeaderBoardRankButton(int32_t value) {
@@ -227,10 +234,12 @@ void UIManager::ChangeActivityOfChangeNamePopUp(bool value) {
     SetActive(changeNamePopUp, value);
     if (Engine::UI::Text* name = changeNameTabPlayerName.Get(); name && name->text != playerName)
         name->text = playerName;
+    RefreshLeaderBoardAmounts();
 }
 
 void UIManager::ChangeActivityOfRemoveGearPopUp(bool value) {
     SetActive(removeGearPopUp, value);
+    RefreshLeaderBoardAmounts();
 }
 
 // ---- Home pop-up ---------------------------------------------------------------------------

@@ -413,14 +413,42 @@ def change_name():
         text("PlayerName", "changeNameTabPlayerName", "YOU", (0, 100), (600, 80))])
 
 
+LEADERBOARD_ROWS = 99
+
+
+def leaderboard_row(i):
+    """Row i of the local leaderboard, 233 high from the top; only the player's shows the pencil."""
+    oid = f"leaderBoardRow{i}"
+    return node(f"Row{i}", oid, (0, -233 * i), (1000, 220), [
+        {"type": "Image", "id": oid + "Area", "fields": {"sprite": "leaderBoardMember"}},
+        {"type": "LeaderBoardMember", "fields": {
+            "nickText": ref(oid + "NickText"), "moneyText": ref(oid + "MoneyText"),
+            "areaImage": ref(oid + "Area"), "memberSprite": "leaderBoardMember",
+            "playerSprite": "leaderBoardPlayer", "changeNameIcon": ref(oid + "Pencil"),
+            "currencyImage": ref(oid + "CurrencyImage"), "blueDiamondIcon": "blueDiamond"}}], [
+        node("Nick", None, (-250, 0), (400, 60), [{"type": "Text", "id": oid + "NickText",
+                                                   "fields": {"raycastTarget": False}}]),
+        node("Money", None, (250, 0), (300, 60), [{"type": "Text", "id": oid + "MoneyText",
+                                                   "fields": {"raycastTarget": False}}]),
+        node("Currency", None, (440, 0), (60, 60), [{"type": "Image", "id": oid + "CurrencyImage",
+                                                     "fields": {"sprite": "money",
+                                                                "raycastTarget": False}}]),
+        node("Pencil", oid + "Pencil", (-20, 0), (60, 60), [{"type": "Image"}], active=False),
+    ])
+
+
 def leaderboard(existing):
     board = existing or {"name": "LeaderBoardParent", "id": "leaderBoardParent"}
     board["position"] = [10000, 0, 0]
-    board["components"] = [rect((0, 0), FULL), blocker()]
+    board["components"] = [rect((0, 0), FULL), dict(blocker(), id="leaderBoardBG")]
     board["children"] = [
         close("LeaderBoardClose", None, "ChangeVisibilityOfLeaderBoard"),
-        node("LeaderBoardContent", "leaderBoardContent", (0, 0), (1000, 23300)),
+        node("LeaderBoardContent", "leaderBoardContent", (0, 0), (1000, 23300),
+             children=[leaderboard_row(i) for i in range(LEADERBOARD_ROWS)]),
     ]
+    board["components"].append({"type": "LeaderBoardManager", "fields": {
+        "members": [ref(f"leaderBoardRow{i}") for i in range(LEADERBOARD_ROWS)],
+        "leaderBoardBGImage": ref("leaderBoardBG"), "leaderBoardBGLiveEvent": "leaderBoardEvent"}})
     return board
 
 
