@@ -93,6 +93,14 @@ void Coin::SetGravity(bool on) {
         body->useGravity = on;
 }
 
+void Coin::SetCarried(bool carried) {
+    // A coin moved by its spline is moved by code, so its body is kinematic meanwhile: the
+    // physics layer pairs a dynamic body only where it moves itself, and the fall point's
+    // trigger would never see a following coin.
+    if (Engine::Physics::RigidBody* body = rb.Get())
+        body->isKinematic = carried;
+}
+
 void Coin::AddForce(Vector3 force) {
     if (Engine::Physics::RigidBody* body = rb.Get())
         body->AddForce(force);
@@ -113,6 +121,7 @@ void Coin::BeginLife() {
 
 void Coin::AddedGame(int32_t mapOfLine) {
     BeginLife();
+    SetCarried(false);
     SetSolid(true);
     // The normal scale in the world, whatever the parent the coin hangs under.
     Engine::Transform& t = GetTransform();
@@ -169,6 +178,7 @@ void Coin::AddedGameSpline(Engine::SplineComputer* spline, double startPos,
         targetPipeAnim = pipeAnim;
     BeginLife();
     SetGravity(false);
+    SetCarried(true);
     SetSolid(false);
     Engine::Transform& t = GetTransform();
     const Engine::Object* parent = GetObject().Parent();
@@ -224,6 +234,7 @@ void Coin::StartDisappear(bool kill) {
         return;
     if (kill)
         Engine::Tweens::Kill(GetObject());
+    SetCarried(false);
     SetGravity(true);
     SetSolid(false);
     if (Engine::Physics::RigidBody* body = rb.Get())
@@ -242,6 +253,7 @@ Engine::Routine Coin::ReleaseAfterFall() {
 }
 
 void Coin::PushLv2(Vector3 direction) {
+    SetCarried(false);
     SetSolid(true);
     SetGravity(true);
     const int32_t board = Here().board;
@@ -343,6 +355,7 @@ void Coin::OnTriggerTag(Engine::Object& other) {
         _isCoinSentFromPipe = true;
         if (Engine::SplineFollower* follower = splineFollower.Get())
             follower->follow = false;
+        SetCarried(false);
         SetSolid(true);
         SetGravity(true);
     }

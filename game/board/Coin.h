@@ -90,6 +90,7 @@ private:
     void AddForce(Engine::Vector3 force);
     void SetSolid(bool solid);
     void SetGravity(bool on);
+    void SetCarried(bool carried);
     void OnTriggerTag(Engine::Object& other);
     void OnSolidTag(Engine::Object& other);
     void CollectInto(Engine::Object& trigger);

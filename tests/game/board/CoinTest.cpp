@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Object.h"
@@ -7,6 +8,7 @@
 #include "engine/fx/SplineComputer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/tween/Tweens.h"
 #include "game/board/ABManager.h"
 #include "game/board/BackupManager.h"
@@ -16,6 +18,8 @@
 #include "game/board/Cover.h"
 #include "game/board/Piggy.h"
 #include "game/board/ScoreManager.h"
+#include "engine/Log.h"
+#include "tests/game/board/BoardLaunch.h"
 #include "tests/game/board/CoinStage.h"
 
 using Engine::Object;
@@ -289,4 +293,80 @@ TEST(Coin, ASplineCoinFollowsUntilItsFallPointThenFallsAsASolidCoin) {
     EXPECT_FALSE(coin.myCollider.Get()->IsTrigger());
     EXPECT_TRUE(coin.rb.Get()->useGravity);
     EXPECT_TRUE(coin._isCoinSentFromPipe);
+}
+
+namespace {
+
+size_t InPlay(Engine::Runtime& rt) {
+    size_t count = 0;
+    for (const Coin* coin : rt.FindAll<Coin>())
+        count += coin->isInGame ? 1 : 0;
+    return count;
+}
+
+size_t PoolWarnings(const Engine::LogCapture& log) {
+    size_t count = 0;
+    for (const Engine::LogEntry& entry : log.Entries())
+        count += entry.level >= Engine::LogLevel::Warning && entry.tag == "ObjectPool";
+    return count;
+}
+
+TestSupport::BoardSave FullBoard(int32_t map, int32_t slots) {
+    TestSupport::BoardSave save{.map = map};
+    for (int32_t i = 0; i < slots; ++i)
+        save.slots[i] = 1 + i % 20;
+    return save;
+}
+
+}  // namespace
+
+TEST(Coin, Map1ThrowsCoinsThatComeBackToThePool) {
+    Engine::LogCapture log;
+    TestSupport::BoardLaunch game(FullBoard(1, 28), {}, false);
+    size_t most = 0;
+    for (int i = 0; i < 60; ++i) {
+        game.Rt().RunSeconds(0.5);
+        most = std::max(most, InPlay(game.Rt()));
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_EQ(PoolWarnings(log), 0u);
+    // The pool's first copies (six of each thrown kind, three of each spline kind) are nearly
+    // all it ever needs: every coin goes back.
+    EXPECT_LT(game.Rt().FindAll<Coin>(true).size(), 15u * 9u + 20u);
+}
+
+TEST(Coin, Map3SendsCoinsAlongItsSplineThatFallAndComeBack) {
+    Engine::LogCapture log;
+    TestSupport::BoardLaunch game(FullBoard(3, 30), {}, false);
+    game.Rt().RunSeconds(15);
+    EXPECT_GT(InPlay(game.Rt()), 0u);
+    EXPECT_EQ(PoolWarnings(log), 0u);
+    size_t dropped = 0;
+    for (const Coin* coin : game.Rt().FindAll<Coin>())
+        dropped += coin->isInGame && coin->_isCoinSentFromPipe ? 1 : 0;
+    EXPECT_GT(dropped, 0u);
+    // Once nothing sends more, every coin reaches the end of the spline, falls and goes back.
+    game.StopMainGears();
+    game.Rt().RunSeconds(30);
+    EXPECT_EQ(InPlay(game.Rt()), 0u);
+}
+
+TEST(Coin, ASplineCoinReachingItsFallPointDropsThere) {
+    CoinStage stage;
+    Engine::Runtime& rt = stage.Rt();
+    Object& path = rt.CreateObject("Path");
+    path.AddComponent<Engine::SplineComputer>().SetPoints({{0, 0, 0}, {4, 0, 0}});
+    Object& drop = rt.CreateObject("Drop");
+    drop.SetTag("CoinFallPointLevel3");
+    drop.GetTransform().localPosition = {3, 0, 0};
+    auto& sphere = drop.AddComponent<Engine::Physics::SphereCollider>();
+    sphere.SetRadius(0.3f);
+    sphere.SetTrigger(true);
+    Coin& coin = stage.Send(1, 3, &path);
+    rt.RunSeconds(2);
+    EXPECT_TRUE(coin._isCoinSentFromPipe);
+    EXPECT_FALSE(coin.splineFollower.Get()->follow);
+    EXPECT_LT(coin.splineFollower.Get()->Percent(), 0.9);
+    EXPECT_FALSE(coin.rb.Get()->isKinematic);  // falling on its own
+    EXPECT_GT(coin.rb.Get()->Velocity().Magnitude(), 1);
 }
