@@ -15,6 +15,7 @@
 #include "game/board/ScoreManager.h"
 #include "game/board/TrashButton.h"
 #include "game/board/TriggerBox.h"
+#include "game/screens/HomeMenuLevel.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -177,8 +178,13 @@ void SelectionManager::Release() {
             gear->Place(isSwerving);
         holdingObject.Reset();
     }
-    if (isClickingHomeMenuLevel)
+    if (isClickingHomeMenuLevel) {
+        // Lifted without scrolling: a tap on the tile (or on its replay area).
+        Engine::Object* tile = clickingMenuLevel.Get();
+        if (UI::HomeMenuLevel* level = tile ? tile->GetComponent<UI::HomeMenuLevel>() : nullptr)
+            level->ClickEvent(isClickingHomeMenuRewardedArea);
         ForgetTile();
+    }
     isSwerving = false;
     moveFactor = {};
 }
