@@ -497,11 +497,47 @@ def emit_line(board, map_number, i, slots, value, is_open):
 def emit_box(board, i):
     x, y, cell = board.boxes[i]
     counted = [n for n in board.neighbours(cell, diagonal=True) if n.startswith("s")]
+    # The button gear makes full turns; its teeth, like a main gear's, reach the gears on the
+    # cells beside the box and start them while the box is unlocked.
+    teeth = []
+    for t in range(TEETH):
+        a = 2 * math.pi * t / TEETH
+        teeth.append({"name": f"Tooth{t}", "position": vec(TOOTH_ORBIT * math.cos(a), 0,
+                                                           TOOTH_ORBIT * math.sin(a)),
+                      "components": [{"type": "SphereCollider", "fields": {"radius": TOOTH_RADIUS}}]})
+    button = {"name": "ButtonGear", "id": f"boxButton{i}", "position": vec(0, 0.1, 0),
+              "components": [
+                  {"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False}},
+                  {"type": "TriggerBoxButtonGear", "fields": {"triggerBoxParent": ref(f"box{i}")}}],
+              "children": teeth + [{"name": "Body", "components": [
+                  {"type": "MeshRenderer", "id": f"boxButtonRenderer{i}",
+                   "fields": {"materials": ["MainGearLocked"]}}]}]}
+    children = [
+        {"name": "RotateGear", "id": f"boxGear{i}", "scale": [0.6, 0.6, 0.6], "components": [
+            {"type": "MeshRenderer", "id": f"boxGearRenderer{i}",
+             "fields": {"materials": ["MainGearLocked"]}}]},
+        button,
+        {"name": "RewardedIcon", "id": f"boxIcon{i}", "position": vec(0, 0, -0.6)},
+        {"name": "UnlockParticle", "id": f"boxParticle{i}", "components": [
+            {"type": "ParticleSystem", "fields": {"duration": 1.0, "looping": False,
+                                                  "playOnAwake": False}}]},
+    ]
     return {"name": f"TriggerBox{i}", "id": f"box{i}", "layer": "TriggerBox", "position": vec(x, y),
             "rotation": FACING,
             "components": [{"type": "SphereCollider", "fields": {"radius": SLOT_RADIUS}},
                            {"type": "TriggerBox", "fields": {
-                               "rotateTime": 0.5, "gearParents": [ref(f"slot{n[1:]}") for n in counted]}}]}
+                               "rotateTime": 0.5, "gearParents": [ref(f"slot{n[1:]}") for n in counted],
+                               "rotateGear": ref(f"boxGear{i}"), "buttonGear": ref(f"boxButton{i}"),
+                               "rotateGearMeshRenderer": ref(f"boxGearRenderer{i}"),
+                               "buttonGearMeshRenderers": [ref(f"boxButtonRenderer{i}")],
+                               "rotateGearUnlockedMaterial": "MainGearUnlocked",
+                               "buttonGearUnlockedMaterial": "MainGearUnlocked",
+                               "rotateGearLockedMaterial": "MainGearLocked",
+                               "buttonGearLockedMaterial": "MainGearLocked",
+                               "rewardedIcon": ref(f"boxIcon{i}"),
+                               "unlockParticle": ref(f"boxParticle{i}"),
+                               "rotateCompletely": True, "rotateCompletelyRotateTime": 1.0}}],
+            "children": children}
 
 
 class Numbering:

@@ -49,6 +49,7 @@ struct Box {
         particle = &rt.CreateObject("Particle").AddComponent<Engine::ParticleSystem>();
         box.unlockParticle = particle;
         box.rotateTime = 0.5f;
+        box.rotateCompletely = false;  // the push of a button gear that does not turn round
         // The slot lies under a locked area of the map; the area is not what these tests see.
         game.Board().Slot(SlotBesideBox)->isLocked = false;
         playedBefore = particle->PlayCount();
@@ -216,6 +217,28 @@ TEST(TriggerBox, AFinishedAdUnlocksTheBoxAndAFailedOneLeavesItLocked) {
         ASSERT_EQ(outcome.size(), 1u);
         EXPECT_EQ(outcome[0].params.at("source"), "trigger_box");
     }
+}
+
+TEST(TriggerBox, TheShippedButtonGearStartsTheGearBesideItOnlyOnceUnlocked) {
+    BoardLaunch game(BoardSave{.map = Map, .slots = {{SlotBesideBox, 4}}});
+    game.Board().Slot(SlotBesideBox)->isLocked = false;
+    TriggerBox& box = *game.Board().triggerBoxes[0];
+    OutsideGear& gear = *game.GearOn(SlotBesideBox);
+    auto turnsWithin = [&](double seconds) {
+        bool turned = false;
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            game.Rt().Frame();
+            turned = turned || gear.isRotating;
+        }
+        return turned;
+    };
+    game.Rt().RunSeconds(1);
+    box.StartRotate(true);
+    EXPECT_FALSE(turnsWithin(1.2));
+
+    box.Rewarded(false);
+    box.StartRotate(true);
+    EXPECT_TRUE(turnsWithin(1.2));
 }
 
 }  // namespace
