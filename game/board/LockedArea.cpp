@@ -258,6 +258,9 @@ Engine::Routine LockedArea::LockGears() {
 }
 
 void LockedArea::CheckLockedLevel() {
+    // The board asks every area of the line-sum event; only line-sum areas have a sum to show.
+    if (!isLineLevelLocked)
+        return;
     const int32_t sum = LineSum(gearParentsForLineLock);
     currentTotalLevelInLineLocked = sum;
     isLineLockedNow = sum < requiredLevel;

@@ -167,6 +167,11 @@ TEST(LockedArea, ALevelAreaOpensForFreeOnceTheBestGearReachesItsLevel) {
     EXPECT_EQ(map.Saved(2), 0);
     area.CheckIsUnlockable();
     EXPECT_EQ(area.rectangleShape->color, Cannot);
+    // The line-sum event's recheck leaves a level area's requirement shown.
+    const std::string required = area.costText->text;
+    area.CheckLockedLevel();
+    EXPECT_EQ(area.costText->text, required);
+    EXPECT_FALSE(area.isLineLockedNow);
     score.maxGearLevel = area.requiredLevel;
     area.CheckIsUnlockable();
     EXPECT_EQ(area.rectangleShape->color, Can);
