@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Runtime.h"
@@ -78,6 +79,12 @@ Engine::Routine Rewardable::GrantAfterTicket(bool* isClicked, std::function<void
     co_await Engine::WaitSeconds(TicketGrantDelay);
     if (isClicked)
         *isClicked = false;
+    // Another button may have spent the same ticket within the half second; a second grant
+    // would pay with a ticket the player no longer has.
+    if (!HasTicket()) {
+        Engine::Log::Warning(LogTag, "The ticket was spent meanwhile: nothing is granted");
+        co_return;
+    }
     if (grant)
         grant();
     if (ScoreManager* score = ScoreManager::Instance())

@@ -33,6 +33,11 @@ public:
     static constexpr std::string_view TicketLabelTag = "ticketUsed";
     static constexpr std::string_view TicketLabelInGameTag = "ticketUsedInGame";
     static constexpr float TicketGrantDelay = 0.5f;
+    static constexpr std::string_view LogTag = "Rewardable";
+
+    // How a held ticket pays on a screen button: the grant 0.5 s later (the button ignores
+    // presses meanwhile), or within the tap.
+    enum class TicketVariant { Delayed, Immediate };
 
     // The player asked for the reward.
     virtual void OnRewardedButtonTapped() = 0;
@@ -40,10 +45,6 @@ public:
 protected:
     // The outcome of the rewarded ad this object asked for.
     virtual void OnRewardedComplete(VTRewardedAdResult result) = 0;
-
-    // How a held ticket pays on a screen button: the grant 0.5 s later (the button ignores
-    // presses meanwhile), or within the tap.
-    enum class TicketVariant { Delayed, Immediate };
 
     // One event of the road: `level` (0, or the object's index), "source" and "current_map".
     static void SendRoadEvent(std::string_view event, int32_t level, std::string_view source);
