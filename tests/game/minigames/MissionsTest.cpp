@@ -7,6 +7,7 @@
 
 #include "engine/Object.h"
 #include "engine/Runtime.h"
+#include "engine/fx/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -338,6 +339,30 @@ TEST_F(Missions, CompleteAllOpensWhenEveryRowIsCollectedAndPaysOnce) {
     control.Click();
     EXPECT_EQ(std::count(score.gearLevelsPerPlace.begin(), score.gearLevelsPerPlace.end(), 50),
               gears);
+}
+
+TEST_F(Missions, TheBigChallengeAnimatesPast37CollectedAndTheRewardOpensAtTheLast) {
+    Launch();
+    Engine::Object& animated = Rt().CreateObject("BigChallenge");
+    auto& animator = animated.AddComponent<Engine::Animator>();
+    animator.SetEnabled(false);
+    Manager().bigChallengeButtonAnimatorClassicGame = &animator;
+    Engine::Object& buttonObject = Rt().CreateObject("CompleteAll");
+    auto& control = buttonObject.AddComponent<Engine::UI::Button>();
+    Manager().completeAllMissionButtonClassicGame =
+        &buttonObject.AddComponent<Rotamint::LiveEventCompleteAllMissionsButton>();
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back(MakeRow(Rt(), i % 52, 1e9));
+        Manager().missionParentsClassicGame.emplace_back(rows.back().row);
+    }
+    Start();
+    for (int i = 0; i < 40; ++i) {
+        Manager().AddCollectedTask(*rows[static_cast<size_t>(i)].row, true);
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(animator.IsEnabled(), i + 1 > 37);
+        EXPECT_EQ(control.interactable, i + 1 == 40);
+    }
 }
 
 TEST_F(Missions, AnEmptySetHasNoCompleteAllReward) {
