@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/board/ABManager.h"
+#include "game/board/BackupManager.h"
+#include "game/board/DebugTexts.h"
 #include "game/board/LevelManager.h"
 #include "game/board/ScoreManager.h"
 #include "game/screens/CoinButton.h"
@@ -105,4 +107,20 @@ TEST(SettingsWidgets, LinksOpenOnlyWebAddresses) {
     discord.OnPointerClick({});
     support.OnPointerClick({});
     EXPECT_EQ(opened->opened, (std::vector<std::string>{"https://invite.example/abc"}));
+}
+
+TEST(SettingsWidgets, TheDebugOverlayWithAdsRemovedShowsNoInterstitialTimes) {
+    Game game(1, 1000, true, [] {
+        Game::Ab().isShowDebugMenu = true;
+        Game::Backup().isBoughtRemoveAds = true;
+    });
+    Engine::Object& o = game.Rt().CreateObject("Debug");
+    auto& text = o.AddComponent<Engine::UI::Text>();
+    auto& overlay = o.AddComponent<Rotamint::UI::DebugTexts>();
+    overlay.textObj = &text;
+    overlay.fps = 59.94f;
+    game.Rt().RunFrames(2);
+    EXPECT_EQ(text.text.rfind("isFirstInter No Ads\ninterCurrentTime No Ads\n", 0), 0u) << text.text;
+    EXPECT_EQ(text.text.find("interTimeLeft"), std::string::npos);
+    EXPECT_NE(text.text.find("\nfps 59.9"), std::string::npos);
 }
