@@ -15,6 +15,7 @@
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/ScoreManager.h"
+#include "game/screens/HomeTabUIManager.h"
 #include "game/screens/LeaderBoardManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
@@ -254,6 +255,9 @@ bool UIManager::ChangeActivityOfHomePopUp() {
         if (Engine::Object* o = objectToCloseInHomeTab.Get())
             o->GetTransform().localScale = Engine::Vector3::Zero();
         SetActive(canvasGameplay, false);
+        // The popup always opens on its map tab, with the middle tab button chosen.
+        if (HomeTabUIManager* tabs = HomeTabUIManager::Instance())
+            tabs->ChangeTab(HomeTabUIManager::MapTab, 2);
         return true;
     }
     SetActive(speedBarSc, true);
