@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/Object.h"
+#include "engine/Runtime.h"
+#include "engine/WallClock.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/board/ABManager.h"
+#include "game/board/DateMaster.h"
+#include "game/board/ScoreManager.h"
+#include "game/screens/UIManager.h"
+#include "game/shop/OfflineEarningPopUp.h"
+#include "tests/game/screens/ScreensHarness.h"
+
+using Rotamint::OfflineEarningPopUp;
+using Rotamint::Managers::DateMaster;
+using TestSupport::Game;
+
+TEST(OfflineEarningPopUp, HoursWithOneDecimal) {
+    struct Case {
+        double hours;
+        const char* text;
+    };
+    for (const Case& c : {Case{3, "3.0h / 3h"}, Case{2.25, "2.3h / 3h"}, Case{0.15, "0.2h / 3h"},
+                          Case{0.04, "0.0h / 3h"}, Case{2.96, "3.0h / 3h"}})
+        EXPECT_EQ(OfflineEarningPopUp::HoursText(c.hours), c.text) << c.hours;
+}
+
+TEST(OfflineEarningPopUp, FiveHoursCountAsThreeAndATicketTriplesTheOffer) {
+    Game game(1, 1000, true, [] {
+        auto& ab = Game::Ab();
+        ab.isNewOfflineEarningActive = true;
+        ab.offlineEarningLevelIncrease = 0;
+        ab.offlineEarningIncomeSecondHR = 3600;
+        ab.offlineEarningMinShowUpTime = 1;
+    });
+    Engine::Runtime& rt = game.Rt();
+    Engine::Object& root = rt.CreateObject("Offline");
+    Engine::Object& panel = rt.CreateObject("Panel", &root);
+    Engine::Object& claim = rt.CreateObject("Claim", &panel);
+    auto& slider = rt.CreateObject("Slider", &panel).AddComponent<Engine::UI::Slider>();
+    auto& hours = rt.CreateObject("Hours", &panel).AddComponent<Engine::UI::Text>();
+    auto& gained = rt.CreateObject("Gained", &panel).AddComponent<Engine::UI::Text>();
+    auto& popup = claim.AddComponent<OfflineEarningPopUp>();
+    popup.progressTimeSlider = Engine::Ref<Engine::UI::Slider>(&slider);
+    popup.sliderTextValue = Engine::Ref<Engine::UI::Text>(&hours);
+    popup.earnedAmountAnimText = Engine::Ref<Engine::UI::Text>(&gained);
+    root.SetActive(false);
+
+    DateMaster::SetLastLoginTime(DateMaster::Stamp(DateMaster::Now() -
+                                                   5LL * 3600 * Engine::DateTicksPerSecond));
+    auto& score = Game::Score();
+    score.incomeLastSec = 10;
+    popup.OfflineEarningPopUpOpen();
+    EXPECT_FLOAT_EQ(slider.value, 1);
+    EXPECT_EQ(hours.text, "3.0h / 3h");
+    EXPECT_DOUBLE_EQ(popup.intAmount, 3 * 36000 + 0.5);
+    EXPECT_TRUE(root.ActiveSelf());
+
+    score.ticket = 1;
+    const double money = score.money;
+    popup.OnPointerDown({});
+    EXPECT_DOUBLE_EQ(score.money, money + 3 * popup.intAmount);
+    game.Rt().RunSeconds(1.1);
+    EXPECT_EQ(gained.text, "+$" + Rotamint::UI::UIManager::MoneyFormat(3 * popup.intAmount));
+    game.Rt().RunSeconds(1);
+    EXPECT_FALSE(root.ActiveSelf());
+}
+
+TEST(OfflineEarningPopUp, ASmallSumIsCreditedSilently) {
+    Game game(1, 1000, true, [] {
+        Game::Ab().isNewOfflineEarningActive = true;
+        Game::Ab().offlineEarningIncomeSecondHR = 1;
+        Game::Ab().offlineEarningLevelIncrease = 0;
+        Game::Ab().offlineEarningMinShowUpTime = 1;
+    });
+    Engine::Object& root = game.Rt().CreateObject("Offline");
+    Engine::Object& panel = game.Rt().CreateObject("Panel", &root);
+    auto& popup = game.Rt().CreateObject("Claim", &panel).AddComponent<OfflineEarningPopUp>();
+    root.SetActive(false);
+    DateMaster::SetLastLoginTime(DateMaster::Stamp(DateMaster::Now() -
+                                                   2LL * 3600 * Engine::DateTicksPerSecond));
+    Game::Score().incomeLastSec = 1;  // 2 h at 1 an hour
+    const double money = Game::Score().money;
+    popup.OfflineEarningPopUpOpen();
+    EXPECT_FALSE(root.ActiveSelf());
+    EXPECT_DOUBLE_EQ(Game::Score().money, money + 2.5);
+}
