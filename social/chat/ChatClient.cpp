@@ -540,8 +540,10 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
             timeout.CancelAfter(AckTimeoutSeconds);
             std::exception_ptr waitFailure;
             try {
+                Task<AckPayloadWrapper> answer = acknowledged->Task();
+                CancellationToken wait = timeout.Token();
                 result =
-                    co_await Engine::Async::WithCancellation(acknowledged->Task(), timeout.Token());
+                    co_await Engine::Async::WithCancellation(std::move(answer), std::move(wait));
             } catch (...) {
                 waitFailure = std::current_exception();
             }

@@ -253,7 +253,8 @@ Task<bool> KestruneChat::ConnectAsync() {
     std::exception_ptr failure;
     try {
         Task<void> inner = ConnectInternalAsync(url, socialId);
-        co_await Engine::Async::WithCancellation(std::move(inner), linked->Token());
+        CancellationToken attempt = linked->Token();
+        co_await Engine::Async::WithCancellation(std::move(inner), attempt);
         if (ConnectionState() == WebSocketState::Open) {
             KestruneLog::Log(Tag, "ConnectAsync: Connection successful.");
             result = true;
@@ -262,7 +263,7 @@ Task<bool> KestruneChat::ConnectAsync() {
             std::optional<Model::OutgoingPayload> payload = Model::ConnectPayload{};
             const std::shared_ptr<ChatClient> client = s._chatClientInstance;
             co_await client->SendMessageAsync(std::move(channel), std::move(type),
-                                              std::move(payload), false, linked->Token());
+                                              std::move(payload), false, attempt);
         } else {
             KestruneLog::LogError(
                 Tag,

@@ -581,7 +581,8 @@ Task<std::vector<TeamChatManager::MessagePtr>> TeamChatManager::GetHistoryAsync(
             CancellationTokenSource::CreateLinkedTokenSource({cancellationToken});
         timeout.CancelAfter(HistoryTimeoutSeconds);
         Task<std::vector<MessagePtr>> answer = completion.Task();
-        result = co_await Engine::Async::WithCancellation(std::move(answer), timeout.Token());
+        CancellationToken wait = timeout.Token();
+        result = co_await Engine::Async::WithCancellation(std::move(answer), std::move(wait));
 
         std::vector<MessagePtr> requests = co_await joinRequests;
         result.insert(result.end(), requests.begin(), requests.end());
