@@ -370,3 +370,39 @@ TEST(Coin, ASplineCoinReachingItsFallPointDropsThere) {
     EXPECT_FALSE(coin.rb.Get()->isKinematic);  // falling on its own
     EXPECT_GT(coin.rb.Get()->Velocity().Magnitude(), 1);
 }
+
+TEST(Coin, BoostZonesAndPushLv2KickByTheOpenMap) {
+    struct Case {
+        const char* what;
+        int32_t board;
+        bool cover;
+        const char* tag;  // null: PushLv2 to the right
+        const char* push;
+    };
+    const Case cases[] = {
+        {"boost on map 1", 1, false, "Boost", "+y"},
+        {"boost, cover everywhere", 3, true, "Boost", "+y"},
+        {"boost YZ on map 13", 13, false, "BoostYZ", "+x"},
+        {"boost YZ on map 3", 3, false, "BoostYZ", "+y"},
+        {"push out on map 6", 6, false, nullptr, "+x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoinStage stage;
+        stage.At(c.board, c.board);
+        stage.ab->isCoverOnEveryMapOn = c.cover;
+        Coin& coin = stage.Send(2, c.board);  // a coin with no push of its own
+        coin.rb.Get()->isKinematic = false;
+        if (c.tag) {
+            Object& zone = stage.Rt().CreateObject("Zone");
+            zone.SetTag(c.tag);
+            CoinStage::Touch(coin, zone, true);
+        } else {
+            coin.PushLv2({1, 0, 0});
+            EXPECT_TRUE(coin._isGravity);
+            EXPECT_FALSE(coin.myCollider.Get()->IsTrigger());
+        }
+        stage.Rt().RunFrames(2);
+        EXPECT_EQ(PushOf(coin), c.push);
+    }
+}
