@@ -338,8 +338,9 @@ void StoreManager::RaisePlayerRow(bool liveEvent) {
     ScoreManager* score = ScoreManager::Instance();
     if (!score)
         return;
-    score->IncreasePlayerPos(liveEvent);
-    // A moved row refreshes the leaderboard of the game screen.
+    // A moved row refreshes the leaderboard of the game screen; the top row moves no further.
+    if (!score->IncreasePlayerPos(liveEvent))
+        return;
     if (UI::LeaderBoardManager* board = UI::LeaderBoardManager::Instance())
         board->StartRoutine(board->UpdateLeaderBoard());
 }
