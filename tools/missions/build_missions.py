@@ -186,8 +186,11 @@ def update_scene(scene):
     pool = find_component(scene["objects"], "ObjectPool")
     assert pool is not None, "the game scene has no ObjectPool"
     pools = pool.setdefault("fields", {}).setdefault("pools", [])
-    pools[:] = [p for p in pools if p.get("tag") != ROW_TAG]
-    pools.append(POOL_ENTRY)
+    at = next((i for i, p in enumerate(pools) if p.get("tag") == ROW_TAG), None)
+    if at is None:
+        pools.append(dict(POOL_ENTRY))
+    else:
+        pools[at] = dict(POOL_ENTRY)
     return scene
 
 
