@@ -5,7 +5,10 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/RectTransform.h"
+#include "game/board/ABManager.h"
 #include "game/shop/StoreContent.h"
+#include "game/shop/StoreParent.h"
+#include "tests/game/screens/ScreensHarness.h"
 
 using Engine::UI::RectTransform;
 
@@ -73,4 +76,24 @@ TEST(StoreContent, AFirstHiddenCardPutsTheNextAtTheTop) {
     list.content->Reassign();
     EXPECT_FLOAT_EQ(list.Y(1), StoreContent::FirstCardY);
     EXPECT_FLOAT_EQ(list.rect->Height(), 10 + 4 + 200 + 50 + 4);
+}
+
+TEST(StoreParent, WithoutMiniGamesTheTokenTabGoes) {
+    for (bool miniGames : {false, true}) {
+        TestSupport::Game game(1, 1000, true,
+                               [&] { TestSupport::Game::Ab().isMiniGameOn = miniGames; });
+        Engine::Object& row = game.Rt().CreateObject("Tabs");
+        std::vector<Engine::Object*> tabs;
+        for (int i = 0; i < 4; ++i)
+            tabs.push_back(&game.Rt().CreateObject("Tab", &row));
+        auto& parent = row.AddComponent<StoreParent>();
+        for (Engine::Object* tab : tabs)
+            parent.tabs.emplace_back(tab);
+        parent.tabWithoutMiniGamePositions = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+        parent.tabWithoutMiniGameScales = {{0.5f, 0.5f, 1}, {0.5f, 0.5f, 1}, {0.5f, 0.5f, 1}};
+        game.Rt().RunFrames(1);
+        EXPECT_EQ(tabs[3]->ActiveSelf(), miniGames);
+        EXPECT_EQ(tabs[2]->GetTransform().localPosition.x, miniGames ? 0 : 3);
+        EXPECT_EQ(tabs[0]->GetTransform().localScale.x, miniGames ? 1 : 0.5f);
+    }
 }
