@@ -10,6 +10,9 @@
 #include "game/board/BackupManager.h"
 #include "game/board/ScoreManager.h"
 #include "game/shop/IAPManager.h"
+#include "game/shop/SkipItSubscriptionOfferStore.h"
+#include "engine/Object.h"
+#include "engine/ui/Text.h"
 #include "platform/HeadlessAnalyticsSdk.h"
 #include "platform/HeadlessAttributionSdk.h"
 #include "platform/HeadlessInAppStore.h"
@@ -330,4 +333,27 @@ TEST(IAPManagerSubscription, RenewalDateText) {
     EXPECT_EQ(IAPManager::ParseRenewalDate("03/07/2026 14:05:09"), t);
     for (const char* bad : {"", "garbage", "13/01/2026 00:00:00", "03/07/2026 14:05:09x"})
         EXPECT_FALSE(IAPManager::ParseRenewalDate(bad).has_value()) << bad;
+}
+
+TEST(SkipItSubscriptionOfferStore, ClaimUntilSubscribed) {
+    Shop shop(Amounts);
+    Engine::Object& card = shop.Rt().CreateObject("Subscription");
+    auto& label = shop.Rt().CreateObject("Label", &card).AddComponent<Engine::UI::Text>();
+    auto& tickets = shop.Rt().CreateObject("Tickets", &card).AddComponent<Engine::UI::Text>();
+    auto& store = card.AddComponent<Rotamint::SkipItSubscriptionOfferStore>();
+    store.buttonText = Engine::Ref<Engine::UI::Text>(&label);
+    store.ticketText = Engine::Ref<Engine::UI::Text>(&tickets);
+    shop.Rt().RunFrames(1);
+    store.CheckImmediately();
+    EXPECT_EQ(tickets.text, "x7\n/week");  // variant B
+    EXPECT_EQ(label.text, "Claim");
+    EXPECT_FALSE(store.isBought);
+
+    shop.Buy("rotamint_weekly_2");
+    store.CheckImmediately();
+    EXPECT_EQ(label.text, "Subscribed");
+    EXPECT_TRUE(store.isBought);
+    const size_t taps = shop.Events("skip_it_subscription_offer_button_tapped").size();
+    store.OnPointerClick({});
+    EXPECT_EQ(shop.Events("skip_it_subscription_offer_button_tapped").size(), taps);
 }
