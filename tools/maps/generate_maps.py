@@ -234,12 +234,12 @@ class Board:
             for name in self.neighbours(cell, diagonal=False):
                 self.box_links.setdefault(name, []).append(k)
 
-    def add_rings(self, spec):
+    def add_rings(self, rings):
         """The inner ring, then the outer ring with twice as many slots; inner slot k meshes with
         outer slot 2k. Returns where the picture's first row goes (below the rings)."""
         self.ring_names = {}
-        radius = spec["radius"]
-        for ring, count, rad in (("inner", spec["inner"], radius), ("outer", spec["outer"], 2 * radius)):
+        radius = rings["radius"]
+        for ring, count, rad in (("inner", rings["inner"], radius), ("outer", rings["outer"], 2 * radius)):
             names = []
             for k in range(count):
                 a = 2 * math.pi * k / count
