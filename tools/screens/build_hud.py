@@ -283,16 +283,107 @@ def upgrade_menus():
     return [normal, extended]
 
 
+# The store's pack tabs in their order (the last is the mini-games' token tab): title, card
+# component, the card objects' id prefix.
+STORE_TABS = [("Money", "MoneyOfferButton", "moneyOffer"), ("Gears", "GearOfferButton", "gearOffer"),
+              ("Tickets", "TicketOfferButton", "ticketOffer"),
+              ("Tokens", "TokenOfferButton", "tokenOffer")]
+
+
+def pack_card(component, prefix, index):
+    oid = f"{prefix}{index}"
+    fields = {"index": index, "priceText": ref(oid + "Price"), "headerText": ref(oid + "Header")}
+    if component == "GearOfferButton":
+        fields["icon"] = ref(oid + "Icon")
+    return button(f"Pack{index}", oid, None, (0, 300 - 220 * index), (700, 200), children=[
+        text("Header", oid + "Header", "", (-150, 0), (360, 70)),
+        text("Price", oid + "Price", "", (220, 0), (220, 70)),
+        node("Icon", oid + "Icon", (-300, 0), (120, 120),
+             [{"type": "Image", "fields": {"raycastTarget": False}}]),
+    ], extra=[{"type": component, "fields": fields}])
+
+
 def store():
-    tabs = [node(f"Tab{i}", f"storeTab{i}", (0, 0), (900, 1200), active=i == 0,
-                 children=[text("Title", None, title, (0, 500), (600, 80))])
-            for i, title in enumerate(["Gears", "Money", "Tokens"])]
+    tabs = [node(f"Tab{i}", f"storeTab{i}", (0, -100), (900, 1000), active=i == 0,
+                 children=[text("Title", None, title, (0, 440), (600, 80))] +
+                 [pack_card(component, prefix, k) for k in range(4)])
+            for i, (title, component, prefix) in enumerate(STORE_TABS)]
+    tab_buttons = [button(f"TabButton{i}", f"storeTabButton{i}", title, (-330 + 220 * i, 600),
+                          (200, 90), extra=[{"type": "StoreTabButton", "fields": {"tabIndex": i}}])
+                   for i, (title, _, _) in enumerate(STORE_TABS)]
     return panel("Store", "storeGO", [
         close("StoreClose", "storeCloseGO", "ChangeActivityOfStore"),
         text("StoreTabTokenText", "storeTabTokenText", "x0", (-300, 820), (200, 60)),
-        node("Tabs", None, (0, 0), (900, 1200), children=tabs),
+        button("NoAdsOnStore", "noAdsOnStore", "Remove ads", (0, 720), (700, 120),
+               children=[text("Price", "noAdsOnStorePrice", "", (250, 0), (200, 60))],
+               extra=[{"type": "RemoveAdsButton"},
+                      {"type": "NoAdsOnStore", "fields": {"priceText": ref("noAdsOnStorePrice")}}]),
+        node("Tabs", None, (0, 0), (900, 1200), children=tabs,
+             components=[{"type": "StoreParent", "fields": {
+                 "tabs": [ref(f"storeTab{i}") for i in range(len(STORE_TABS))],
+                 "tabWithoutMiniGamePositions": [[-330 + 330 * i, 0, 0] for i in range(3)],
+                 "tabWithoutMiniGameScales": [[1, 1, 1] for _ in range(3)]}}]),
+        node("TabButtons", None, (0, 0), (900, 100), children=tab_buttons),
         node("SkipItSubscriptionOffer", "skipItOffer0", (0, -700), (800, 200)),
+        button("RestoreButton", "restoreButton", "Restore", (-380, -860), (220, 80),
+               extra=[{"type": "RestoreButton"}]),
     ], ("storeAnimator", "StorePanel"))
+
+
+def purchase_overlays():
+    """The purchase's waiting overlay and its two results, above every other panel."""
+    waiting = panel("PurchasingOverlay", "purchasingOverlay", [
+        text("Waiting", None, "Purchasing...", (0, 0), (600, 80))])
+    canceled = panel("PurchaseCanceledOverlay", "purchaseCanceledOverlay", [
+        text("Message", None, "Purchase canceled", (0, 100), (600, 80)),
+        button("Ok", None, "OK", (0, -150), (300, 120),
+               extra=[{"type": "PurchaseCanceledOkButton"}])])
+    completed = panel("PurchaseCompletedOverlay", "purchaseCompletedOverlay", [
+        node("Single", "purchaseCompletedSingle", (0, 100), (600, 400), children=[
+            node("Icon", "purchaseCompletedIcon", (0, 80), (200, 200),
+                 [{"type": "Image", "fields": {"raycastTarget": False}}]),
+            text("Amount", "purchaseCompletedAmount", "", (0, -100), (500, 80))]),
+        node("NoAds", "purchaseCompletedNoAds", (0, 100), (600, 400), active=False, children=[
+            text("Message", None, "Ads removed", (0, 0), (500, 80))]),
+        button("Ok", None, "OK", (0, -250), (300, 120),
+               extra=[{"type": "PurchaseCompletedOkButton"}]),
+    ])
+    completed["components"].append({"type": "PurchaseCompletedPopUp", "id": "purchaseCompletedPopUpSc",
+                                    "fields": {
+        "icon": ref("purchaseCompletedIcon"), "amountText": ref("purchaseCompletedAmount"),
+        "singleGO": ref("purchaseCompletedSingle"), "noAdsGO": ref("purchaseCompletedNoAds")}})
+    return [waiting, canceled, completed]
+
+
+# Shop components on HUD and panel objects the layout above already makes, by object id.
+SHOP_COMPONENTS = {
+    "upButton": [{"type": "UpButton", "fields": {"strength": 10, "vibrato": 10, "randomness": 90}}],
+    "gearButton": [{"type": "GearButton"}],
+    "autoClickerButtonGO": [{"type": "AutoClickerButton"}],
+    "x2IncomeButtonGO": [{"type": "x2IncomeButton"}],
+    "noAdsButton": [{"type": "RemoveAdsButton"}],
+    "upMenuNormalCloseGO": [{"type": "UpgradeMenuCloseButton"}],
+    "upMenuABCloseGO": [{"type": "UpgradeMenuCloseButton"}],
+}
+UPGRADE_CLASSES = {"income": "Income", "gearSpeed": "Speed", "offlineEarning": "OfflineEarning",
+                   "luck": "Luck", "autoClicker": "AutoClickerUpgrade", "x2Income": "x2IncomeUpgrade"}
+for _key, _btn, _cost, _free, *_ in UPGRADES:
+    SHOP_COMPONENTS[_btn] = [{"type": UPGRADE_CLASSES[_key] + "Button"}]
+    SHOP_COMPONENTS[_free] = [{"type": UPGRADE_CLASSES[_key] + "FreeButton"}]
+
+
+def attach(o, table, done):
+    if o.get("id") in table:
+        o["components"].extend(table[o["id"]])
+        done.add(o["id"])
+    for child in o.get("children", []):
+        attach(child, table, done)
+
+
+def purchase_manager():
+    """The purchase manager, on the kept manager object the token cards look for."""
+    return {"name": "IAPManager", "tag": "DontDestroyManager",
+            "components": [{"type": "IAPManager"}]}
 
 
 def mini_games():
@@ -460,7 +551,7 @@ def menus(existing_leaderboard):
             "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
                                            home(), settings(), change_name()] + offers +
             minigames_layout.games(H) +
-            [leaderboard(existing_leaderboard)]}
+            [leaderboard(existing_leaderboard)] + purchase_overlays()}
 
 
 # ---- The screen manager's fields -------------------------------------------------------------
@@ -490,7 +581,12 @@ def manager_fields():
         "skipItSubscriptionOffersOnStore": [ref("skipItOffer0")],
         "storeAnimator": ref("storeAnimator"), "miniGamesAnimator": ref("miniGamesAnimator"),
         "achievementMenuAnimator": ref("achievementMenuAnimator"),
-        "storeTabs": [ref(f"storeTab{i}") for i in range(3)],
+        "storeTabs": [ref(f"storeTab{i}") for i in range(len(STORE_TABS))],
+        "purchasingOverlay": ref("purchasingOverlay"),
+        "purchaseCanceledOverlay": ref("purchaseCanceledOverlay"),
+        "purchaseCompletedOverlay": ref("purchaseCompletedOverlay"),
+        "purchaseCompletedPopUpSc": ref("purchaseCompletedPopUpSc"),
+        "noAdsOnStoreSc": ref("noAdsOnStore"),
         "liveEventButtonSc": ref("liveEventButton"), "liveEventPopUpSc": ref("liveEventPopUp"),
         "objectToCloseInHomeTab": ref("topBar"), "speedBarSc": ref("speedBar"),
         "previousLevelButtonSc": ref("previousLevelButton"),
@@ -567,8 +663,13 @@ def build(scene):
         trash = next((c for c in canvas.get("children", []) if c["name"] == "TrashBinParent"), None)
         assert trash is not None, "the board's canvas has no TrashBinParent"
         trash["id"] = "trashBinParent"
-    objects[:] = [o for o in objects if o.get("name") not in ("HUD", "Menus")]
-    objects.extend([hud(), menus(existing_board)])
+    objects[:] = [o for o in objects if o.get("name") not in ("HUD", "Menus", "IAPManager")]
+    shown = [hud(), menus(existing_board)]
+    done = set()
+    for o in shown:
+        attach(o, SHOP_COMPONENTS, done)
+    assert done == set(SHOP_COMPONENTS), f"no objects for {set(SHOP_COMPONENTS) - done}"
+    objects.extend(shown + [purchase_manager()])
 
     manager = find(objects, "UIManager")
     assert manager is not None, "the scene has no UIManager"

@@ -50,7 +50,7 @@ TEST(UIManagerOffers, AOneTimeOfferStandsStillDuringTheTutorialAndInTheHomePopUp
     auto& ui = Game::Ui();
     ui.oneTimeOffer1PopUp = PopUp(game, "OneTime1");
     ui.tutorialPhase = 6;
-    ui.OneTimeOffer1Start();
+    // The scene's purchase manager started the countdown when the store became ready.
     game.prefs.SetInt("oneTimeOffer1RemainedTime", 99);  // rewritten by the next step
     game.Rt().RunSeconds(2.05);
     EXPECT_EQ(game.prefs.GetInt("oneTimeOffer1RemainedTime", 0), 4);

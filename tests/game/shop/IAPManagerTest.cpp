@@ -311,7 +311,7 @@ TEST(IAPManagerSubscription, FirstWeekSavesTheVariantAndEachRenewalPaysOnce) {
         int32_t tickets = 0;
         Shop shop(later, [&](HeadlessInAppStore& s) {
             s.SetSubscriptionPeriodEnd("rotamint_weekly_2", periodEnd + 7 * Day);
-            tickets = Game::Score().ticket;
+            tickets = prefs.GetInt("ticket", 0);  // before the game scene loads them
         }, &prefs);
         EXPECT_EQ(Game::Score().ticket, tickets + 7);
         EXPECT_EQ(shop.Events("iap_purchase").size(), 1u);

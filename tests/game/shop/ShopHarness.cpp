@@ -24,7 +24,7 @@ Shop::Shop(const std::function<void()>& beforeMain,
     launch->Splash();
     if (beforeMain)
         beforeMain();
-    launch->EnterMain();
+    // The SDK core outlives the scene load, so it sees what the manager reports at start.
     core = &AddAnalytics(Rt());
     auto attributionSdk = std::make_unique<Platform::HeadlessAttributionSdk>();
     auto analyticsSdk = std::make_unique<Platform::HeadlessAnalyticsSdk>();
@@ -35,13 +35,16 @@ Shop::Shop(const std::function<void()>& beforeMain,
     core->AddAdapters(std::move(attributionSdk));
     core->AddAdapters(std::move(analyticsSdk));
     core->AddAdapters(std::move(socialSdk));
+    // The scene's purchase manager registers with the store when the scene starts.
     auto headless = std::make_unique<Platform::HeadlessInAppStore>();
     store = headless.get();
     Platform::InAppStore::Install(std::move(headless));
     if (beforeStore)
         beforeStore(*store);
-    iap = &Rt().CreateObject("Purchases").AddComponent<IAPManager>();
-    // The manager starts in the next frame, the store answers in the one after.
+    launch->EnterMain();
+    iap = IAPManager::Instance();
+    EXPECT_NE(iap, nullptr) << "the game scene has no purchase manager";
+    // The store answers the catalogue a frame after the manager registered it.
     Rt().RunFrames(2);
 }
 
