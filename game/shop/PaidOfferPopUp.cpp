@@ -3,9 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "engine/Object.h"
 #include "engine/Operations.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
 #include "engine/Registry.h"
 #include "engine/WallClock.h"
 #include "engine/fx/Animator.h"
@@ -21,6 +25,7 @@
 #include "game/board/ScoreManager.h"
 #include "game/board/StoreManager.h"
 #include "game/screens/UIManager.h"
+#include "game/board/NumberText.h"
 #include "game/shop/IAPManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/Params.h"
@@ -121,6 +126,10 @@ void PaidOfferPopUp::Bought() {
         if (Engine::Animator* animator = b->GetObject().GetComponent<Engine::Animator>())
             animator->SetEnabled(false);
     }
+    ShowBoughtState();
+}
+
+void PaidOfferPopUp::ShowBoughtState() {
     Rise(Gains());
 }
 
@@ -302,6 +311,193 @@ void RemoveAdsPopUp::NoThanksPressed() {
     PaidOfferPopUp::NoThanksPressed();
 }
 
+// ---- One-time offer 1, the chest, the subscription ----------------------------------------
+
+namespace {
+
+const Engine::Sprite* GearSprite(const std::vector<Engine::Sprite>& icons, int64_t level) {
+    return level >= 1 && static_cast<size_t>(level) <= icons.size()
+               ? &icons[static_cast<size_t>(level - 1)]
+               : nullptr;
+}
+
+void SetSprite(const Engine::Ref<Engine::UI::Image>& image, const Engine::Sprite* sprite) {
+    if (Engine::UI::Image* i = image.Get(); i && sprite)
+        i->sprite = *sprite;
+}
+
+}  // namespace
+
+void OneTimeOffer1PopUp::OnWake() {
+    if (const BackupManager* backup = BackupManager::Instance())
+        gearIcons = backup->gearSpritesArray;
+}
+
+std::string OneTimeOffer1PopUp::ProductId(const IAPManager& manager) const {
+    return manager.oneTimeOffer1Id;
+}
+
+void OneTimeOffer1PopUp::WriteOpenContents() {
+    const ABManager* ab = ABManager::Instance();
+    if (!ab)
+        return;
+    const std::array groups{&gearIconImages1, &gearIconImages2, &gearIconImages3};
+    const std::array texts{&gearText1, &gearText2, &gearText3};
+    const std::array gains{&gainedAmountGearText1, &gainedAmountGearText2, &gainedAmountGearText3};
+    // A remote list too short leaves the missing gears as the scene has them.
+    for (size_t i = 0; i < 3 && i < ab->oneTimeOffer1GearLevelsArray.size(); ++i) {
+        const int32_t level = ab->oneTimeOffer1GearLevelsArray[i];
+        for (const auto& image : *groups[i])
+            SetSprite(image, GearSprite(gearIcons, level));
+        SetText(*texts[i], std::to_string(level));
+        SetText(*gains[i], fmt::format("+{}", level));
+    }
+}
+
+std::vector<Engine::UI::Text*> OneTimeOffer1PopUp::Gains() const {
+    return {gainedAmountGearText1.Get(), gainedAmountGearText2.Get(), gainedAmountGearText3.Get()};
+}
+
+void ChestOfferPopUp::OnWake() {
+    if (const BackupManager* backup = BackupManager::Instance())
+        gearIcons = backup->gearSpritesArray;
+}
+
+std::string ChestOfferPopUp::ProductId(const IAPManager& manager) const {
+    return manager.chestOfferId;
+}
+
+void ChestOfferPopUp::ShowBoughtState() {
+    StartRoutine(OpenChest());
+}
+
+Engine::Routine ChestOfferPopUp::OpenChest() {
+    if (Engine::Animator* animator = lootBoxAnimator.Get())
+        animator->Play(OpenState);
+    const std::string gear = Prefs().GetString(IAPManager::Keys::Bundle1Gear, "0");
+    const Engine::Sprite* sprite =
+        GearSprite(gearIcons, NumberText::ParseInt64(gear).value_or(0));
+    for (size_t i = 0; i + 1 < gearIconImages.size(); ++i)
+        SetSprite(gearIconImages[i], sprite);
+    co_await Engine::WaitSeconds(OpenTime);
+    Engine::Object* root = Root();
+    const std::array<std::pair<Engine::Ref<Engine::Object>*, Engine::Ref<Engine::Object>*>, 3>
+        flights{{{&chestRewardGear, &targetGear},
+                 {&chestRewardMoney, &targetMoney},
+                 {&chestRewardTicket, &targetTicket}}};
+    bool ticketFlies = false;
+    for (const auto& [reward, target] : flights) {
+        Engine::Object* object = reward->Get();
+        if (!object)
+            continue;
+        if (root)
+            object->SetParent(root);
+        const Engine::Vector3 to = target->Get() ? (*target)->GetTransform().Position()
+                                                 : object->GetTransform().Position();
+        Engine::Tween tween = Engine::Tweens::Move(*object, to, FlightTime)
+                                  .SetEase(Engine::Ease::Linear)
+                                  .SetLink(*object);
+        if (reward == &chestRewardTicket) {
+            ticketFlies = true;
+            tween.OnComplete([self = Engine::Ref<ChestOfferPopUp>(this)] {
+                if (ChestOfferPopUp* popup = self.Get())
+                    popup->WriteChestContents();
+            });
+        }
+    }
+    // Without a ticket object to wait for, the contents show when the others would land.
+    if (!ticketFlies) {
+        co_await Engine::WaitSeconds(FlightTime);
+        WriteChestContents();
+    }
+}
+
+void ChestOfferPopUp::WriteChestContents() {
+    Engine::PreferenceStore& prefs = Prefs();
+    const std::string gear = prefs.GetString(IAPManager::Keys::Bundle1Gear, "0");
+    SetText(gearText, gear);
+    if (!gearIconImages.empty())
+        SetSprite(gearIconImages.back(),
+                  GearSprite(gearIcons, NumberText::ParseInt64(gear).value_or(0)));
+    const std::string money = prefs.GetString(IAPManager::Keys::Bundle1Money, "0");
+    SetText(moneyText, Money(static_cast<double>(NumberText::ParseInt64(money).value_or(0))));
+    SetText(ticketText, prefs.GetString(IAPManager::Keys::Bundle1Ticket, "0"));
+    for (const auto* reward : {&chestRewardGear, &chestRewardMoney, &chestRewardTicket})
+        Show(*reward, false);
+}
+
+std::string SkipItSubscriptionOfferPopUp::ProductId(const IAPManager&) const {
+    return IAPManager::SubscriptionProductId(IAPManager::SubscriptionVariant());
+}
+
+void SkipItSubscriptionOfferPopUp::WriteContents() {
+    const int32_t variant = IAPManager::SubscriptionVariant();
+    const ABManager* ab = ABManager::Instance();
+    if (!ab || variant < 1 || variant > 3)
+        return;  // no variant: the scene's texts stay
+    const std::array tickets{ab->weeklySubscriptionGiveTicketAmount,
+                             ab->weeklySubscription2GiveTicketAmount,
+                             ab->weeklySubscription3GiveTicketAmount};
+    const std::array money{ab->weeklySubscriptionGiveMoneyAmount,
+                           ab->weeklySubscription2GiveMoneyAmount,
+                           ab->weeklySubscription3GiveMoneyAmount};
+    const size_t i = static_cast<size_t>(variant - 1);
+    const std::string amount = Money(static_cast<double>(money[i]));
+    SetText(ticketText, fmt::format("x{}/wk", tickets[i]));
+    SetText(gainedAmountTicketText, fmt::format("+x{}", tickets[i]));
+    SetText(moneyText, amount + "/wk");
+    SetText(gainedAmountMoneyText, "+" + amount);
+}
+
+void SkipItSubscriptionOfferPopUp::ShowBoughtState() {
+    SetText(buttonText, "Subscribed");
+    PaidOfferPopUp::ShowBoughtState();
+}
+
+std::vector<Engine::UI::Text*> SkipItSubscriptionOfferPopUp::Gains() const {
+    return {gainedAmountMoneyText.Get(), gainedAmountTicketText.Get()};
+}
+
+// ---- The extra places' button ------------------------------------------------------------
+
+namespace {
+
+// The row's state, tied to the screen manager it belongs to: a new scene starts it closed.
+struct ExtraSlotsState {
+    Engine::Ref<UIManager> owner;
+    bool pressed = false;
+};
+
+ExtraSlotsState& ExtraSlots() {
+    ExtraSlotsState& state = Engine::Runtime::Current()->Statics<ExtraSlotsState>();
+    UIManager* ui = UIManager::Instance();
+    if (state.owner.Get() != ui) {
+        state.owner = Engine::Ref<UIManager>(ui);
+        state.pressed = false;
+    }
+    return state;
+}
+
+}  // namespace
+
+void ExtraSlotsOpenButton::OnStart() {
+    iapManager = Engine::Ref<IAPManager>(IAPManager::Instance());
+}
+
+bool ExtraSlotsOpenButton::IsExtraSlotPressed() {
+    return Engine::Runtime::Current() && ExtraSlots().pressed;
+}
+
+void ExtraSlotsOpenButton::OnPointerDown(const Engine::UI::PointerEvent&) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui)
+        return;
+    HapticManager::PlayHapticUI(HapticType::Soft);
+    ExtraSlotsState& state = ExtraSlots();
+    state.pressed = !state.pressed;
+    ui->AssignButtonsParentPositionsInTime(state.pressed);
+}
+
 // ---- Decline controls ---------------------------------------------------------------------
 
 template <typename PopUp>
@@ -342,6 +538,47 @@ void OneTimeOffer3PopUp::Describe(Engine::Fields<OneTimeOffer3PopUp>& f) {
     f("moneyText", &OneTimeOffer3PopUp::moneyText)(
         "gainedAmountMoneyText", &OneTimeOffer3PopUp::gainedAmountMoneyText);
 }
+void OneTimeOffer1PopUp::Describe(Engine::Fields<OneTimeOffer1PopUp>& f) {
+    f.Inherit<PaidOfferPopUp>();
+    using P = OneTimeOffer1PopUp;
+    f("gearIcons", &P::gearIcons)("gearIconImages1", &P::gearIconImages1)(
+        "gearIconImages2", &P::gearIconImages2)("gearIconImages3", &P::gearIconImages3)(
+        "gearText1", &P::gearText1)("gearText2", &P::gearText2)("gearText3", &P::gearText3)(
+        "gainedAmountGearText1", &P::gainedAmountGearText1)(
+        "gainedAmountGearText2", &P::gainedAmountGearText2)(
+        "gainedAmountGearText3", &P::gainedAmountGearText3);
+}
+void ChestOfferPopUp::Describe(Engine::Fields<ChestOfferPopUp>& f) {
+    f.Inherit<PaidOfferPopUp>();
+    using P = ChestOfferPopUp;
+    f("lootBoxAnimator", &P::lootBoxAnimator)("gearIcons", &P::gearIcons)(
+        "gearIconImages", &P::gearIconImages)("gearText", &P::gearText)(
+        "moneyText", &P::moneyText)("ticketText", &P::ticketText)(
+        "chestRewardGear", &P::chestRewardGear)("chestRewardMoney", &P::chestRewardMoney)(
+        "chestRewardTicket", &P::chestRewardTicket)("targetGear", &P::targetGear)(
+        "targetMoney", &P::targetMoney)("targetTicket", &P::targetTicket);
+}
+void SkipItSubscriptionOfferPopUp::Describe(Engine::Fields<SkipItSubscriptionOfferPopUp>& f) {
+    f.Inherit<PaidOfferPopUp>();
+    using P = SkipItSubscriptionOfferPopUp;
+    f("moneyText", &P::moneyText)("ticketText", &P::ticketText)(
+        "gainedAmountMoneyText", &P::gainedAmountMoneyText)(
+        "gainedAmountTicketText", &P::gainedAmountTicketText)("buttonText", &P::buttonText);
+}
+void ExtraSlotsOpenButton::Describe(Engine::Fields<ExtraSlotsOpenButton>& f) {
+    f("iapManager", &ExtraSlotsOpenButton::iapManager);
+}
+void ChestOfferNoThanksButton::Describe(Engine::Fields<ChestOfferNoThanksButton>& f) {
+    f("chestOfferPopUp", &ChestOfferNoThanksButton::chestOfferPopUp);
+}
+void OneTimeOffer1NoThanksButton::Describe(Engine::Fields<OneTimeOffer1NoThanksButton>& f) {
+    f("oneTimeOffer1PopUp", &OneTimeOffer1NoThanksButton::oneTimeOffer1PopUp);
+}
+void SkipItSubscriptionNoThanksButton::Describe(
+    Engine::Fields<SkipItSubscriptionNoThanksButton>& f) {
+    f("skipItSubscriptionOfferPopUp",
+      &SkipItSubscriptionNoThanksButton::skipItSubscriptionOfferPopUp);
+}
 void RemoveAdsPopUp::Describe(Engine::Fields<RemoveAdsPopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
 }
@@ -370,6 +607,13 @@ ENGINE_REGISTER_COMPONENT(ExtraSlotsPopUp, "ExtraSlotsPopUp");
 ENGINE_REGISTER_COMPONENT(OneTimeOffer2PopUp, "OneTimeOffer2PopUp");
 ENGINE_REGISTER_COMPONENT(OneTimeOffer3PopUp, "OneTimeOffer3PopUp");
 ENGINE_REGISTER_COMPONENT(RemoveAdsPopUp, "RemoveAdsPopUp");
+ENGINE_REGISTER_COMPONENT(OneTimeOffer1PopUp, "OneTimeOffer1PopUp");
+ENGINE_REGISTER_COMPONENT(ChestOfferPopUp, "ChestOfferPopUp");
+ENGINE_REGISTER_COMPONENT(SkipItSubscriptionOfferPopUp, "SkipItSubscriptionOfferPopUp");
+ENGINE_REGISTER_COMPONENT(ExtraSlotsOpenButton, "ExtraSlotsOpenButton");
+ENGINE_REGISTER_COMPONENT(ChestOfferNoThanksButton, "ChestOfferNoThanksButton");
+ENGINE_REGISTER_COMPONENT(OneTimeOffer1NoThanksButton, "OneTimeOffer1NoThanksButton");
+ENGINE_REGISTER_COMPONENT(SkipItSubscriptionNoThanksButton, "SkipItSubscriptionNoThanksButton");
 ENGINE_REGISTER_COMPONENT(BundleOfferNoThanksButton, "BundleOfferNoThanksButton");
 ENGINE_REGISTER_COMPONENT(BundleOffer2NoThanksButton, "BundleOffer2NoThanksButton");
 ENGINE_REGISTER_COMPONENT(ExtraSlotsOfferNoThanksButton, "ExtraSlotsOfferNoThanksButton");
@@ -386,5 +630,10 @@ ENGINE_REGISTER_OPERATION(OneTimeOffer2PopUp, "OneTimeOffer2Open",
 ENGINE_REGISTER_OPERATION(OneTimeOffer3PopUp, "OneTimeOffer3Open",
                           &OneTimeOffer3PopUp::OneTimeOffer3Open);
 ENGINE_REGISTER_OPERATION(RemoveAdsPopUp, "RemoveAdsOfferOpen", &RemoveAdsPopUp::RemoveAdsOfferOpen);
+ENGINE_REGISTER_OPERATION(OneTimeOffer1PopUp, "OneTimeOffer1Open",
+                          &OneTimeOffer1PopUp::OneTimeOffer1Open);
+ENGINE_REGISTER_OPERATION(ChestOfferPopUp, "ChestPopUpOpen", &ChestOfferPopUp::ChestPopUpOpen);
+ENGINE_REGISTER_OPERATION(SkipItSubscriptionOfferPopUp, "SkipItSubscriptionOfferOpen",
+                          &SkipItSubscriptionOfferPopUp::SkipItSubscriptionOfferOpen);
 
 }  // namespace Rotamint

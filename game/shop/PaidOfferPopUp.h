@@ -7,8 +7,10 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/Sprite.h"
 
 namespace Engine {
+class Animator;
 class Object;
 namespace UI {
 class Button;
@@ -54,6 +56,8 @@ protected:
     virtual std::vector<Engine::UI::Text*> Gains() const { return {}; }
     // Whether a second tap after the purchase is ignored.
     virtual bool GuardsBought() const { return true; }
+    // What the popup shows once bought: its gains rise, by default.
+    virtual void ShowBoughtState();
 
     void OnStart() override;
     Engine::Object* Root() const;
@@ -61,8 +65,7 @@ protected:
     void Open();
     void TakeManager();
 
-private:
-    void Rise(const std::vector<Engine::UI::Text*>& gains);
+    static void Rise(const std::vector<Engine::UI::Text*>& gains);
 };
 
 // The two timed bundles: money, a gear and tickets or the removal of ads, with a countdown to
@@ -147,6 +150,85 @@ protected:
     std::vector<Engine::UI::Text*> Gains() const override;
 };
 
+// One-time offer 1: three gears of the remote levels.
+class OneTimeOffer1PopUp final : public PaidOfferPopUp {
+public:
+    std::vector<Engine::Sprite> gearIcons;
+    std::vector<Engine::Ref<Engine::UI::Image>> gearIconImages1, gearIconImages2, gearIconImages3;
+    Engine::Ref<Engine::UI::Text> gearText1, gearText2, gearText3;
+    Engine::Ref<Engine::UI::Text> gainedAmountGearText1, gainedAmountGearText2,
+        gainedAmountGearText3;
+    void OneTimeOffer1Open() { Open(); }
+    static void Describe(Engine::Fields<OneTimeOffer1PopUp>& f);
+
+protected:
+    void OnWake() override;
+    std::string ProductId(const IAPManager& manager) const override;
+    std::string_view ShownEvent() const override { return "one_time_offer_1_pop_up_shown"; }
+    void WriteOpenContents() override;
+    std::vector<Engine::UI::Text*> Gains() const override;
+};
+
+// The chest: its contents (saved when the offer was made) show only after it opens.
+class ChestOfferPopUp final : public PaidOfferPopUp {
+public:
+    static constexpr std::string_view OpenState = "Loot Box Open";
+    static constexpr float OpenTime = 2.5f;
+    static constexpr float FlightTime = 0.5f;
+
+    Engine::Ref<Engine::Animator> lootBoxAnimator;
+    std::vector<Engine::Sprite> gearIcons;
+    std::vector<Engine::Ref<Engine::UI::Image>> gearIconImages;
+    Engine::Ref<Engine::UI::Text> gearText, moneyText, ticketText;
+    Engine::Ref<Engine::Object> chestRewardGear, chestRewardMoney, chestRewardTicket;
+    Engine::Ref<Engine::Object> targetGear, targetMoney, targetTicket;
+
+    void ChestPopUpOpen() { Open(); }
+    static void Describe(Engine::Fields<ChestOfferPopUp>& f);
+
+protected:
+    void OnWake() override;
+    std::string ProductId(const IAPManager& manager) const override;
+    std::string_view ShownEvent() const override { return "bundle_1_chest_offer_pop_up_shown"; }
+    void ShowBoughtState() override;
+
+private:
+    Engine::Routine OpenChest();
+    void WriteChestContents();
+};
+
+// The weekly subscription: the amounts of the variant the player gets.
+class SkipItSubscriptionOfferPopUp final : public PaidOfferPopUp {
+public:
+    Engine::Ref<Engine::UI::Text> moneyText, ticketText, gainedAmountMoneyText,
+        gainedAmountTicketText, buttonText;
+    void SkipItSubscriptionOfferOpen() { Open(); }
+    static void Describe(Engine::Fields<SkipItSubscriptionOfferPopUp>& f);
+
+protected:
+    std::string ProductId(const IAPManager& manager) const override;
+    std::string_view ShownEvent() const override {
+        return "skip_it_subscription_offer_pop_up_shown";
+    }
+    void WriteContents() override;
+    void ShowBoughtState() override;
+    std::vector<Engine::UI::Text*> Gains() const override;
+};
+
+// The HUD's plus and minus beside the button row: slides the row to show or hide the extra
+// places. Which way it last went lives as long as the screen manager.
+class ExtraSlotsOpenButton final : public Engine::Component, public Engine::UI::PointerDownHandler {
+public:
+    Engine::Ref<IAPManager> iapManager;
+    void OnPointerDown(const Engine::UI::PointerEvent& event) override;
+    // Whether the row shows the extra places now.
+    static bool IsExtraSlotPressed();
+    static void Describe(Engine::Fields<ExtraSlotsOpenButton>& f);
+
+protected:
+    void OnStart() override;
+};
+
 // The removal of ads: buys on press with no bought guard; the grant closes it.
 class RemoveAdsPopUp final : public PaidOfferPopUp, public Engine::UI::PointerDownHandler {
 public:
@@ -215,6 +297,36 @@ public:
 
 protected:
     OneTimeOffer3PopUp* Target() const override { return oneTimeOffer3PopUp.Get(); }
+};
+
+class ChestOfferNoThanksButton final : public OfferNoThanksButton<ChestOfferPopUp> {
+public:
+    Engine::Ref<ChestOfferPopUp> chestOfferPopUp;
+    static void Describe(Engine::Fields<ChestOfferNoThanksButton>& f);
+
+protected:
+    ChestOfferPopUp* Target() const override { return chestOfferPopUp.Get(); }
+};
+
+class OneTimeOffer1NoThanksButton final : public OfferNoThanksButton<OneTimeOffer1PopUp> {
+public:
+    Engine::Ref<OneTimeOffer1PopUp> oneTimeOffer1PopUp;
+    static void Describe(Engine::Fields<OneTimeOffer1NoThanksButton>& f);
+
+protected:
+    OneTimeOffer1PopUp* Target() const override { return oneTimeOffer1PopUp.Get(); }
+};
+
+class SkipItSubscriptionNoThanksButton final
+    : public OfferNoThanksButton<SkipItSubscriptionOfferPopUp> {
+public:
+    Engine::Ref<SkipItSubscriptionOfferPopUp> skipItSubscriptionOfferPopUp;
+    static void Describe(Engine::Fields<SkipItSubscriptionNoThanksButton>& f);
+
+protected:
+    SkipItSubscriptionOfferPopUp* Target() const override {
+        return skipItSubscriptionOfferPopUp.Get();
+    }
 };
 
 class RemoveAdsNoThanksButton final : public OfferNoThanksButton<RemoveAdsPopUp> {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
@@ -202,4 +204,108 @@ TEST(PaidOfferPopUp, RemoveAdsBuysOnPressAndItsDeclineBringsBackTheHudButton) {
     decline.OnPointerDown({});
     EXPECT_FALSE(f.root->ActiveSelf());
     EXPECT_TRUE(ui.noAdsButton->ActiveSelf());
+}
+
+TEST(PaidOfferPopUp, TheChestShowsItsContentsOnlyAfterItOpensAndTheRewardsLand) {
+    Shop shop(Amounts);
+    Engine::Runtime& rt = shop.Rt();
+    shop.prefs.SetString("bundle1Gear", "8");
+    shop.prefs.SetString("bundle1Money", "1000000");
+    shop.prefs.SetString("bundle1Ticket", "5");
+    Fixture<ChestOfferPopUp> f(rt);
+    auto& p = *f.popup;
+    auto& gear = AddText(rt, *f.self, "Gear");
+    auto& money = AddText(rt, *f.self, "Money");
+    auto& ticket = AddText(rt, *f.self, "Ticket");
+    p.gearText = Engine::Ref<Engine::UI::Text>(&gear);
+    p.moneyText = Engine::Ref<Engine::UI::Text>(&money);
+    p.ticketText = Engine::Ref<Engine::UI::Text>(&ticket);
+    Engine::Object& reward = rt.CreateObject("TicketReward", f.self);
+    Engine::Object& target = rt.CreateObject("TicketTarget", f.root);
+    target.GetTransform().SetPosition({0, 300, 0});
+    p.chestRewardTicket = Engine::Ref<Engine::Object>(&reward);
+    p.targetTicket = Engine::Ref<Engine::Object>(&target);
+    Game::Ui().chestOfferPopUp = Engine::Ref<Engine::Object>(f.self);
+    f.root->SetActive(true);
+    p.ChestPopUpOpen();
+    rt.RunSeconds(5);  // results show only after the first seconds of play
+
+    shop.Buy("rotamint_chest");
+    EXPECT_TRUE(p.isBought);
+    rt.RunSeconds(2.4);  // still opening
+    EXPECT_EQ(gear.text, "");
+    EXPECT_TRUE(reward.ActiveSelf());
+    rt.RunSeconds(0.3);  // in flight
+    EXPECT_EQ(ticket.text, "");
+    rt.RunSeconds(0.4);
+    EXPECT_EQ(gear.text, "8");
+    EXPECT_EQ(money.text, "1M");
+    EXPECT_EQ(ticket.text, "5");
+    EXPECT_FALSE(reward.ActiveSelf());
+    EXPECT_EQ(reward.Parent(), f.root);
+}
+
+TEST(PaidOfferPopUp, OneTimeOffer1AndTheSubscriptionWriteWhatTheyGive) {
+    Shop shop([] {
+        Amounts();
+        auto& ab = Game::Ab();
+        ab.oneTimeOffer1GearLevelsArray = {5, 7, 9};
+        ab.isSubscriptionAOn = false;  // the first switch on picks the variant
+        ab.isSubscriptionBOn = true;
+        ab.weeklySubscription2GiveTicketAmount = 7;
+        ab.weeklySubscription2GiveMoneyAmount = 7000;
+    });
+    Engine::Runtime& rt = shop.Rt();
+    Fixture<OneTimeOffer1PopUp> one(rt);
+    std::array<Engine::UI::Text*, 3> levels{};
+    for (size_t i = 0; i < 3; ++i)
+        levels[i] = &AddText(rt, *one.self, "Level");
+    one.popup->gearText1 = Engine::Ref<Engine::UI::Text>(levels[0]);
+    one.popup->gearText2 = Engine::Ref<Engine::UI::Text>(levels[1]);
+    one.popup->gearText3 = Engine::Ref<Engine::UI::Text>(levels[2]);
+    auto& gain3 = AddText(rt, *one.self, "Gain3", false);
+    one.popup->gainedAmountGearText3 = Engine::Ref<Engine::UI::Text>(&gain3);
+
+    Fixture<SkipItSubscriptionOfferPopUp> sub(rt);
+    auto& tickets = AddText(rt, *sub.self, "Tickets");
+    auto& money = AddText(rt, *sub.self, "Money");
+    auto& label = AddText(rt, *sub.self, "Label");
+    auto& gainTickets = AddText(rt, *sub.self, "GainTickets", false);
+    sub.popup->ticketText = Engine::Ref<Engine::UI::Text>(&tickets);
+    sub.popup->moneyText = Engine::Ref<Engine::UI::Text>(&money);
+    sub.popup->buttonText = Engine::Ref<Engine::UI::Text>(&label);
+    sub.popup->gainedAmountTicketText = Engine::Ref<Engine::UI::Text>(&gainTickets);
+    one.root->SetActive(true);
+    sub.root->SetActive(true);
+    rt.RunFrames(1);
+    one.popup->OneTimeOffer1Open();
+    sub.popup->SkipItSubscriptionOfferOpen();
+    EXPECT_EQ(levels[0]->text, "5");
+    EXPECT_EQ(levels[2]->text, "9");
+    EXPECT_EQ(gain3.text, "+9");
+    EXPECT_EQ(tickets.text, "x7/wk");
+    EXPECT_EQ(money.text, "7K/wk");
+    EXPECT_EQ(gainTickets.text, "+x7");
+
+    sub.popup->Bought();
+    EXPECT_EQ(label.text, "Subscribed");
+    EXPECT_TRUE(gainTickets.GetObject().ActiveSelf());
+    rt.RunSeconds(2.2);
+    EXPECT_FALSE(gainTickets.GetObject().ActiveSelf());
+}
+
+TEST(PaidOfferPopUp, TheExtraPlacesButtonTogglesTheRow) {
+    Shop shop(Amounts);
+    Engine::Runtime& rt = shop.Rt();
+    auto& button = rt.CreateObject("Plus").AddComponent<ExtraSlotsOpenButton>();
+    auto& ui = Game::Ui();
+    ASSERT_NE(ui.extraSlotsPlusObject.Get(), nullptr);
+    ui.extraSlotsPlusObject->SetActive(true);
+    EXPECT_FALSE(ExtraSlotsOpenButton::IsExtraSlotPressed());
+    button.OnPointerDown({});
+    EXPECT_TRUE(ExtraSlotsOpenButton::IsExtraSlotPressed());
+    EXPECT_FALSE(ui.extraSlotsPlusObject->ActiveSelf());
+    rt.RunSeconds(1);
+    button.OnPointerDown({});
+    EXPECT_FALSE(ExtraSlotsOpenButton::IsExtraSlotPressed());
 }
