@@ -226,7 +226,7 @@ TEST_F(Upgrades, ANegativeSavedPriceIsRecomputedForEveryUpgrade) {
         Doubling(ab->*c.multipliers, 0);
         c.level(*score) = 12;
         c.cached(*score) = -3;
-        EXPECT_EQ((score->*c.price)(), 8000) << c.name;
+        EXPECT_EQ(std::invoke(c.price, *score), 8000) << c.name;
         EXPECT_EQ(prefs.GetString(c.costKey), "8000") << c.name;
     }
     Doubling(ab->gearSpeedUpgradeCostMultipliers, 0);
@@ -257,7 +257,7 @@ TEST_F(Upgrades, PaidStepChargesWritesReportsAndRefreshesTheMenu) {
         raised.clear();
         c.level(*score) = 3;
         const double money = score->money;
-        (score->*c.step)(false);
+        std::invoke(c.step, *score, false);
         EXPECT_EQ(score->money, money - 40);
         EXPECT_EQ(c.level(*score), 4);
         EXPECT_EQ(prefs.GetString(c.levelKey), "4");
@@ -301,8 +301,8 @@ TEST_F(Upgrades, RefusedStepsChangeWriteAndReportNothing) {
     ab->upgradeScreenRwIncreaseAmount = 3;
     for (const UpgradeCase& c : Cases()) {
         c.level(*score) = 3;
-        (score->*c.step)(false);
-        (score->*c.step)(true);
+        std::invoke(c.step, *score, false);
+        std::invoke(c.step, *score, true);
         EXPECT_EQ(c.level(*score), c.capped ? 3 : 7) << c.name;
     }
     // Gear speed has no ceiling; offline earnings has.
