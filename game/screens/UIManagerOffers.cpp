@@ -14,6 +14,7 @@
 #include "game/board/StoreManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
+#include "game/shop/GearOfferPopUp.h"
 
 namespace Rotamint::UI {
 
@@ -374,10 +375,12 @@ void UIManager::GearOfferPopUpOpen() {
     Open(gearOfferPopUp, "GearOfferPopUpOpen");
 }
 
-// The "Extra Gear" variant; operations by name carry no argument, so the level is not passed.
+// The "Extra Gear" variant: a direct call, as an operation by name carries no argument.
 void UIManager::GearOfferPopUpOpen(int32_t level) {
-    (void)level;
-    Open(gearOfferPopUp, "NewKeepItOfferPopUpOpen");
+    SetActive(gearOfferPopUp, true);
+    if (Engine::Object* object = gearOfferPopUp.Get())
+        if (GearOfferPopUp* popUp = object->GetComponent<GearOfferPopUp>())
+            popUp->NewKeepItOfferPopUpOpen(level);
 }
 
 }  // namespace Rotamint::UI

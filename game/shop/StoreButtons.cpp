@@ -2,8 +2,11 @@
 
 #include "engine/Object.h"
 #include "engine/Registry.h"
+#include "game/board/ABManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelManager.h"
+#include "game/screens/HomeButton.h"
+#include "game/screens/HomeTabUIManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/IAPManager.h"
 
@@ -25,6 +28,27 @@ void StoreTabButton::OnPointerDown(const Engine::UI::PointerEvent&) {
 
 void StoreTabButton::Describe(Engine::Fields<StoreTabButton>& f) {
     f("tabIndex", &StoreTabButton::tabIndex);
+}
+
+void MoneyPlusButton::OnPointerClick(const Engine::UI::PointerEvent&) {
+    UI::UIManager* ui = UI::UIManager::Instance();
+    if (!ui)
+        return;
+    const Managers::ABManager* ab = Managers::ABManager::Instance();
+    if (ab && ab->isShopReplacedByHomeButtonOn) {
+        if (Engine::Object* home = ui->homeButtonInPlaceOfStore.Get())
+            if (UI::HomeButton* button = home->GetComponent<UI::HomeButton>())
+                button->ClickEvent();
+        if (UI::HomeTabUIManager* tabs = UI::HomeTabUIManager::Instance())
+            tabs->ChangeTab(2, 1);
+        return;
+    }
+    ui->ChangeActivityOfStore();
+    ui->ChangeStoreTab(tabIndex);
+}
+
+void MoneyPlusButton::Describe(Engine::Fields<MoneyPlusButton>& f) {
+    f("tabIndex", &MoneyPlusButton::tabIndex);
 }
 
 void RestoreButton::OnStart() {
@@ -57,6 +81,7 @@ void PurchaseCanceledOkButton::OnPointerClick(const Engine::UI::PointerEvent&) {
 
 ENGINE_REGISTER_COMPONENT(OpenStoreButton, "OpenStoreButton");
 ENGINE_REGISTER_COMPONENT(StoreTabButton, "StoreTabButton");
+ENGINE_REGISTER_COMPONENT(MoneyPlusButton, "MoneyPlusButton");
 ENGINE_REGISTER_COMPONENT(RestoreButton, "RestoreButton");
 ENGINE_REGISTER_COMPONENT(PurchaseCompletedOkButton, "PurchaseCompletedOkButton");
 ENGINE_REGISTER_COMPONENT(PurchaseCanceledOkButton, "PurchaseCanceledOkButton");

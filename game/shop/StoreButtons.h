@@ -25,6 +25,15 @@ public:
     static void Describe(Engine::Fields<StoreTabButton>& f);
 };
 
+// The plus beside the money counter: opens the store on its tab, or the home pop-up's store
+// tab where the home button has taken the store's place.
+class MoneyPlusButton final : public Engine::Component, public Engine::UI::PointerClickHandler {
+public:
+    int32_t tabIndex = 0;
+    void OnPointerClick(const Engine::UI::PointerEvent& event) override;
+    static void Describe(Engine::Fields<MoneyPlusButton>& f);
+};
+
 class RestoreButton final : public Engine::Component, public Engine::UI::PointerDownHandler {
 public:
     Engine::Ref<IAPManager> restoringTransactions;
