@@ -103,7 +103,9 @@ def close(name, oid, operation, pos=(440, 820)):
 
 def top_bar():
     money = node("MoneyParent", "moneyParent", (-300, 880), (360, 90), children=[
-        text("MoneyText", "moneyText", "0.0", size=(300, 70))])
+        text("MoneyText", "moneyText", "0.0", size=(300, 70)),
+        button("MoneyPlus", "moneyPlusButton", "+", (210, 0), (80, 80),
+               extra=[{"type": "MoneyPlusButton", "fields": {"tabIndex": 0}}])])
     diamonds = node("BlueDiamondParent", "blueDiamondParent", (-300, 880), (360, 90), children=[
         text("BlueDiamondText", "blueDiamondText", "0.0", size=(300, 70))])
     return node("TopBar", "topBar", (0, 0), (0, 0), children=[
@@ -359,6 +361,9 @@ def purchase_overlays():
 SHOP_COMPONENTS = {
     "upButton": [{"type": "UpButton", "fields": {"strength": 10, "vibrato": 10, "randomness": 90}}],
     "gearButton": [{"type": "GearButton"}],
+    "freeGearButton": [{"type": "FreeGearButton", "fields": {"button": ref("freeGearButton")}}],
+    "extraSlotsPlusObject": [{"type": "ExtraSlotsOpenButton"}],
+    "extraSlotsMinusObject": [{"type": "ExtraSlotsOpenButton"}],
     "autoClickerButtonGO": [{"type": "AutoClickerButton"}],
     "x2IncomeButtonGO": [{"type": "x2IncomeButton"}],
     "noAdsButton": [{"type": "RemoveAdsButton"}],

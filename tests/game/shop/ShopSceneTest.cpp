@@ -9,7 +9,9 @@
 #include "game/board/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/BoostButton.h"
+#include "game/shop/FreeGearButton.h"
 #include "game/shop/GearButton.h"
+#include "game/shop/PaidOfferPopUp.h"
 #include "game/shop/IAPManager.h"
 #include "game/shop/StoreButtons.h"
 #include "game/shop/StorePackCard.h"
@@ -110,4 +112,7 @@ TEST(ShopScene, TheHudAndTheUpgradeMenuCarryTheShopButtons) {
     EXPECT_EQ(rt.FindAll<UpgradeFreeButton>(true).size(), 6u);
     EXPECT_EQ(rt.FindAll<Rotamint::RestoreButton>(true).size(), 1u);
     EXPECT_EQ(rt.FindAll<Rotamint::StoreTabButton>(true).size(), 4u);
+    EXPECT_EQ(rt.FindAll<Rotamint::FreeGearButton>(true).size(), 1u);
+    EXPECT_EQ(rt.FindAll<Rotamint::ExtraSlotsOpenButton>(true).size(), 2u);
+    EXPECT_EQ(rt.FindAll<Rotamint::MoneyPlusButton>(true).size(), 1u);
 }

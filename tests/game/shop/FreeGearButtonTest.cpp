@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/Object.h"
+#include "engine/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/board/ABManager.h"
+#include "game/board/ScoreManager.h"
+#include "game/shop/FreeGearButton.h"
+#include "tests/game/shop/ShopHarness.h"
+
+using namespace Rotamint;
+using TestSupport::Game;
+using TestSupport::Shop;
+
+namespace {
+
+void Odds() {
+    auto& ab = Game::Ab();
+    ab.isNewUpgradeMenuOn = true;
+    ab.isMinGearEqualToLevelNumber = false;
+    ab.luckFactorForRWGears = 10;
+    ab.min1LvlChanceForRWGears = 50;
+    ab.changeFreeGearLevelInTime = 10;
+}
+
+FreeGearButton& AddButton(Engine::Runtime& rt, Engine::UI::Text*& label) {
+    Engine::Object& object = rt.CreateObject("FreeGear");
+    auto& control = object.AddComponent<Engine::UI::Button>();
+    label = &rt.CreateObject("Level", &object).AddComponent<Engine::UI::Text>();
+    auto& button = object.AddComponent<FreeGearButton>();
+    button.button = Engine::Ref<Engine::UI::Button>(&control);
+    button.levelText = Engine::Ref<Engine::UI::Text>(label);
+    return button;
+}
+
+}  // namespace
+
+TEST(FreeGearButton, TheLuckChanceDecidesWhetherAHigherGearIsRolled) {
+    Shop shop(Odds);
+    auto& score = Game::Score();
+    score.maxGearLevel = 4;  // m = 4 on map 1, luck 0: a chance of 20
+    score.luckLevel = 0;
+    Engine::UI::Text* label = nullptr;
+    FreeGearButton& button = AddButton(shop.Rt(), label);
+    struct Case {
+        int current, r, level;
+    };
+    for (const Case& c : {Case{2, 20, 3}, Case{2, 21, 1}, Case{1, 21, 3}, Case{3, 0, 2}}) {
+        // r first; then the rolled levels, the first one repeating the current offer.
+        std::deque<int> draws{c.r, c.current, c.level};
+        score.drawInt = [&draws](int lo, int) {
+            int v = draws.empty() ? lo : draws.front();
+            if (!draws.empty())
+                draws.pop_front();
+            return v;
+        };
+        button.currentLevel = c.current;
+        button.GetRandomGearLevel();
+        EXPECT_EQ(button.currentLevel, c.level) << c.current << " r=" << c.r;
+    }
+    score.drawInt = {};
+}
+
+TEST(FreeGearButton, WithoutAReadyAdTheOfferStaysAndTheTimerRunsOn) {
+    Shop shop(Odds);
+    Game::Score().maxGearLevel = 3;  // a young board offers the map's own level
+    Engine::UI::Text* label = nullptr;
+    FreeGearButton& button = AddButton(shop.Rt(), label);
+    shop.Rt().RunFrames(2);
+    EXPECT_EQ(button.currentLevel, 1);
+    EXPECT_EQ(label->text, "1");
+    EXPECT_FLOAT_EQ(button.changeTime, 10);
+    shop.Rt().RunSeconds(1);
+    EXPECT_LT(button._remainedTime, 9.1f);
+}
+
+TEST(FreeGearButton, ATicketGrantsTheLevelShownAtThePressAndRestartsTheTimer) {
+    Shop shop(Odds);
+    auto& score = Game::Score();
+    score.maxGearLevel = 3;
+    Engine::UI::Text* label = nullptr;
+    FreeGearButton& button = AddButton(shop.Rt(), label);
+    shop.Rt().RunFrames(2);
+    score.ticket = 1;
+    const int32_t watched = score.totalGainedGearByWatchingAd;
+    button.OnPointerDown({});
+    EXPECT_EQ(button._lastCurrentLevel, 1);
+    button.currentLevel = 7;  // the offer moved on meanwhile
+    EXPECT_TRUE(button.isClicked);
+    button.OnPointerDown({});  // ignored while the grant is pending
+    EXPECT_EQ(button._lastCurrentLevel, 1);
+    shop.Rt().RunSeconds(0.6);
+    EXPECT_EQ(score.totalGainedGearByWatchingAd, watched + 1);
+    EXPECT_EQ(score.ticket, 0);
+    EXPECT_EQ(shop.prefs.GetInt("freeGearButtonRemainedTimeLv1"), 10);
+
+    button.SaveLevel();
+    EXPECT_EQ(shop.prefs.GetInt("freeGearButtonLv1"), button.currentLevel);
+}
