@@ -357,6 +357,66 @@ def purchase_overlays():
     return [waiting, canceled, completed]
 
 
+# The offer pop-ups that sell or give one thing: the screen manager's field (the pop-up's own
+# object, which is also its buy or claim control), its component, its texts, its part objects
+# and its decline control. A pop-up shows through its root, two levels above.
+BUNDLE_TEXTS = ["priceText", "dateText", "moneyText", "ticketText", "gearText",
+                "gainedAmountMoneyText", "gainedAmountTicketText", "gainedAmountGearText"]
+OFFER_POPUPS = [
+    ("bundleOfferPopUp", "BundleOffer1PopUp", BUNDLE_TEXTS, ["ticketParent", "noadsParent"],
+     ("BundleOfferNoThanksButton", "bundleOfferPopUp")),
+    ("bundleOffer2PopUp", "BundleOffer2PopUp", BUNDLE_TEXTS, ["ticketParent", "noadsParent"],
+     ("BundleOffer2NoThanksButton", "bundleOffer2PopUp")),
+    ("chestOfferPopUp", "ChestOfferPopUp", ["priceText", "gearText", "moneyText", "ticketText"],
+     [], ("ChestOfferNoThanksButton", "chestOfferPopUp")),
+    ("extraSlotsOfferPopUp", "ExtraSlotsPopUp", ["priceText"], [],
+     ("ExtraSlotsOfferNoThanksButton", "extraSlotsOfferPopUp")),
+    ("oneTimeOffer1PopUp", "OneTimeOffer1PopUp",
+     ["priceText", "gearText1", "gearText2", "gearText3", "gainedAmountGearText1",
+      "gainedAmountGearText2", "gainedAmountGearText3"], [],
+     ("OneTimeOffer1NoThanksButton", "oneTimeOffer1PopUp")),
+    ("oneTimeOffer2PopUp", "OneTimeOffer2PopUp", ["priceText", "skipItText",
+                                                  "gainedAmountSkipItText"], [],
+     ("OneTimeOffer2NoThanksButton", "oneTimeOffer2PopUp")),
+    ("oneTimeOffer3PopUp", "OneTimeOffer3PopUp", ["priceText", "moneyText",
+                                                  "gainedAmountMoneyText"], [],
+     ("OneTimeOffer3NoThanksButton", "oneTimeOffer3PopUp")),
+    ("removeAdsOfferPopUp", "RemoveAdsPopUp", ["priceText"], [],
+     ("RemoveAdsNoThanksButton", "removeAdsPopUp")),
+    ("skipItSubscriptionOfferPopUp", "SkipItSubscriptionOfferPopUp",
+     ["priceText", "moneyText", "ticketText", "gainedAmountMoneyText", "gainedAmountTicketText",
+      "buttonText"], [], ("SkipItSubscriptionNoThanksButton", "skipItSubscriptionOfferPopUp")),
+    ("gearOfferPopUp", "GearOfferPopUp", ["levelText", "keepItText", "headerText"], [],
+     ("GearOfferNoThanksButton", "gearOfferPopUp")),
+]
+
+
+def offer_popup(oid, component, texts, parts, decline):
+    fields = {}
+    children = []
+    for i, name in enumerate(texts):
+        tid = f"{oid}_{name}"
+        fields[name] = ref(tid)
+        children.append(text(name[0].upper() + name[1:], tid, "", (0, 300 - 90 * i), (600, 70),
+                             active=not name.startswith("gained")))
+    for i, name in enumerate(parts):
+        pid = f"{oid}_{name}"
+        fields[name] = ref(pid)
+        children.append(node(name[0].upper() + name[1:], pid, (0, -300 - 90 * i), (600, 80)))
+    decline_id = oid + "NoThanks"
+    if component == "GearOfferPopUp":
+        fields["closeGO"] = ref(decline_id)
+    else:
+        fields["button"] = ref(oid)
+    buy = button("Buy", oid, None, (0, -500), (500, 140), children=children,
+                 extra=[{"type": component, "fields": fields}])
+    no_thanks = button("NoThanks", decline_id, "No thanks", (0, -700), (400, 100),
+                       extra=[{"type": decline[0], "fields": {decline[1]: ref(oid)}}])
+    name = component.replace("PopUp", "")
+    return panel(name + "PopUp", None, [node("Holder", None, (0, 0), (900, 1600),
+                                              children=[buy, no_thanks])])
+
+
 # Shop components on HUD and panel objects the layout above already makes, by object id.
 SHOP_COMPONENTS = {
     "upButton": [{"type": "UpButton", "fields": {"strength": 10, "vibrato": 10, "randomness": 90}}],
@@ -550,7 +610,8 @@ def leaderboard(existing):
 
 def menus(existing_leaderboard):
     offers = [panel("AutoClickerOfferPopUp", "autoClickerOfferPopUp", []),
-              panel("IncomeOfferPopUp", "incomeOfferPopUp", [])]
+              panel("IncomeOfferPopUp", "incomeOfferPopUp", [])] + \
+        [offer_popup(*offer) for offer in OFFER_POPUPS]
     return {"name": "Menus", "components": [rect((WIDTH, HEIGHT)),
                                             {"type": "Canvas", "fields": {"sortingOrder": 10}}],
             "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
@@ -577,6 +638,8 @@ def manager_fields():
         "changeNamePopUp", "removeGearPopUp", "canvasGO"]
     for name in objects:
         f[name] = ref(name)
+    for offer in OFFER_POPUPS:
+        f[offer[0]] = ref(offer[0])
     for row in ("income", "gearSpeed", "offlineEarning"):
         f[row + "ABParent"] = ref(row + "ABParent")
         f[row + "ChildABParent"] = ref(row + "ChildABParent")

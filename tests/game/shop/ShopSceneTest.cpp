@@ -11,6 +11,7 @@
 #include "game/shop/BoostButton.h"
 #include "game/shop/FreeGearButton.h"
 #include "game/shop/GearButton.h"
+#include "game/shop/GearOfferPopUp.h"
 #include "game/shop/PaidOfferPopUp.h"
 #include "game/shop/IAPManager.h"
 #include "game/shop/StoreButtons.h"
@@ -115,4 +116,36 @@ TEST(ShopScene, TheHudAndTheUpgradeMenuCarryTheShopButtons) {
     EXPECT_EQ(rt.FindAll<Rotamint::FreeGearButton>(true).size(), 1u);
     EXPECT_EQ(rt.FindAll<Rotamint::ExtraSlotsOpenButton>(true).size(), 2u);
     EXPECT_EQ(rt.FindAll<Rotamint::MoneyPlusButton>(true).size(), 1u);
+}
+
+TEST(ShopScene, AnOfferPopupOpensThroughTheScreenManagerAndItsPurchaseGrants) {
+    Shop shop([] {
+        Amounts();
+        Game::Ab().oneTimeOffer2GiveTicketAmount = 25;
+    });
+    Engine::Runtime& rt = shop.Rt();
+    auto& ui = Game::Ui();
+    ASSERT_NE(ui.oneTimeOffer2PopUp.Get(), nullptr);
+    auto* popup = ui.oneTimeOffer2PopUp->GetComponent<OneTimeOffer2PopUp>();
+    ASSERT_NE(popup, nullptr);
+    rt.RunSeconds(5);  // results show only after the first seconds of play
+    ui.OpenOneTimeOfferPopUp(2);
+    rt.RunFrames(1);
+    EXPECT_TRUE(popup->GetObject().ActiveInHierarchy());
+    EXPECT_EQ(popup->skipItText->text, "x25 Skip'its");
+    EXPECT_EQ(popup->priceText->text, "0.99USD");
+
+    const int32_t tickets = Game::Score().ticket;
+    popup->OnPointerClick({});
+    rt.RunFrames(2);
+    EXPECT_EQ(shop.store->purchaseRequests,
+              std::vector<std::string>{shop.iap->oneTimeOffer2Id});
+    EXPECT_EQ(Game::Score().ticket, tickets + 25);
+    EXPECT_TRUE(popup->isBought);
+
+    ASSERT_NE(ui.gearOfferPopUp.Get(), nullptr);
+    Game::Score().maxGearLevel = 6;
+    ui.GearOfferPopUpOpen();
+    EXPECT_TRUE(ui.gearOfferPopUp->ActiveInHierarchy());
+    EXPECT_EQ(ui.gearOfferPopUp->GetComponent<GearOfferPopUp>()->giveLevel, 5);
 }
