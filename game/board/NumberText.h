@@ -15,6 +15,12 @@ class NumberText final {
 public:
     static std::string FormatDouble(double value);
     static std::string FormatInt64(int64_t value);
+    // The screens' number forms, both on the value's first 15 significant digits (so 1.45,
+    // stored as 1.4499999..., shows as 1.5): fixed point with halves rounded away from zero (a
+    // value rounding to zero loses its sign), and the general form with an exponent from 1e15 up
+    // and below 1e-4. Not numbers read "NaN", "Infinity", "-Infinity".
+    static std::string FormatFixed(double value, int decimals);
+    static std::string FormatGeneral(double value);
 
     // Integer style: surrounding white space and one leading sign.
     static std::optional<int64_t> ParseInt64(std::string_view text);
