@@ -16,8 +16,8 @@
 #include "game/board/Coin.h"
 #include "game/board/Finger.h"
 #include "game/board/LevelHelper.h"
-#include "game/board/NumberText.h"
-#include "game/board/ScoreManager.h"
+#include "game/format/NumberText.h"
+#include "game/economy/ScoreManager.h"
 
 namespace {
 

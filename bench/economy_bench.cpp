@@ -11,8 +11,8 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/board/BackupManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "engine/Registry.h"
 #include "engine/Transform.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/MapCameraController.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "sdk/services/KestruneLog.h"
 
 namespace Rotamint {

@@ -11,8 +11,8 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/tween/Tweens.h"
-#include "game/board/ABManager.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/Conveyor.h"
 #include "game/board/ConveyorDestroyArea.h"
 #include "game/board/Cover.h"
@@ -21,7 +21,7 @@
 #include "game/board/ObjectPool.h"
 #include "game/board/Piggy.h"
 #include "game/board/PlaneBox.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
 

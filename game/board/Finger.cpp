@@ -16,7 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/MainGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {

@@ -6,7 +6,7 @@
 #include "engine/physics/Contact.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
 namespace {

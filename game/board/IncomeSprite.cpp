@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/LevelManager.h"
 #include "game/board/ObjectPool.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {

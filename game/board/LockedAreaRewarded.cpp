@@ -2,8 +2,8 @@
 // a rewarded ad, and the grant opens the area and saves it.
 #include "engine/Object.h"
 #include "game/board/LockedArea.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/Params.h"
 

@@ -14,10 +14,10 @@
 #include "engine/physics/Contact.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/Coin.h"
-#include "game/board/NumberText.h"
-#include "game/board/ScoreManager.h"
+#include "game/format/NumberText.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {

@@ -12,12 +12,12 @@
 #include "engine/fx/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/RotateParent.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
 namespace {

@@ -5,11 +5,11 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "game/board/Coin.h"
-#include "game/board/CoinProbabilitiesManager.h"
+#include "game/boot/CoinProbabilitiesManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/ObjectPool.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
 namespace {

@@ -2,8 +2,8 @@
 // and the grant opens the line and saves it.
 #include "engine/Object.h"
 #include "game/board/MultiplierParent.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 
 namespace Rotamint {
 

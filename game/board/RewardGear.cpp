@@ -9,12 +9,12 @@
 #include "engine/fx/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/InGameLevel.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/ObjectPool.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 
 namespace Rotamint {

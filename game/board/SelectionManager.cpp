@@ -12,7 +12,7 @@
 #include "game/board/MultiplierParent.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/RewardGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/board/TrashButton.h"
 #include "game/board/TriggerBox.h"
 #include "game/screens/HomeMenuLevel.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/board/LevelManager.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/board/SelectionManager.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"

@@ -1,8 +1,8 @@
 // The rewarded road of a trigger box: a tap pays with a ticket or asks for a rewarded ad, and
 // the grant unlocks the box and saves it.
 #include "engine/Object.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/TriggerBox.h"
 
 namespace Rotamint {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/board/ABManager.h"
-#include "game/board/BackupManager.h"
-#include "game/board/DateMaster.h"
-#include "game/board/HeaderNames.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/economy/DateMaster.h"
+#include "game/boot/HeaderNames.h"
 
 namespace Rotamint::UI {
 

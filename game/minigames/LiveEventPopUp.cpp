@@ -6,8 +6,8 @@
 #include "engine/fx/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/board/DateMaster.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/DateMaster.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/LiveEventClock.h"
 #include "game/screens/UIManager.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/Runtime.h"
 #include "game/board/LevelHelper.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint::MiniGames {
 

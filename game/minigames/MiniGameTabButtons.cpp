@@ -2,7 +2,7 @@
 
 #include "engine/Registry.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/HapticManager.h"
 #include "game/minigames/MiniGameController.h"
 #include "game/screens/UIManager.h"

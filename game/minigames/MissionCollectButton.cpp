@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/HapticManager.h"
 #include "game/minigames/MissionParent.h"
 #include "game/screens/UIManager.h"

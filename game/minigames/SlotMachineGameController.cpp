@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelHelper.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/SlotMachineColumn.h"
 #include "game/screens/UIManager.h"
 

@@ -8,7 +8,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/board/HapticManager.h"
-#include "game/board/StoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/screens/CancelNickChangeButton.h"
 #include "game/screens/OpenChangeNickTab.h"
 #include "game/screens/SaveNickButton.h"

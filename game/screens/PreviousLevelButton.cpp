@@ -3,9 +3,9 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/LevelManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint::UI {
 

@@ -15,12 +15,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/MachineInGame.h"
 #include "game/board/MainGear.h"
-#include "game/board/NumberText.h"
-#include "game/board/ScoreManager.h"
+#include "game/format/NumberText.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint::UI {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/board/NumberText.h"
+#include "game/format/NumberText.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint::UI {

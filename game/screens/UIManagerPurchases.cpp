@@ -3,10 +3,10 @@
 // and the banner kept hidden once ads are off.
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
-#include "game/board/ABManager.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/HapticManager.h"
-#include "game/board/StoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/PurchaseCompletedPopUp.h"

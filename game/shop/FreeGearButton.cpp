@@ -17,12 +17,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/AdManager.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/ABManager.h"
+#include "game/ads/AdManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/LevelHelper.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/shop/LoadingReward.h"
 
 namespace Rotamint {

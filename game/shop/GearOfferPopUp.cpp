@@ -7,11 +7,11 @@
 #include "engine/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelManager.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/shop/LoadingReward.h"
 
 namespace Rotamint {

@@ -6,8 +6,8 @@
 #include "engine/fx/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/board/AdManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/ads/AdManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
 

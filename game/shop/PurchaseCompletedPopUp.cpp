@@ -8,7 +8,7 @@
 #include "engine/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/screens/UIManager.h"
 
 using Rotamint::Managers::BackupManager;

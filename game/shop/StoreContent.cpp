@@ -5,7 +5,7 @@
 #include "engine/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/shop/IAPManager.h"
 
 using Rotamint::Managers::BackupManager;

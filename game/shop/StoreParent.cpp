@@ -2,7 +2,7 @@
 
 #include "engine/Object.h"
 #include "engine/Registry.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/IAPManager.h"
 

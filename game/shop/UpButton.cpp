@@ -3,7 +3,7 @@
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/tween/Tweens.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {

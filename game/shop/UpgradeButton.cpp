@@ -7,9 +7,9 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/shop/LoadingReward.h"
 
 namespace Rotamint {

@@ -6,7 +6,7 @@
 #include "engine/fx/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/board/AdManager.h"
+#include "game/ads/AdManager.h"
 
 namespace Rotamint {
 

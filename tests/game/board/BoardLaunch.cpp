@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/board/BackupManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/GearPlace.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelHelperRepository.h"
 #include "game/board/MainGear.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 namespace TestSupport {
 

@@ -7,7 +7,7 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "tests/game/board/EconomyHarness.h"
+#include "tests/support/game/EconomyHarness.h"
 
 namespace Rotamint {
 class LevelHelper;

@@ -6,12 +6,12 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Camera.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/CameraController.h"
 #include "game/board/MapCameraController.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "sdk/services/KestruneLog.h"
-#include "tests/game/board/EconomyHarness.h"
+#include "tests/support/game/EconomyHarness.h"
 
 using Engine::Vector3;
 using Rotamint::CameraController;

@@ -10,12 +10,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/World.h"
-#include "game/board/ABManager.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/Coin.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/ObjectPool.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 
 using Engine::Object;
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/Finger.h"
 #include "game/board/LevelHelper.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "tests/game/board/CoinStage.h"
 
 using Engine::Object;

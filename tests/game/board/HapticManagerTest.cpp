@@ -7,7 +7,7 @@
 #include "game/board/HapticManager.h"
 #include "platform/HapticFeedback.h"
 #include "platform/HeadlessHapticFeedback.h"
-#include "tests/game/board/EconomyHarness.h"
+#include "tests/support/game/EconomyHarness.h"
 
 using Engine::PreferenceStore;
 using Engine::Runtime;

@@ -11,7 +11,7 @@
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/RewardGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
 namespace {

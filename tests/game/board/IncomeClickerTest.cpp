@@ -6,10 +6,10 @@
 #include "engine/physics/World.h"
 #include "game/board/IncomeClicker.h"
 #include "game/board/LevelHelper.h"
-#include "game/board/MainGearLoadingScene.h"
+#include "game/boot/MainGearLoadingScene.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/OutsideGearLoadingScene.h"
+#include "game/boot/OutsideGearLoadingScene.h"
 #include "tests/game/board/BoardLaunch.h"
 
 using Rotamint::IncomeClicker;

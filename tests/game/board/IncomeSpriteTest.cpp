@@ -11,7 +11,7 @@
 #include "game/board/MainGear.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "tests/game/board/BoardLaunch.h"
 

@@ -11,7 +11,7 @@
 #include "game/board/MultiplierParent.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
 using Rotamint::GearPlace;

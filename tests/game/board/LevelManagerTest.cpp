@@ -6,16 +6,16 @@
 #include "engine/Input.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/CameraController.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/board/SelectionManager.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/board/EconomyHarness.h"
-#include "tests/game/board/PlayHarness.h"
+#include "tests/support/game/EconomyHarness.h"
+#include "tests/support/game/PlayHarness.h"
 
 using Engine::PreferenceStore;
 using Rotamint::LevelHelper;

@@ -7,10 +7,10 @@
 #include "engine/fx/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/Coin.h"
 #include "game/board/MachineInGame.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "tests/game/board/CoinStage.h"
 

@@ -7,14 +7,14 @@
 #include "engine/fx/Renderer.h"
 #include "engine/physics/World.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
 using Rotamint::LevelManager;

@@ -8,12 +8,12 @@
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "platform/AdMediation.h"
 #include "platform/HeadlessAdMediation.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/game/board/BoardLaunch.h"
-#include "tests/game/board/PlayHarness.h"
+#include "tests/support/game/PlayHarness.h"
 
 namespace {
 

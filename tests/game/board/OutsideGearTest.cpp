@@ -9,7 +9,7 @@
 #include "engine/fx/MeshFilter.h"
 #include "engine/fx/Renderer.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
@@ -18,7 +18,7 @@
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/RotateParent.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
 using Rotamint::GearRotateParent;

@@ -9,19 +9,19 @@
 #include "engine/Runtime.h"
 #include "engine/fx/Renderer.h"
 #include "engine/ui/Text.h"
-#include "game/board/AdManager.h"
+#include "game/ads/AdManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/InGameLevel.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "platform/AdMediation.h"
 #include "platform/HeadlessAdMediation.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/game/board/BoardLaunch.h"
-#include "tests/game/board/PlayHarness.h"
+#include "tests/support/game/PlayHarness.h"
 
 namespace {
 

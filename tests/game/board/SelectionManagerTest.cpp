@@ -13,11 +13,11 @@
 #include "game/board/LevelManager.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/RotateParent.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/board/SelectionManager.h"
 #include "game/minigames/AchievementManager.h"
-#include "tests/game/board/EconomyHarness.h"
-#include "tests/game/board/PlayHarness.h"
+#include "tests/support/game/EconomyHarness.h"
+#include "tests/support/game/PlayHarness.h"
 
 using Engine::PreferenceStore;
 using Engine::Vector2;

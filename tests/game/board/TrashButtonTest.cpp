@@ -8,11 +8,11 @@
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/board/TrashButton.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/board/EconomyHarness.h"
-#include "tests/game/board/PlayHarness.h"
+#include "tests/support/game/EconomyHarness.h"
+#include "tests/support/game/PlayHarness.h"
 
 using Engine::PreferenceStore;
 using Engine::Vector2;

@@ -10,16 +10,16 @@
 #include "engine/fx/ShapeRenderer.h"
 #include "engine/physics/World.h"
 #include "engine/ui/Text.h"
-#include "game/board/AdManager.h"
-#include "game/board/BackupManager.h"
+#include "game/ads/AdManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/game/board/BoardLaunch.h"
-#include "tests/game/board/PlayHarness.h"
+#include "tests/support/game/PlayHarness.h"
 
 namespace {
 

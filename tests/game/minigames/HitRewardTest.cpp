@@ -8,7 +8,7 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/HitRewardGameController.h"
 #include "tests/game/minigames/MiniGamesHarness.h"
 

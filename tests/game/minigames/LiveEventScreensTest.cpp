@@ -9,12 +9,12 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/BackupManager.h"
-#include "game/board/DateMaster.h"
-#include "game/board/HeaderNames.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/economy/DateMaster.h"
+#include "game/boot/HeaderNames.h"
 #include "game/board/LevelManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementButton.h"
 #include "game/minigames/AchievementRemainedTime.h"
 #include "game/minigames/LiveEventButton.h"
@@ -22,7 +22,7 @@
 #include "game/minigames/LiveEventEnterButton.h"
 #include "game/minigames/LiveEventPopUp.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 namespace {
 

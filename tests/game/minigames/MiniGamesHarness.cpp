@@ -4,8 +4,8 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneCore.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 namespace Engine {
 class Object;

@@ -12,17 +12,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/BackupManager.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/board/LevelManager.h"
-#include "game/board/MissionParentScObject.h"
-#include "game/board/ScoreManager.h"
+#include "game/minigames/MissionParentScObject.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/minigames/LiveEventCompleteAllMissionsButton.h"
 #include "game/minigames/MissionCollectButton.h"
 #include "game/minigames/MissionParent.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
 #include "game/board/ObjectPool.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/DropGameGameController.h"
 #include "game/minigames/FortuneWheelGameController.h"
 #include "game/minigames/HitRewardGameController.h"

@@ -5,7 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/SlotMachineColumn.h"
 #include "game/minigames/SlotMachineGameController.h"
 #include "game/screens/UIManager.h"

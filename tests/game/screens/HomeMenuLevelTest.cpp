@@ -10,12 +10,12 @@
 #include "engine/WallClock.h"
 #include "engine/fx/ShapeRenderer.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/HomeMenuLevel.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::UI::HomeMenuLevel;
 using TestSupport::Game;

@@ -9,17 +9,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/FakeNextLevel.h"
 #include "game/screens/NextLevelButton.h"
 #include "game/screens/PreviousLevelButton.h"
 #include "game/screens/SpeedBar.h"
 #include "game/screens/UIManager.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::UI::SpeedBar;
 using TestSupport::Game;

@@ -6,12 +6,12 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/screens/LeaderBoardManager.h"
 #include "game/screens/LeaderBoardMember.h"
 #include "game/screens/UIManager.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::UI::LeaderBoardManager;
 using Rotamint::UI::UIManager;

@@ -7,11 +7,11 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/SaveNickButton.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::UI::SaveNickButton;
 using TestSupport::Game;

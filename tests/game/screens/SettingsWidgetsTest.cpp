@@ -11,11 +11,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/board/ABManager.h"
-#include "game/board/BackupManager.h"
-#include "game/board/DebugTexts.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/screens/DebugTexts.h"
 #include "game/board/LevelManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/CoinButton.h"
 #include "game/screens/DiscordButton.h"
 #include "game/screens/GearButtonForTest.h"
@@ -24,7 +24,7 @@
 #include "game/screens/SupportButton.h"
 #include "game/screens/UIManager.h"
 #include "platform/HeadlessSystemBrowser.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using TestSupport::Game;
 

@@ -11,10 +11,10 @@
 #include "engine/ui/Toggle.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::UI::UIManager;
 using TestSupport::Game;

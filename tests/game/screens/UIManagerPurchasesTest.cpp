@@ -4,10 +4,10 @@
 
 #include "engine/Object.h"
 #include "engine/Runtime.h"
-#include "game/board/ABManager.h"
-#include "game/board/StoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/screens/UIManager.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using TestSupport::Game;
 

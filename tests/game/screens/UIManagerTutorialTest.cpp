@@ -13,10 +13,10 @@
 #include "engine/ui/Text.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::UI::UIManager;
 using TestSupport::Game;

@@ -3,10 +3,10 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/shop/BoostButton.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::BoostButton;
 using Rotamint::x2IncomeButton;

@@ -3,11 +3,11 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/board/LevelManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/shop/BoostOfferPopUp.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::IncomeOfferPopUp;
 using TestSupport::Game;

@@ -6,8 +6,8 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/ScoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/shop/FreeGearButton.h"
 #include "tests/game/shop/ShopHarness.h"
 

@@ -5,12 +5,12 @@
 #include "engine/WallClock.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/board/ABManager.h"
-#include "game/board/DateMaster.h"
-#include "game/board/ScoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/DateMaster.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/OfflineEarningPopUp.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Rotamint::OfflineEarningPopUp;
 using Rotamint::Managers::DateMaster;

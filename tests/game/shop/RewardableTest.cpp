@@ -8,8 +8,8 @@
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
 #include "game/board/ObjectPool.h"
-#include "game/board/ScoreManager.h"
-#include "game/board/StoreManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/LoadingReward.h"
 #include "game/shop/TicketUsed.h"
@@ -17,7 +17,7 @@
 #include "platform/HeadlessAdMediation.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 #include "sdk/services/KestruneCore.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 namespace {
 

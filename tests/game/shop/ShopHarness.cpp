@@ -4,7 +4,7 @@
 
 #include "engine/Object.h"
 #include "engine/Runtime.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/shop/IAPManager.h"
 #include "platform/HeadlessAnalyticsSdk.h"
 #include "platform/HeadlessAttributionSdk.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 class IAPManager;
 namespace Platform {

@@ -5,10 +5,10 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/RectTransform.h"
-#include "game/board/ABManager.h"
+#include "game/boot/ABManager.h"
 #include "game/shop/StoreContent.h"
 #include "game/shop/StoreParent.h"
-#include "tests/game/screens/ScreensHarness.h"
+#include "tests/support/game/ScreensHarness.h"
 
 using Engine::UI::RectTransform;
 

@@ -6,7 +6,7 @@
 #include "sdk/services/CurlTransport.h"
 #include "sdk/services/HttpModule.h"
 #include "sdk/services/WebRequest.h"
-#include "tests/sdk/services/TestHttpsServer.h"
+#include "tests/support/net/TestHttpsServer.h"
 
 using KestruneSDK::CurlTransport;
 using KestruneSDK::HttpModule;

@@ -18,7 +18,7 @@
 #include "sdk/services/KestruneLog.h"
 #include "sdk/services/Texture2D.h"
 #include "tests/sdk/services/SdkTestRun.h"
-#include "tests/sdk/services/TestHttpsServer.h"
+#include "tests/support/net/TestHttpsServer.h"
 #include "tests/support/FakeHttpTransport.h"
 
 using KestruneSDK::GenericNetworkManager;

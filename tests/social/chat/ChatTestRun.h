@@ -8,7 +8,7 @@
 #include "social/chat/UuidSource.h"
 #include "social/chat/WebSocketModule.h"
 #include "social/client/Social.h"
-#include "tests/social/chat/TestWebSocketServer.h"
+#include "tests/support/net/TestWebSocketServer.h"
 #include "tests/social/client/SocialTestRun.h"
 
 namespace ChatTests {

@@ -8,7 +8,7 @@
 #include "sdk/services/CurlTransport.h"
 #include "sdk/services/HttpModule.h"
 #include "social/client/Social.h"
-#include "tests/sdk/services/TestHttpsServer.h"
+#include "tests/support/net/TestHttpsServer.h"
 #include "tests/social/client/SocialTestRun.h"
 
 using SdkTests::TestCertificate;
