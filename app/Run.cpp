@@ -35,7 +35,8 @@ struct PaceModule final : Engine::FrameModule {
 };
 
 void Expect(const Args& args, size_t n, const char* usage) {
-    if (args.size() != n) throw ScriptError(std::string("usage: ") + usage);
+    if (args.size() != n)
+        throw ScriptError(std::string("usage: ") + usage);
 }
 
 // Runs frames for `seconds` of unscaled time, paced to the wall clock when asked.
@@ -52,13 +53,15 @@ void RunFor(ScriptContext& ctx, double seconds) {
 }
 
 void RunOneFrame(ScriptContext& ctx) {
-    if (ctx.paused) throw ScriptError("the application is paused");
+    if (ctx.paused)
+        throw ScriptError("the application is paused");
     ctx.runtime.Frame();
 }
 
 void PrintScreen(ScriptContext& ctx) {
     for (Engine::UI::Text* text : ctx.runtime.FindAll<Engine::UI::Text>()) {
-        if (text->IsActiveAndEnabled()) ctx.out << text->GetObject().Path() << ": " << text->text << "\n";
+        if (text->IsActiveAndEnabled())
+            ctx.out << text->GetObject().Path() << ": " << text->text << "\n";
     }
 }
 
@@ -66,26 +69,34 @@ const bool registered = [] {
     ScriptCommands::Register("wait", "wait SECONDS", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 1, "wait SECONDS");
         double s = ScriptCommands::Number(a[0], "SECONDS");
-        if (s < 0) throw ScriptError("SECONDS must not be negative");
+        if (s < 0)
+            throw ScriptError("SECONDS must not be negative");
         RunFor(ctx, s);
     });
     ScriptCommands::Register("frames", "frames N", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 1, "frames N");
         int n = ScriptCommands::Integer(a[0], "N");
-        if (n < 0) throw ScriptError("N must not be negative");
-        for (int i = 0; i < n && !ctx.runtime.HasQuit(); ++i) RunOneFrame(ctx);
+        if (n < 0)
+            throw ScriptError("N must not be negative");
+        for (int i = 0; i < n && !ctx.runtime.HasQuit(); ++i)
+            RunOneFrame(ctx);
     });
-    ScriptCommands::Register("touch", "touch down|move|up X Y", [](ScriptContext& ctx, const Args& a) {
-        Expect(a, 3, "touch down|move|up X Y");
-        Engine::Vector2 p{static_cast<float>(ScriptCommands::Number(a[1], "X")),
-                          static_cast<float>(ScriptCommands::Number(a[2], "Y"))};
-        Engine::Input& input = Engine::Input::Of(ctx.runtime);
-        if (a[0] == "down") input.Press(p);
-        else if (a[0] == "move") input.Move(p);
-        else if (a[0] == "up") input.Release(p);
-        else throw ScriptError("usage: touch down|move|up X Y");
-        RunOneFrame(ctx);
-    });
+    ScriptCommands::Register(
+        "touch", "touch down|move|up X Y", [](ScriptContext& ctx, const Args& a) {
+            Expect(a, 3, "touch down|move|up X Y");
+            Engine::Vector2 p{static_cast<float>(ScriptCommands::Number(a[1], "X")),
+                              static_cast<float>(ScriptCommands::Number(a[2], "Y"))};
+            Engine::Input& input = Engine::Input::Of(ctx.runtime);
+            if (a[0] == "down")
+                input.Press(p);
+            else if (a[0] == "move")
+                input.Move(p);
+            else if (a[0] == "up")
+                input.Release(p);
+            else
+                throw ScriptError("usage: touch down|move|up X Y");
+            RunOneFrame(ctx);
+        });
     ScriptCommands::Register("tap", "tap X Y", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 2, "tap X Y");
         Engine::Vector2 p{static_cast<float>(ScriptCommands::Number(a[0], "X")),
@@ -99,9 +110,11 @@ const bool registered = [] {
     ScriptCommands::Register("click", "click OBJECT/PATH", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 1, "click OBJECT/PATH");
         Engine::Object* object = ctx.runtime.Find(a[0]);
-        if (!object) throw ScriptError("no object at '" + a[0] + "'");
+        if (!object)
+            throw ScriptError("no object at '" + a[0] + "'");
         auto* button = object->GetComponent<Engine::UI::Button>();
-        if (!button) throw ScriptError("'" + a[0] + "' has no button");
+        if (!button)
+            throw ScriptError("'" + a[0] + "' has no button");
         if (!button->Click()) {
             ctx.out << "click refused: '" << a[0] << "' is "
                     << (button->IsActiveAndEnabled() ? "not interactable" : "inactive") << "\n";
@@ -109,14 +122,16 @@ const bool registered = [] {
     });
     ScriptCommands::Register("pause", "pause", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 0, "pause");
-        if (ctx.paused) return;
+        if (ctx.paused)
+            return;
         ctx.runtime.SetFocused(false);
         ctx.runtime.SetPaused(true);
         ctx.paused = true;
     });
     ScriptCommands::Register("resume", "resume", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 0, "resume");
-        if (!ctx.paused) return;
+        if (!ctx.paused)
+            return;
         ctx.paused = false;
         ctx.runtime.SetPaused(false);
         ctx.runtime.SetFocused(true);
@@ -124,7 +139,8 @@ const bool registered = [] {
     ScriptCommands::Register("away", "away SECONDS", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 1, "away SECONDS");
         double s = ScriptCommands::Number(a[0], "SECONDS");
-        if (s < 0) throw ScriptError("SECONDS must not be negative");
+        if (s < 0)
+            throw ScriptError("SECONDS must not be negative");
         ctx.runtime.Clock().AdvanceSeconds(s);
     });
     ScriptCommands::Register("quit", "quit", [](ScriptContext& ctx, const Args& a) {
@@ -138,7 +154,8 @@ const bool registered = [] {
     ScriptCommands::Register("pref", "pref KEY", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 1, "pref KEY");
         auto value = ctx.runtime.Prefs().Find(a[0]);
-        ctx.out << a[0] << ": " << (value ? Engine::PreferenceStore::Format(*value) : "(none)") << "\n";
+        ctx.out << a[0] << ": " << (value ? Engine::PreferenceStore::Format(*value) : "(none)")
+                << "\n";
     });
     return true;
 }();
@@ -147,7 +164,8 @@ Args Split(const std::string& line) {
     Args words;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (in >> w)
+        words.push_back(w);
     return words;
 }
 
@@ -155,26 +173,32 @@ Args Split(const std::string& line) {
 void Execute(ScriptContext& ctx, const std::string& raw) {
     std::string line = raw.substr(0, raw.find('#'));
     Args words = Split(line);
-    if (words.empty()) return;
+    if (words.empty())
+        return;
     const ScriptCommands::Entry* entry = ScriptCommands::Find(words[0]);
-    if (!entry) throw ScriptError("unknown command '" + words[0] + "'");
+    if (!entry)
+        throw ScriptError("unknown command '" + words[0] + "'");
     entry->handler(ctx, Args(words.begin() + 1, words.end()));
 }
 
 }  // namespace
 
 std::string DefaultSaveDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/rotamint";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/rotamint";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.local/share/rotamint";
 }
 
 std::string DefaultDataDir() {
-    if (const char* dir = std::getenv("ROTAMINT_DATA_DIR"); dir && *dir) return dir;
+    if (const char* dir = std::getenv("ROTAMINT_DATA_DIR"); dir && *dir)
+        return dir;
     return ROTAMINT_DEFAULT_DATA_DIR;
 }
 
-std::string StorePath(const std::string& saveDir) { return saveDir + "/prefs.db"; }
+std::string StorePath(const std::string& saveDir) {
+    return saveDir + "/prefs.db";
+}
 
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     (void)registered;
@@ -191,11 +215,13 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
             err << "rotamint: cannot read script '" << options.script << "'\n";
             return 1;
         }
-        for (std::string l; std::getline(scriptFile, l);) lines.push_back(l);
+        for (std::string l; std::getline(scriptFile, l);)
+            lines.push_back(l);
         for (size_t i = 0; i < lines.size(); ++i) {
             Args words = Split(lines[i].substr(0, lines[i].find('#')));
             if (!words.empty() && !ScriptCommands::Find(words[0])) {
-                err << "rotamint: script line " << i + 1 << ": unknown command '" << words[0] << "'\n";
+                err << "rotamint: script line " << i + 1 << ": unknown command '" << words[0]
+                    << "'\n";
                 return 2;
             }
         }
@@ -212,9 +238,11 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     rtOptions.dataDir = options.dataDir;
     rtOptions.prefs = prefs.get();
     rtOptions.seed = options.seed;
-    if (options.frameDelta) rtOptions.frameDelta = Engine::SecondsToTicks(*options.frameDelta);
+    if (options.frameDelta)
+        rtOptions.frameDelta = Engine::SecondsToTicks(*options.frameDelta);
     rtOptions.settings["saveDir"] = options.saveDir;
-    if (!options.remoteConfig.empty()) rtOptions.settings["remoteConfigFile"] = options.remoteConfig;
+    if (!options.remoteConfig.empty())
+        rtOptions.settings["remoteConfigFile"] = options.remoteConfig;
 
     int code = 0;
     try {
@@ -229,7 +257,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         // Pacing: each frame waits for its slot of wall time when running in real time.
         auto next = std::chrono::steady_clock::now();
         auto pace = [&] {
-            if (!options.realtime) return;
+            if (!options.realtime)
+                return;
             next += frameDelta;
             std::this_thread::sleep_until(next);
         };
@@ -250,20 +279,24 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         if (fromStdin) {
             size_t number = 0;
             for (std::string line; std::getline(std::cin, line);) {
-                if (!runLine(++number, line)) break;
+                if (!runLine(++number, line))
+                    break;
                 out.flush();
             }
         } else if (!lines.empty()) {
             for (size_t i = 0; i < lines.size(); ++i) {
-                if (!runLine(i + 1, lines[i])) break;
+                if (!runLine(i + 1, lines[i]))
+                    break;
             }
         }
         if (code == 0 && options.seconds) {
             RunFor(ctx, *options.seconds);
         } else if (code == 0 && options.script.empty()) {
-            while (!runtime.HasQuit() && !interrupted) runtime.Frame();
+            while (!runtime.HasQuit() && !interrupted)
+                runtime.Frame();
         }
-        if (code == 0) runtime.Quit();
+        if (code == 0)
+            runtime.Quit();
         prefs->Save();
         if (code == 0 && runtime.ExitCode() != 0) {
             err << "rotamint: the game stopped at start-up (see the error above)\n";

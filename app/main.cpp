@@ -19,15 +19,17 @@ int Prefs(const std::string& saveDir, const std::vector<std::string>& args) {
     }
     const std::string& verb = args[0];
     auto usage = [] {
-        std::cerr << "usage: rotamint prefs [--save DIR] list | get KEY | set KEY int|float|string VALUE | "
+        std::cerr << "usage: rotamint prefs [--save DIR] list | get KEY | set KEY int|float|string "
+                     "VALUE | "
                      "delete KEY\n";
         return 2;
     };
     if (verb == "list" && args.size() == 1) {
         for (const std::string& key : prefs->Keys()) {
             auto v = *prefs->Find(key);
-            std::cout << key << "\t" << Engine::PreferenceStore::TypeName(Engine::PreferenceStore::TypeOf(v)) << "\t"
-                      << Engine::PreferenceStore::Format(v) << "\n";
+            std::cout << key << "\t"
+                      << Engine::PreferenceStore::TypeName(Engine::PreferenceStore::TypeOf(v))
+                      << "\t" << Engine::PreferenceStore::Format(v) << "\n";
         }
         return 0;
     }
@@ -92,25 +94,31 @@ int main(int argc, char** argv) {
     runCmd->add_option("--save", run.saveDir, "Save folder")->capture_default_str();
     runCmd->add_option("--data", run.dataDir, "Data folder")->capture_default_str();
     runCmd->add_option("--script", run.script, "Script file, or - for standard input");
-    auto* secondsOpt = runCmd->add_option("--seconds", seconds, "Game seconds to run")->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = runCmd->add_option("--seconds", seconds, "Game seconds to run")
+                           ->check(CLI::NonNegativeNumber);
     runCmd->add_flag("--realtime", run.realtime, "Pace frames to the wall clock");
     runCmd->add_option("--seed", run.seed, "Seed of the random sources");
     runCmd->add_option("--remote-config", run.remoteConfig, "Remote-configuration document to use");
-    auto* dtOpt = runCmd->add_option("--frame-dt", frameDt, "Frame duration in seconds (default 1/60)")
-                      ->check(CLI::PositiveNumber);
+    auto* dtOpt =
+        runCmd->add_option("--frame-dt", frameDt, "Frame duration in seconds (default 1/60)")
+            ->check(CLI::PositiveNumber);
 
     std::string prefsSave = App::DefaultSaveDir();
     std::vector<std::string> prefsArgs;
     CLI::App* prefsCmd = app.add_subcommand("prefs", "Read or change the saved values");
     prefsCmd->add_option("--save", prefsSave, "Save folder")->capture_default_str();
-    prefsCmd->add_option("args", prefsArgs, "list | get KEY | set KEY int|float|string VALUE | delete KEY")
+    prefsCmd
+        ->add_option("args", prefsArgs,
+                     "list | get KEY | set KEY int|float|string VALUE | delete KEY")
         ->required();
     prefsCmd->positionals_at_end();
 
     CLI11_PARSE(app, argc, argv);
     if (runCmd->parsed()) {
-        if (*secondsOpt) run.seconds = seconds;
-        if (*dtOpt) run.frameDelta = frameDt;
+        if (*secondsOpt)
+            run.seconds = seconds;
+        if (*dtOpt)
+            run.frameDelta = frameDt;
         return App::Run(run, std::cout, std::cerr);
     }
     return Prefs(prefsSave, prefsArgs);

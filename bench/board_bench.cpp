@@ -16,8 +16,8 @@
 #include "game/board/Coin.h"
 #include "game/board/Finger.h"
 #include "game/board/LevelHelper.h"
-#include "game/format/NumberText.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 
 namespace {
 
@@ -119,8 +119,7 @@ void FullBoardWithCoins(benchmark::State& state) {
         state.SkipWithError("no coin was in play");
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
     state.counters["coins_in_play"] = inPlay / samples;
-    state.counters["coins_made"] =
-        static_cast<double>(rt->FindAll<Rotamint::Coin>(true).size());
+    state.counters["coins_made"] = static_cast<double>(rt->FindAll<Rotamint::Coin>(true).size());
 }
 BENCHMARK(FullBoardWithCoins)->Unit(benchmark::kMillisecond);
 

@@ -36,11 +36,13 @@ template <typename C>
 void FrameWith(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine::Runtime rt;
-    for (int i = 0; i < count; ++i) rt.CreateObject("o" + std::to_string(i)).AddComponent<C>();
+    for (int i = 0; i < count; ++i)
+        rt.CreateObject("o" + std::to_string(i)).AddComponent<C>();
     rt.RunFrames(2);  // starts, and the quiet ones leave the per-frame lists
-    for (auto _ : state) rt.Frame();
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    for (auto _ : state)
+        rt.Frame();
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (count > 0) {
         // Time per component per frame.
         state.counters["per_component"] = benchmark::Counter(
@@ -48,8 +50,12 @@ void FrameWith(benchmark::State& state) {
     }
 }
 
-void BM_FrameUpdatingComponents(benchmark::State& state) { FrameWith<Ticking>(state); }
-void BM_FrameQuietComponents(benchmark::State& state) { FrameWith<Quiet>(state); }
+void BM_FrameUpdatingComponents(benchmark::State& state) {
+    FrameWith<Ticking>(state);
+}
+void BM_FrameQuietComponents(benchmark::State& state) {
+    FrameWith<Quiet>(state);
+}
 BENCHMARK(BM_FrameUpdatingComponents)->Arg(0)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_FrameQuietComponents)->Arg(1000)->Arg(10000);
 
@@ -74,15 +80,21 @@ void Resumes(benchmark::State& state) {
     Engine::Runtime rt;
     Host& host = rt.CreateObject("Host").AddComponent<Host>();
     int64_t resumes = 0;
-    for (int64_t i = 0; i < state.range(0); ++i) host.StartRoutine(Body(&resumes));
+    for (int64_t i = 0; i < state.range(0); ++i)
+        host.StartRoutine(Body(&resumes));
     rt.Frame();
     int64_t before = resumes;
-    for (auto _ : state) rt.Frame();
+    for (auto _ : state)
+        rt.Frame();
     state.SetItemsProcessed(resumes - before);  // items/s = resumes per second
 }
 
-void BM_RoutineResumesNextFrame(benchmark::State& state) { Resumes<EveryFrame>(state); }
-void BM_RoutineResumesTimed(benchmark::State& state) { Resumes<EveryTick>(state); }
+void BM_RoutineResumesNextFrame(benchmark::State& state) {
+    Resumes<EveryFrame>(state);
+}
+void BM_RoutineResumesTimed(benchmark::State& state) {
+    Resumes<EveryTick>(state);
+}
 BENCHMARK(BM_RoutineResumesNextFrame)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RoutineResumesTimed)->Arg(1000)->Arg(10000);
 
@@ -106,7 +118,8 @@ constexpr int StoreKeys = 10'000;
 std::vector<std::string> KeyNames() {
     std::vector<std::string> keys;
     keys.reserve(StoreKeys);
-    for (int i = 0; i < StoreKeys; ++i) keys.push_back("gearLevelsPerParent" + std::to_string(i));
+    for (int i = 0; i < StoreKeys; ++i)
+        keys.push_back("gearLevelsPerParent" + std::to_string(i));
     return keys;
 }
 
@@ -120,9 +133,15 @@ void BM_PreferenceStoreWritesAndCommit(benchmark::State& state) {
         for (int i = 0; i < StoreKeys; ++i) {
             const std::string& key = keys[static_cast<size_t>(i)];
             switch (i % 3) {
-                case 0: store.SetInt(key, round + i); break;
-                case 1: store.SetFloat(key, static_cast<float>(round) * 0.5f + i); break;
-                default: store.SetString(key, std::to_string(round * 7 + i)); break;
+                case 0:
+                    store.SetInt(key, round + i);
+                    break;
+                case 1:
+                    store.SetFloat(key, static_cast<float>(round) * 0.5f + i);
+                    break;
+                default:
+                    store.SetString(key, std::to_string(round * 7 + i));
+                    break;
             }
         }
         store.Save();
@@ -139,9 +158,12 @@ void BM_PreferenceStoreOpen(benchmark::State& state) {
         const std::vector<std::string> keys = KeyNames();
         for (int i = 0; i < StoreKeys; ++i) {
             const std::string& key = keys[static_cast<size_t>(i)];
-            if (i % 3 == 0) store.SetInt(key, i);
-            else if (i % 3 == 1) store.SetFloat(key, i * 0.25f);
-            else store.SetString(key, "1e+" + std::to_string(i % 60));
+            if (i % 3 == 0)
+                store.SetInt(key, i);
+            else if (i % 3 == 1)
+                store.SetFloat(key, i * 0.25f);
+            else
+                store.SetString(key, "1e+" + std::to_string(i % 60));
         }
         store.Save();
     }

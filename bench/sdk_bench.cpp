@@ -64,9 +64,8 @@ BENCHMARK(BuildAndSerialiseFullEventData);
 void EvaluateFiveClauseCondition(benchmark::State& state) {
     ExpressionParser parser;
     const ExpressionParser::Context context = {
-        {"level", int32_t{25}},          {"totalRewardedCount", int32_t{6}},
-        {"ltv", 0.75f},                  {"newSession", true},
-        {"totalInterstitialCount", int32_t{12}},
+        {"level", int32_t{25}}, {"totalRewardedCount", int32_t{6}},      {"ltv", 0.75f},
+        {"newSession", true},   {"totalInterstitialCount", int32_t{12}},
     };
     const char* condition =
         "level >= 20 && totalRewardedCount > 5 && ltv >= 0.5 && !newSession || "

@@ -38,13 +38,17 @@ public:
     bool IsPendingDestroy() const;
 
     template <typename T>
-    T* GetComponent() const { return owner->GetComponent<T>(); }
+    T* GetComponent() const {
+        return owner->GetComponent<T>();
+    }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         return owner->GetComponentInChildren<T>(includeInactive);
     }
     template <typename T>
-    T* GetComponentInParent() const { return owner->GetComponentInParent<T>(); }
+    T* GetComponentInParent() const {
+        return owner->GetComponentInParent<T>();
+    }
 
     // Runs the routine synchronously to its first wait and hosts it on this component: it stops
     // when this component is destroyed or its object becomes inactive in the hierarchy, not when

@@ -31,10 +31,12 @@ public:
     size_t Count() const { return handlers.size(); }
 
     void Invoke(Args... args) const {
-        if (handlers.empty()) return;
+        if (handlers.empty())
+            return;
         std::vector<Entry> snapshot = handlers;
         for (const Entry& e : snapshot) {
-            if (IsSubscribed(e.id)) (*e.handler)(args...);
+            if (IsSubscribed(e.id))
+                (*e.handler)(args...);
         }
     }
 
@@ -45,7 +47,8 @@ private:
     };
     bool IsSubscribed(Id id) const {
         for (const Entry& e : handlers) {
-            if (e.id == id) return true;
+            if (e.id == id)
+                return true;
         }
         return false;
     }

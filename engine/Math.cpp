@@ -48,8 +48,10 @@ Vector3 Quaternion::EulerAngles() const {
     }
     auto wrap = [](float a) {
         a = std::fmod(a, 360.0f);
-        if (a < 0) a += 360.0f;
-        if (a >= 360.0f) a -= 360.0f;
+        if (a < 0)
+            a += 360.0f;
+        if (a >= 360.0f)
+            a -= 360.0f;
         return a;
     };
     return {wrap(r.x), wrap(r.y), wrap(r.z)};
@@ -57,7 +59,8 @@ Vector3 Quaternion::EulerAngles() const {
 
 Quaternion Quaternion::Normalized() const {
     float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return Identity();
+    if (m < 1e-12f)
+        return Identity();
     return {x / m, y / m, z / m, w / m};
 }
 
@@ -93,9 +96,11 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.Normalized();
-    if (f.SqrMagnitude() == 0) return Identity();
+    if (f.SqrMagnitude() == 0)
+        return Identity();
     Vector3 r = Vector3::Cross(up, f).Normalized();
-    if (r.SqrMagnitude() == 0) r = Vector3::Right();
+    if (r.SqrMagnitude() == 0)
+        r = Vector3::Right();
     Vector3 u = Vector3::Cross(f, r);
     // Rotation matrix columns r, u, f to quaternion.
     float m00 = r.x, m01 = u.x, m02 = f.x;

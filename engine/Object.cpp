@@ -14,11 +14,15 @@ Object::Object(std::string name) : name(std::move(name)) {}
 
 Object::~Object() {
     // Components before children, each in reverse order of creation.
-    while (!components.empty()) components.pop_back();
-    while (!children.empty()) children.pop_back();
+    while (!components.empty())
+        components.pop_back();
+    while (!children.empty())
+        children.pop_back();
 }
 
-bool Object::IsTemplate() const { return scene && scene->GetKind() == Scene::Kind::Templates; }
+bool Object::IsTemplate() const {
+    return scene && scene->GetKind() == Scene::Kind::Templates;
+}
 
 Object& Object::Create(std::string name, Object* parent) {
     return Runtime::Get().CreateObject(std::move(name), parent);
@@ -43,7 +47,8 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
 }
 
 void Object::SetActive(bool value) {
-    if (activeSelf == value) return;
+    if (activeSelf == value)
+        return;
     activeSelf = value;
     Runtime::Get().ActivateHierarchyChanged(*this, value);
 }
@@ -51,7 +56,8 @@ void Object::SetActive(bool value) {
 int Object::SiblingIndex() const {
     const auto& siblings = parent ? parent->children : scene->roots;
     for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this) return static_cast<int>(i);
+        if (siblings[i].get() == this)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -59,17 +65,20 @@ int Object::SiblingIndex() const {
 void Object::SetSiblingIndex(int index) {
     auto& siblings = parent ? parent->children : scene->roots;
     int from = SiblingIndex();
-    if (from < 0) return;
+    if (from < 0)
+        return;
     int last = static_cast<int>(siblings.size()) - 1;
     int to = std::clamp(index, 0, last);
-    if (to == from) return;
+    if (to == from)
+        return;
     auto owned = std::move(siblings[static_cast<size_t>(from)]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + to, std::move(owned));
 }
 
 void Object::SetParent(Object* newParent, bool keepWorld) {
-    if (newParent == parent) return;
+    if (newParent == parent)
+        return;
     for (Object* p = newParent; p; p = p->parent) {
         if (p == this) {
             Log::Error("Engine", "cannot parent '" + Path() + "' under its own descendant");
@@ -81,7 +90,8 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
     Vector3 worldScale = transform.LossyScale();
 
     auto& oldSiblings = parent ? parent->children : scene->roots;
-    auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](auto& p) { return p.get() == this; });
+    auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(),
+                           [&](auto& p) { return p.get() == this; });
     std::unique_ptr<Object> owned = std::move(*it);
     oldSiblings.erase(it);
 
@@ -94,7 +104,8 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
             Object* o = stack.back();
             stack.pop_back();
             o->scene = newScene;
-            for (auto& c : o->children) stack.push_back(c.get());
+            for (auto& c : o->children)
+                stack.push_back(c.get());
         }
     }
     if (keepWorld) {
@@ -112,9 +123,12 @@ Object* Object::FindChild(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (const auto& child : children) {
-        if (child->name != first || child->pendingDestroy) continue;
-        if (slash == std::string_view::npos) return child.get();
-        if (Object* found = child->FindChild(path.substr(slash + 1))) return found;
+        if (child->name != first || child->pendingDestroy)
+            continue;
+        if (slash == std::string_view::npos)
+            return child.get();
+        if (Object* found = child->FindChild(path.substr(slash + 1)))
+            return found;
     }
     return nullptr;
 }

@@ -67,14 +67,16 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         }
         return nullptr;
     }
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
     }
     // Self first, then children depth-first; inactive objects only when asked.
@@ -92,7 +94,8 @@ public:
     template <typename T>
     T* GetComponentInParent() const {
         for (const Object* o = this; o; o = o->parent) {
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
@@ -124,20 +127,26 @@ private:
 
 template <typename T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy && !IsTemplate()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy && !IsTemplate())
+        return nullptr;
+    if (T* t = GetComponent<T>())
+        return t;
     for (const auto& child : children) {
-        if (!includeInactive && !child->activeSelf) continue;
-        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        if (!includeInactive && !child->activeSelf)
+            continue;
+        if (T* t = child->GetComponentInChildren<T>(includeInactive))
+            return t;
     }
     return nullptr;
 }
 
 template <typename T>
 void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeSelf) return;
+    if (!includeInactive && !activeSelf)
+        return;
     GetComponents(out);
-    for (const auto& child : children) child->GetComponentsInChildren(out, includeInactive);
+    for (const auto& child : children)
+        child->GetComponentsInChildren(out, includeInactive);
 }
 
 }  // namespace Engine

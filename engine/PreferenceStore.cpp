@@ -24,7 +24,9 @@ constexpr char Schema[] =
 
 PreferenceStore::PreferenceStore() = default;
 
-PreferenceStore::PreferenceStore(std::string filePath) : path(std::move(filePath)) { OpenFile(); }
+PreferenceStore::PreferenceStore(std::string filePath) : path(std::move(filePath)) {
+    OpenFile();
+}
 
 PreferenceStore::~PreferenceStore() {
     if (db) {
@@ -59,7 +61,8 @@ void PreferenceStore::OpenFile() {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path file(path);
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path())
+        fs::create_directories(file.parent_path(), ec);
     bool existed = fs::exists(file, ec);
     if (existed && !fs::is_regular_file(file, ec)) {
         throw PreferenceStoreError("preference store '" + path + "' is not a regular file");
@@ -71,8 +74,8 @@ void PreferenceStore::OpenFile() {
         char header[16] = {};
         in.read(header, sizeof header);
         bool empty = in.gcount() == 0 && fs::file_size(file, ec) == 0;
-        if (!empty && (in.gcount() < 16 || std::string_view(header, 16) !=
-                                               std::string_view("SQLite format 3\0", 16))) {
+        if (!empty && (in.gcount() < 16 ||
+                       std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16))) {
             throw PreferenceStoreError("preference store '" + path +
                                        "' is not a preference store file (corrupt or foreign); "
                                        "it was left untouched");
@@ -83,8 +86,8 @@ void PreferenceStore::OpenFile() {
     if (sqlite3_open_v2(path.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        std::string message = "preference store '" + path + "' cannot be opened: " +
-                              (db ? sqlite3_errmsg(db) : "out of memory");
+        std::string message = "preference store '" + path +
+                              "' cannot be opened: " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
         db = nullptr;
         throw PreferenceStoreError(message);
@@ -95,10 +98,11 @@ void PreferenceStore::OpenFile() {
         Exec("SELECT count(*) FROM sqlite_master");
         {
             Statement check;
-            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr) != SQLITE_OK ||
+            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr) !=
+                    SQLITE_OK ||
                 sqlite3_step(check.stmt) != SQLITE_ROW ||
-                std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) !=
-                    "ok") {
+                std::string_view(
+                    reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) != "ok") {
                 Fail("is damaged (integrity check failed); it was left untouched");
             }
         }
@@ -129,8 +133,12 @@ void PreferenceStore::OpenFile() {
             std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select.stmt, 0)));
             Value value;
             switch (sqlite3_column_int(select.stmt, 1)) {
-                case 0: value = static_cast<int32_t>(sqlite3_column_int64(select.stmt, 2)); break;
-                case 1: value = static_cast<float>(sqlite3_column_double(select.stmt, 2)); break;
+                case 0:
+                    value = static_cast<int32_t>(sqlite3_column_int64(select.stmt, 2));
+                    break;
+                case 1:
+                    value = static_cast<float>(sqlite3_column_double(select.stmt, 2));
+                    break;
                 case 2: {
                     const auto* text =
                         reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 2));
@@ -138,11 +146,13 @@ void PreferenceStore::OpenFile() {
                                         static_cast<size_t>(sqlite3_column_bytes(select.stmt, 2)));
                     break;
                 }
-                default: Fail("holds a value of unknown type under key '" + key + "'");
+                default:
+                    Fail("holds a value of unknown type under key '" + key + "'");
             }
             values.try_emplace(std::move(key), std::move(value));
         }
-        if (rc != SQLITE_DONE) Fail("cannot read");
+        if (rc != SQLITE_DONE)
+            Fail("cannot read");
     } catch (...) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -153,77 +163,96 @@ void PreferenceStore::OpenFile() {
 void PreferenceStore::Set(std::string_view key, Value value) {
     auto it = values.find(key);
     if (it != values.end()) {
-        if (it->second == value) return;
+        if (it->second == value)
+            return;
         it->second = std::move(value);
     } else {
         values.emplace(std::string(key), std::move(value));
     }
-    if (db) dirty.emplace(key);
+    if (db)
+        dirty.emplace(key);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
-void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
     auto it = values.find(key);
-    if (it == values.end()) return defaultValue;
+    if (it == values.end())
+        return defaultValue;
     const int32_t* v = std::get_if<int32_t>(&it->second);
     return v ? *v : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values.find(key);
-    if (it == values.end()) return defaultValue;
+    if (it == values.end())
+        return defaultValue;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = values.find(key);
-    if (it == values.end()) return std::string(defaultValue);
+    if (it == values.end())
+        return std::string(defaultValue);
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : std::string(defaultValue);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values.contains(key); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values.contains(key);
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values.find(key);
-    if (it == values.end()) return;
+    if (it == values.end())
+        return;
     values.erase(it);
-    if (db) dirty.emplace(key);
+    if (db)
+        dirty.emplace(key);
 }
 
 void PreferenceStore::DeleteAll() {
     values.clear();
     dirty.clear();
-    if (db) deleteAll = true;
+    if (db)
+        deleteAll = true;
 }
 
 std::optional<PreferenceStore::Value> PreferenceStore::Find(std::string_view key) const {
     auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
+    if (it == values.end())
+        return std::nullopt;
     return it->second;
 }
 
 std::vector<std::string> PreferenceStore::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(values.size());
-    for (const auto& [k, v] : values) keys.push_back(k);
+    for (const auto& [k, v] : values)
+        keys.push_back(k);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
 
 void PreferenceStore::Save() {
-    if (!db || !HasUncommitted()) return;
+    if (!db || !HasUncommitted())
+        return;
     Exec("BEGIN IMMEDIATE");
     try {
-        if (deleteAll) Exec("DELETE FROM prefs");
+        if (deleteAll)
+            Exec("DELETE FROM prefs");
         Statement upsert, remove;
-        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?, ?, ?)",
+        if (sqlite3_prepare_v2(db,
+                               "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?, ?, ?)",
                                -1, &upsert.stmt, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?", -1, &remove.stmt, nullptr) !=
                 SQLITE_OK) {
@@ -236,14 +265,18 @@ void PreferenceStore::Save() {
             if (it != values.end()) {
                 const Value& v = it->second;
                 sqlite3_bind_int(s, 2, static_cast<int>(v.index()));
-                if (auto* i = std::get_if<int32_t>(&v)) sqlite3_bind_int64(s, 3, *i);
-                else if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(s, 3, *f);
+                if (auto* i = std::get_if<int32_t>(&v))
+                    sqlite3_bind_int64(s, 3, *i);
+                else if (auto* f = std::get_if<float>(&v))
+                    sqlite3_bind_double(s, 3, *f);
                 else {
                     const std::string& text = std::get<std::string>(v);
-                    sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()),
+                                      SQLITE_STATIC);
                 }
             }
-            if (sqlite3_step(s) != SQLITE_DONE) Fail("cannot write key '" + key + "'");
+            if (sqlite3_step(s) != SQLITE_DONE)
+                Fail("cannot write key '" + key + "'");
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }
@@ -258,15 +291,19 @@ void PreferenceStore::Save() {
 
 const char* PreferenceStore::TypeName(Type t) {
     switch (t) {
-        case Type::Int: return "int";
-        case Type::Float: return "float";
-        case Type::String: return "string";
+        case Type::Int:
+            return "int";
+        case Type::Float:
+            return "float";
+        case Type::String:
+            return "string";
     }
     return "?";
 }
 
 std::string PreferenceStore::Format(const Value& v) {
-    if (auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+    if (auto* i = std::get_if<int32_t>(&v))
+        return std::to_string(*i);
     if (auto* f = std::get_if<float>(&v)) {
         char buffer[32];
         auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *f);

@@ -11,7 +11,7 @@ public:
     explicit Random(uint64_t seed = 0x9E3779B97F4A7C15ull) { Seed(seed); }
     void Seed(uint64_t seed);
 
-    float Value();                      // [0, 1]
+    float Value();                                  // [0, 1]
     int Range(int minInclusive, int maxExclusive);  // min when max <= min
     float Range(float minInclusive, float maxInclusive);
     uint64_t NextU64();
@@ -27,7 +27,9 @@ public:
     explicit SystemRandom(uint64_t seed) : random(seed) {}
     int Next() { return static_cast<int>(random.NextU64() >> 33); }  // [0, 2^31)
     int Next(int maxExclusive) { return random.Range(0, maxExclusive); }
-    int Next(int minInclusive, int maxExclusive) { return random.Range(minInclusive, maxExclusive); }
+    int Next(int minInclusive, int maxExclusive) {
+        return random.Range(minInclusive, maxExclusive);
+    }
     double NextDouble() { return static_cast<double>(random.NextU64() >> 11) * 0x1.0p-53; }
 
 private:

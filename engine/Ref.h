@@ -51,8 +51,8 @@ public:
         }
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : slot(other.RawSlot()), id(other.RawId()) {}  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : slot(other.RawSlot()), id(other.RawId()) {}  // NOLINT
 
     T* Get() const {
         Entity* e = Detail::Resolve(slot, id);

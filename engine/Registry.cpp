@@ -36,13 +36,16 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType.end() ? nullptr : it->second;
 }
 
-void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson, LoadContext& ctx) const {
-    if (!fieldsJson.is_object()) ctx.Fail("\"fields\" must be an object");
+void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson,
+                          LoadContext& ctx) const {
+    if (!fieldsJson.is_object())
+        ctx.Fail("\"fields\" must be an object");
     std::string outer = ctx.where;
     for (auto it = fieldsJson.begin(); it != fieldsJson.end(); ++it) {
         ctx.where = outer + "." + it.key();
         const FieldInfo* f = Field(it.key());
-        if (!f) ctx.Fail("unknown field of " + name);
+        if (!f)
+            ctx.Fail("unknown field of " + name);
         f->read(instance, it.value(), ctx);
     }
     ctx.where = outer;
@@ -50,13 +53,15 @@ void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson, Load
 
 nlohmann::json TypeInfo::WriteFields(const void* instance) const {
     nlohmann::json o = nlohmann::json::object();
-    for (const FieldInfo& f : fields) o[f.name] = f.write(instance);
+    for (const FieldInfo& f : fields)
+        o[f.name] = f.write(instance);
     return o;
 }
 
 void LoadContext::Fail(std::string_view message) const {
     std::string text = file;
-    if (!where.empty()) text += ": " + where;
+    if (!where.empty())
+        text += ": " + where;
     text += ": ";
     text += message;
     throw DataError(text);
@@ -66,13 +71,15 @@ Entity* LoadContext::ResolveRef(const nlohmann::json& j) const {
     if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
         std::string id = j["ref"].get<std::string>();
         Entity* e = resolveLocal ? resolveLocal(id) : nullptr;
-        if (!e) Fail("no object with id '" + id + "' in this file");
+        if (!e)
+            Fail("no object with id '" + id + "' in this file");
         return e;
     }
     if (j.is_object() && j.contains("template") && j["template"].is_string()) {
         std::string path = j["template"].get<std::string>();
         Object* t = runtime.GetResources().Template(path);
-        if (!t) Fail("no template '" + path + "'");
+        if (!t)
+            Fail("no template '" + path + "'");
         return t;
     }
     Fail("expected {\"ref\": id}, {\"template\": path} or null");
@@ -80,25 +87,32 @@ Entity* LoadContext::ResolveRef(const nlohmann::json& j) const {
 
 const Record* LoadContext::ResolveRecord(const nlohmann::json& j) const {
     std::string name;
-    if (j.is_string()) name = j.get<std::string>();
-    else if (j.is_object() && j.contains("record") && j["record"].is_string()) name = j["record"].get<std::string>();
-    else Fail("expected a record name");
+    if (j.is_string())
+        name = j.get<std::string>();
+    else if (j.is_object() && j.contains("record") && j["record"].is_string())
+        name = j["record"].get<std::string>();
+    else
+        Fail("expected a record name");
     const Record* r = runtime.GetResources().FindRecord(name);
-    if (!r) Fail("no record named '" + name + "'");
+    if (!r)
+        Fail("no record named '" + name + "'");
     return r;
 }
 
 void Detail::ReadFloats(const nlohmann::json& j, float* out, size_t n, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != n) ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
+    if (!j.is_array() || j.size() != n)
+        ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) ctx.Fail("expected a number");
+        if (!j[i].is_number())
+            ctx.Fail("expected a number");
         out[i] = j[i].get<float>();
     }
 }
 
 nlohmann::json Detail::WriteFloats(const float* in, size_t n) {
     nlohmann::json a = nlohmann::json::array();
-    for (size_t i = 0; i < n; ++i) a.push_back(in[i]);
+    for (size_t i = 0; i < n; ++i)
+        a.push_back(in[i]);
     return a;
 }
 
@@ -117,12 +131,14 @@ void FieldCodec<Quaternion>::Read(const nlohmann::json& j, Quaternion& q, LoadCo
 void FieldCodec<Color>::Read(const nlohmann::json& j, Color& c, LoadContext& ctx) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.Fail("expected #RRGGBB or #RRGGBBAA");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ctx.Fail("expected #RRGGBB or #RRGGBBAA");
         auto byte = [&](size_t at) {
             char* end = nullptr;
             std::string part = s.substr(at, 2);
             long v = std::strtol(part.c_str(), &end, 16);
-            if (*end) ctx.Fail("bad hex digit in colour");
+            if (*end)
+                ctx.Fail("bad hex digit in colour");
             return static_cast<float>(v) / 255.0f;
         };
         c = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};

@@ -53,7 +53,8 @@ struct LoadContext {
 struct CloneContext {
     const std::unordered_map<uint64_t, Entity*>& map;  // original id -> clone
     Entity* Map(Entity* e) const {
-        if (!e) return nullptr;
+        if (!e)
+            return nullptr;
         auto it = map.find(e->InstanceId());
         return it == map.end() ? e : it->second;
     }
@@ -73,7 +74,9 @@ template <typename Owner>
 class Fields;
 
 template <typename T>
-concept Describable = requires(Fields<T>& f) { T::Describe(f); };
+concept Describable = requires(Fields<T>& f) {
+    T::Describe(f);
+};
 
 template <typename Owner>
 class Fields {
@@ -83,18 +86,18 @@ public:
     template <typename V, typename Class>
     Fields& operator()(std::string name, V Class::*member) {
         static_assert(std::is_base_of_v<Class, Owner>);
-        list.push_back(FieldInfo{
-            std::move(name),
-            [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
-                FieldCodec<V>::Read(j, static_cast<Owner*>(o)->*member, ctx);
-            },
-            [member](const void* s, void* d, const CloneContext& ctx) {
-                FieldCodec<V>::Copy(static_cast<const Owner*>(s)->*member,
-                                    static_cast<Owner*>(d)->*member, ctx);
-            },
-            [member](const void* o) {
-                return FieldCodec<V>::Write(static_cast<const Owner*>(o)->*member);
-            }});
+        list.push_back(FieldInfo{std::move(name),
+                                 [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
+                                     FieldCodec<V>::Read(j, static_cast<Owner*>(o)->*member, ctx);
+                                 },
+                                 [member](const void* s, void* d, const CloneContext& ctx) {
+                                     FieldCodec<V>::Copy(static_cast<const Owner*>(s)->*member,
+                                                         static_cast<Owner*>(d)->*member, ctx);
+                                 },
+                                 [member](const void* o) {
+                                     return FieldCodec<V>::Write(
+                                         static_cast<const Owner*>(o)->*member);
+                                 }});
         return *this;
     }
 
@@ -106,18 +109,18 @@ public:
         Fields<Base> f(baseFields);
         Base::Describe(f);
         for (FieldInfo& b : baseFields) {
-            list.push_back(FieldInfo{
-                b.name,
-                [r = b.read](void* o, const nlohmann::json& j, LoadContext& ctx) {
-                    r(static_cast<Base*>(static_cast<Owner*>(o)), j, ctx);
-                },
-                [c = b.copy](const void* s, void* d, const CloneContext& ctx) {
-                    c(static_cast<const Base*>(static_cast<const Owner*>(s)),
-                      static_cast<Base*>(static_cast<Owner*>(d)), ctx);
-                },
-                [w = b.write](const void* o) {
-                    return w(static_cast<const Base*>(static_cast<const Owner*>(o)));
-                }});
+            list.push_back(
+                FieldInfo{b.name,
+                          [r = b.read](void* o, const nlohmann::json& j, LoadContext& ctx) {
+                              r(static_cast<Base*>(static_cast<Owner*>(o)), j, ctx);
+                          },
+                          [c = b.copy](const void* s, void* d, const CloneContext& ctx) {
+                              c(static_cast<const Base*>(static_cast<const Owner*>(s)),
+                                static_cast<Base*>(static_cast<Owner*>(d)), ctx);
+                          },
+                          [w = b.write](const void* o) {
+                              return w(static_cast<const Base*>(static_cast<const Owner*>(o)));
+                          }});
         }
         return *this;
     }
@@ -138,12 +141,15 @@ struct TypeInfo {
     void* (*fromRecord)(Record*) = nullptr;
 
     void* Instance(Component* c) const { return fromComponent(c); }
-    const void* Instance(const Component* c) const { return fromComponent(const_cast<Component*>(c)); }
+    const void* Instance(const Component* c) const {
+        return fromComponent(const_cast<Component*>(c));
+    }
     void* Instance(Record* r) const { return fromRecord(r); }
 
     const FieldInfo* Field(std::string_view n) const {
         for (const FieldInfo& f : fields) {
-            if (f.name == n) return &f;
+            if (f.name == n)
+                return &f;
         }
         return nullptr;
     }
@@ -151,7 +157,8 @@ struct TypeInfo {
     void ReadFields(void* instance, const nlohmann::json& fieldsJson, LoadContext& ctx) const;
     nlohmann::json WriteFields(const void* instance) const;
     void CopyFields(const void* src, void* dst, const CloneContext& ctx) const {
-        for (const FieldInfo& f : fields) f.copy(src, dst, ctx);
+        for (const FieldInfo& f : fields)
+            f.copy(src, dst, ctx);
     }
 };
 
@@ -166,11 +173,16 @@ public:
     template <typename T>
     bool RegisterComponent(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
-        TypeInfo info{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, {}, {}};
+        TypeInfo info{std::move(name),
+                      std::type_index(typeid(T)),
+                      [] { return std::make_unique<T>(); },
+                      {},
+                      {}};
         info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
-        static_assert(Describable<T> || !requires { &T::Describe; },
-                      "a type derived from a described type declares its own Describe "
-                      "(f.Inherit<Base>() adds the base's fields)");
+        static_assert(
+            Describable<T> || !requires { &T::Describe; },
+            "a type derived from a described type declares its own Describe "
+            "(f.Inherit<Base>() adds the base's fields)");
         if constexpr (Describable<T>) {
             Fields<T> f(info.fields);
             T::Describe(f);
@@ -180,11 +192,16 @@ public:
     template <typename T>
     bool RegisterRecord(std::string name) {
         static_assert(std::is_base_of_v<Record, T>);
-        TypeInfo info{std::move(name), std::type_index(typeid(T)), {}, [] { return std::make_unique<T>(); }, {}};
+        TypeInfo info{std::move(name),
+                      std::type_index(typeid(T)),
+                      {},
+                      [] { return std::make_unique<T>(); },
+                      {}};
         info.fromRecord = [](Record* r) -> void* { return static_cast<T*>(r); };
-        static_assert(Describable<T> || !requires { &T::Describe; },
-                      "a type derived from a described type declares its own Describe "
-                      "(f.Inherit<Base>() adds the base's fields)");
+        static_assert(
+            Describable<T> || !requires { &T::Describe; },
+            "a type derived from a described type declares its own Describe "
+            "(f.Inherit<Base>() adds the base's fields)");
         if constexpr (Describable<T>) {
             Fields<T> f(info.fields);
             T::Describe(f);
@@ -201,11 +218,11 @@ private:
 
 #define ENGINE_REGISTER_CAT2(a, b) a##b
 #define ENGINE_REGISTER_CAT(a, b) ENGINE_REGISTER_CAT2(a, b)
-#define ENGINE_REGISTER_COMPONENT(Type, Name)                                                  \
-    static const bool ENGINE_REGISTER_CAT(engineRegistered_, __LINE__) [[maybe_unused]] =      \
+#define ENGINE_REGISTER_COMPONENT(Type, Name)                                             \
+    static const bool ENGINE_REGISTER_CAT(engineRegistered_, __LINE__) [[maybe_unused]] = \
         ::Engine::TypeRegistry::Instance().RegisterComponent<Type>(Name)
-#define ENGINE_REGISTER_RECORD(Type, Name)                                                     \
-    static const bool ENGINE_REGISTER_CAT(engineRegistered_, __LINE__) [[maybe_unused]] =      \
+#define ENGINE_REGISTER_RECORD(Type, Name)                                                \
+    static const bool ENGINE_REGISTER_CAT(engineRegistered_, __LINE__) [[maybe_unused]] = \
         ::Engine::TypeRegistry::Instance().RegisterRecord<Type>(Name)
 
 // ---- Codecs ---------------------------------------------------------------------------------
@@ -213,11 +230,13 @@ private:
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number");
+        if (!j.is_number())
+            ctx.Fail("expected a number");
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer() && !j.is_number_unsigned()) {
                 double d = j.get<double>();
-                if (d != static_cast<double>(static_cast<long long>(d))) ctx.Fail("expected a whole number");
+                if (d != static_cast<double>(static_cast<long long>(d)))
+                    ctx.Fail("expected a whole number");
             }
         }
         out = j.get<T>();
@@ -229,9 +248,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <>
 struct FieldCodec<bool> {
     static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
-        if (j.is_boolean()) out = j.get<bool>();
-        else if (j.is_number_integer()) out = j.get<int>() != 0;
-        else ctx.Fail("expected true or false");
+        if (j.is_boolean())
+            out = j.get<bool>();
+        else if (j.is_number_integer())
+            out = j.get<int>() != 0;
+        else
+            ctx.Fail("expected true or false");
     }
     static void Copy(const bool& s, bool& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const bool& v) { return v; }
@@ -240,7 +262,8 @@ struct FieldCodec<bool> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected the enumeration's number");
+        if (!j.is_number_integer())
+            ctx.Fail("expected the enumeration's number");
         out = static_cast<T>(j.get<int>());
     }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
@@ -250,7 +273,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <>
 struct FieldCodec<std::string> {
     static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a text");
+        if (!j.is_string())
+            ctx.Fail("expected a text");
         out = j.get<std::string>();
     }
     static void Copy(const std::string& s, std::string& d, const CloneContext&) { d = s; }
@@ -300,18 +324,22 @@ struct FieldCodec<Color> {
 template <typename T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected a list");
+        if (!j.is_array())
+            ctx.Fail("expected a list");
         out.clear();
         out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], out[i], ctx);
+        for (size_t i = 0; i < j.size(); ++i)
+            FieldCodec<T>::Read(j[i], out[i], ctx);
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& d, const CloneContext& ctx) {
         d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(s[i], d[i], ctx);
+        for (size_t i = 0; i < s.size(); ++i)
+            FieldCodec<T>::Copy(s[i], d[i], ctx);
     }
     static nlohmann::json Write(const std::vector<T>& v) {
         nlohmann::json a = nlohmann::json::array();
-        for (const T& e : v) a.push_back(FieldCodec<T>::Write(e));
+        for (const T& e : v)
+            a.push_back(FieldCodec<T>::Write(e));
         return a;
     }
 };
@@ -329,13 +357,18 @@ struct FieldCodec<Ref<T>> {
         Entity* e = ctx.ResolveRef(j);
         T* t = nullptr;
         if constexpr (std::is_same_v<T, Object>) {
-            if (auto* c = dynamic_cast<Component*>(e)) t = &c->GetObject();
-            else t = dynamic_cast<Object*>(e);
+            if (auto* c = dynamic_cast<Component*>(e))
+                t = &c->GetObject();
+            else
+                t = dynamic_cast<Object*>(e);
         } else {
-            if (auto* o = dynamic_cast<Object*>(e)) t = o->GetComponent<T>();
-            else t = dynamic_cast<T*>(e);
+            if (auto* o = dynamic_cast<Object*>(e))
+                t = o->GetComponent<T>();
+            else
+                t = dynamic_cast<T*>(e);
         }
-        if (!t) ctx.Fail("the reference does not name an entity of the field's type");
+        if (!t)
+            ctx.Fail("the reference does not name an entity of the field's type");
         out = t;
     }
     static void Copy(const Ref<T>& s, Ref<T>& d, const CloneContext& ctx) {
@@ -358,7 +391,8 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Record, T>>> {
         }
         const Record* r = ctx.ResolveRecord(j);
         out = const_cast<T*>(dynamic_cast<const T*>(r));
-        if (!out) ctx.Fail("the record is not of the field's type");
+        if (!out)
+            ctx.Fail("the record is not of the field's type");
     }
     static void Copy(T* const& s, T*& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(T* const& v) {
@@ -380,25 +414,30 @@ struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Compo
         return fields;
     }
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object");
+        if (!j.is_object())
+            ctx.Fail("expected an object");
         std::string outer = ctx.where;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const FieldInfo* field = nullptr;
             for (const FieldInfo& f : Info()) {
-                if (f.name == it.key()) field = &f;
+                if (f.name == it.key())
+                    field = &f;
             }
             ctx.where = outer + "." + it.key();
-            if (!field) ctx.Fail("unknown field");
+            if (!field)
+                ctx.Fail("unknown field");
             field->read(&out, it.value(), ctx);
         }
         ctx.where = outer;
     }
     static void Copy(const T& s, T& d, const CloneContext& ctx) {
-        for (const FieldInfo& f : Info()) f.copy(&s, &d, ctx);
+        for (const FieldInfo& f : Info())
+            f.copy(&s, &d, ctx);
     }
     static nlohmann::json Write(const T& v) {
         nlohmann::json o = nlohmann::json::object();
-        for (const FieldInfo& f : Info()) o[f.name] = f.write(&v);
+        for (const FieldInfo& f : Info())
+            o[f.name] = f.write(&v);
         return o;
     }
 };

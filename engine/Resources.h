@@ -39,7 +39,8 @@ public:
     std::vector<T*> RecordsOfType() const {
         std::vector<T*> out;
         for (const auto& [name, r] : records) {
-            if (auto* t = dynamic_cast<T*>(r.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(r.get()))
+                out.push_back(t);
         }
         return out;
     }

@@ -37,7 +37,8 @@ public:
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                if (auto c = h.promise().continuation) return c;
+                if (auto c = h.promise().continuation)
+                    return c;
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}
@@ -76,7 +77,8 @@ public:
 
 private:
     void Reset() {
-        if (handle) handle.destroy();
+        if (handle)
+            handle.destroy();
         handle = {};
     }
     Handle handle;
@@ -108,7 +110,9 @@ struct WaitAwaiter {
 };
 
 // Resumes in the routine phase of the next frame.
-inline WaitAwaiter<WaitKind::NextFrame> WaitNextFrame() { return {}; }
+inline WaitAwaiter<WaitKind::NextFrame> WaitNextFrame() {
+    return {};
+}
 // Resumes in the first frame whose scaled time is at least `seconds` after the wait began;
 // a wait of zero or less resumes next frame.
 inline WaitAwaiter<WaitKind::ScaledTime> WaitSeconds(float seconds) {
@@ -119,9 +123,13 @@ inline WaitAwaiter<WaitKind::RealTime> WaitRealSeconds(float seconds) {
     return {SecondsToTicks(seconds)};
 }
 // Resumes after late update, at the end of the current frame.
-inline WaitAwaiter<WaitKind::EndOfFrame> WaitEndOfFrame() { return {}; }
+inline WaitAwaiter<WaitKind::EndOfFrame> WaitEndOfFrame() {
+    return {};
+}
 // Resumes after the next physics step (which may be several frames away).
-inline WaitAwaiter<WaitKind::PhysicsStep> WaitPhysicsStep() { return {}; }
+inline WaitAwaiter<WaitKind::PhysicsStep> WaitPhysicsStep() {
+    return {};
+}
 
 // Continues at once when the predicate already holds, else checks it in every routine phase.
 struct WaitUntil {
@@ -134,8 +142,7 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 struct WaitWhile : WaitUntil {
-    explicit WaitWhile(std::function<bool()> p)
-        : WaitUntil([p = std::move(p)] { return !p(); }) {}
+    explicit WaitWhile(std::function<bool()> p) : WaitUntil([p = std::move(p)] { return !p(); }) {}
 };
 
 }  // namespace Engine

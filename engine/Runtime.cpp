@@ -35,7 +35,8 @@ constexpr const char* Tag = "Engine";
 // ---- Entities ------------------------------------------------------------------------------
 
 Entity::~Entity() {
-    if (runtime) runtime->UnregisterEntity(*this);
+    if (runtime)
+        runtime->UnregisterEntity(*this);
 }
 
 Entity* Detail::Resolve(uint32_t slot, uint64_t id) {
@@ -68,7 +69,9 @@ void Runtime::UnregisterEntity(Entity& e) {
 // ---- Construction --------------------------------------------------------------------------
 
 Runtime::Runtime(Options options)
-    : dataDir(std::move(options.dataDir)), launchSettings(std::move(options.settings)), random(options.seed) {
+    : dataDir(std::move(options.dataDir)),
+      launchSettings(std::move(options.settings)),
+      random(options.seed) {
     current = this;
     entities.emplace_back();  // slot 0 is never used, so a zeroed handle is always empty
     if (options.prefs) {
@@ -78,7 +81,8 @@ Runtime::Runtime(Options options)
         prefs = ownPrefs.get();
     }
     time.SetFrameDelta(options.frameDelta);
-    if (options.wallClockStart) wallClock.SetUtcNow(*options.wallClockStart);
+    if (options.wallClockStart)
+        wallClock.SetUtcNow(*options.wallClockStart);
     activeScene = std::make_unique<Scene>("", -1, Scene::Kind::Normal);
     keptScene = std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::Kept);
     templateScene = std::make_unique<Scene>("Templates", -1, Scene::Kind::Templates);
@@ -91,7 +95,8 @@ Runtime::~Runtime() {
     current = this;
     // Routine frames first: their locals may point at components.
     for (auto& [id, task] : tasks) {
-        if (task->root) task->root.destroy();
+        if (task->root)
+            task->root.destroy();
     }
     tasks.clear();
     activeScene.reset();
@@ -103,7 +108,9 @@ Runtime::~Runtime() {
     current = nullptr;
 }
 
-Runtime* Runtime::Current() { return current; }
+Runtime* Runtime::Current() {
+    return current;
+}
 
 Runtime& Runtime::Get() {
     assert(current && "no run context is current");
@@ -116,23 +123,28 @@ void Runtime::LoadEngineSettings() {
     layerNames[2] = "Ignore Raycast";
     layerNames[4] = "Water";
     layerNames[5] = "UI";
-    if (dataDir.empty()) return;
+    if (dataDir.empty())
+        return;
     std::ifstream in(dataDir + "/engine.json");
-    if (!in) return;
+    if (!in)
+        return;
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& e) {
         throw DataError(dataDir + "/engine.json: " + e.what());
     }
-    if (j.contains("scenes")) buildScenes = j["scenes"].get<std::vector<std::string>>();
+    if (j.contains("scenes"))
+        buildScenes = j["scenes"].get<std::vector<std::string>>();
     if (j.contains("executionOrder")) {
-        for (auto& [name, priority] : j["executionOrder"].items()) priorities[name] = priority.get<int>();
+        for (auto& [name, priority] : j["executionOrder"].items())
+            priorities[name] = priority.get<int>();
     }
     if (j.contains("layers")) {
         for (auto& [name, index] : j["layers"].items()) {
             int i = index.get<int>();
-            if (i < 0 || i > 31) throw DataError(dataDir + "/engine.json: layer '" + name + "' is not in 0..31");
+            if (i < 0 || i > 31)
+                throw DataError(dataDir + "/engine.json: layer '" + name + "' is not in 0..31");
             layerNames[static_cast<size_t>(i)] = name;
         }
     }
@@ -140,13 +152,15 @@ void Runtime::LoadEngineSettings() {
 
 int Runtime::LayerFromName(std::string_view name) const {
     for (size_t i = 0; i < layerNames.size(); ++i) {
-        if (layerNames[i] == name) return static_cast<int>(i);
+        if (layerNames[i] == name)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
 std::string_view Runtime::LayerName(int layer) const {
-    return layer >= 0 && layer < 32 ? std::string_view(layerNames[static_cast<size_t>(layer)]) : std::string_view();
+    return layer >= 0 && layer < 32 ? std::string_view(layerNames[static_cast<size_t>(layer)])
+                                    : std::string_view();
 }
 
 int Runtime::PriorityOf(std::string_view typeName) const {
@@ -154,7 +168,9 @@ int Runtime::PriorityOf(std::string_view typeName) const {
     return it == priorities.end() ? 0 : it->second;
 }
 
-void Runtime::SetPriority(std::string typeName, int priority) { priorities[std::move(typeName)] = priority; }
+void Runtime::SetPriority(std::string typeName, int priority) {
+    priorities[std::move(typeName)] = priority;
+}
 
 // ---- Callbacks -----------------------------------------------------------------------------
 
@@ -171,62 +187,78 @@ void Runtime::Call(Component& c, void (Component::*fn)(), const char* what) {
 }
 
 void Runtime::SendContact(Component& c, const Contact& contact, int phase) {
-    if (c.IsPendingDestroy() || !c.woken || !c.enabled || !c.owner->activeInHierarchy) return;
+    if (c.IsPendingDestroy() || !c.woken || !c.enabled || !c.owner->activeInHierarchy)
+        return;
     try {
-        if (phase == 0) c.OnContactBegin(contact);
-        else if (phase == 1) c.OnContactStay(contact);
-        else c.OnContactExit(contact);
+        if (phase == 0)
+            c.OnContactBegin(contact);
+        else if (phase == 1)
+            c.OnContactStay(contact);
+        else
+            c.OnContactExit(contact);
     } catch (const std::exception& e) {
         Log::Error(Tag, "contact callback on '" + c.GetObject().Path() + "' failed: " + e.what());
     }
 }
 
 void Runtime::WakeAndEnable(Component& c) {
-    if (c.IsPendingDestroy() || !c.owner->activeInHierarchy) return;
+    if (c.IsPendingDestroy() || !c.owner->activeInHierarchy)
+        return;
     if (!c.woken) {
         c.woken = true;
         Call(c, &Component::OnWake, "wake");
     }
-    if (c.IsPendingDestroy() || !c.owner->activeInHierarchy) return;
+    if (c.IsPendingDestroy() || !c.owner->activeInHierarchy)
+        return;
     if (c.enabled && !c.enabledCalled) {
         c.enabledCalled = true;
         Call(c, &Component::OnEnabled, "enable");
     }
-    if (c.enabled && !c.started) QueueStart(c);
+    if (c.enabled && !c.started)
+        QueueStart(c);
 }
 
 void Runtime::CallDisabled(Component& c) {
-    if (!c.enabledCalled) return;
+    if (!c.enabledCalled)
+        return;
     c.enabledCalled = false;
     Call(c, &Component::OnDisabled, "disable");
 }
 
 void Runtime::QueueStart(Component& c) {
-    if (c.started || c.startQueued) return;
+    if (c.started || c.startQueued)
+        return;
     c.startQueued = true;
     pendingStarts.push_back(&c);
 }
 
 void Runtime::WakeBatch(std::vector<Component*>& batch) {
-    for (Component* c : batch) WakeAndEnable(*c);
+    for (Component* c : batch)
+        WakeAndEnable(*c);
 }
 
-void Runtime::AddBehaviour(Component& c) { pendingBehaviours.push_back(&c); }
+void Runtime::AddBehaviour(Component& c) {
+    pendingBehaviours.push_back(&c);
+}
 
 void Runtime::OnComponentAttached(Component& c) {
-    if (building > 0 || !c.owner->scene || !c.owner->scene->IsLive()) return;
+    if (building > 0 || !c.owner->scene || !c.owner->scene->IsLive())
+        return;
     Register(c);
-    if (c.owner->activeInHierarchy) WakeAndEnable(c);
+    if (c.owner->activeInHierarchy)
+        WakeAndEnable(c);
 }
 
 void Runtime::ComponentEnabledChanged(Component& c) {
-    if (!c.woken || c.IsPendingDestroy() || !c.owner->activeInHierarchy) return;
+    if (!c.woken || c.IsPendingDestroy() || !c.owner->activeInHierarchy)
+        return;
     if (c.enabled) {
         if (!c.enabledCalled) {
             c.enabledCalled = true;
             Call(c, &Component::OnEnabled, "enable");
         }
-        if (c.enabled && !c.started) QueueStart(c);
+        if (c.enabled && !c.started)
+            QueueStart(c);
     } else {
         CallDisabled(c);
     }
@@ -235,46 +267,57 @@ void Runtime::ComponentEnabledChanged(Component& c) {
 void Runtime::RefreshActive(Object& o, bool parentActive, std::vector<Component*>& woke,
                             std::vector<Component*>& disabled) {
     bool now = parentActive && o.activeSelf && o.scene && o.scene->IsLive() && !o.pendingDestroy;
-    if (now == o.activeInHierarchy) return;
+    if (now == o.activeInHierarchy)
+        return;
     o.activeInHierarchy = now;
-    for (auto& c : o.components) (now ? woke : disabled).push_back(c.get());
-    for (auto& child : o.children) RefreshActive(*child, now, woke, disabled);
+    for (auto& c : o.components)
+        (now ? woke : disabled).push_back(c.get());
+    for (auto& child : o.children)
+        RefreshActive(*child, now, woke, disabled);
 }
 
 void Runtime::ActivateHierarchyChanged(Object& object, bool) {
-    if (building > 0) return;
-    bool parentActive = object.parent ? object.parent->activeInHierarchy
-                                      : (object.scene && object.scene->IsLive());
+    if (building > 0)
+        return;
+    bool parentActive =
+        object.parent ? object.parent->activeInHierarchy : (object.scene && object.scene->IsLive());
     std::vector<Component*> woke, disabled;
     RefreshActive(object, parentActive, woke, disabled);
     for (Component* c : disabled) {
         CallDisabled(*c);
         StopAllRoutines(*c);
     }
-    for (Component* c : woke) WakeAndEnable(*c);
+    for (Component* c : woke)
+        WakeAndEnable(*c);
 }
 
 void Runtime::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
     std::vector<Component*> all;
     for (Scene* scene : {keptScene.get(), activeScene.get()}) {
-        for (auto& root : scene->roots) CollectSubtree(*root, all, false);
+        for (auto& root : scene->roots)
+            CollectSubtree(*root, all, false);
     }
     std::vector<Ref<Component>> refs(all.begin(), all.end());
     for (auto& ref : refs) {
-        if (Component* c = ref.Get(); c && c->woken && !c->IsPendingDestroy()) fn(*c);
+        if (Component* c = ref.Get(); c && c->woken && !c->IsPendingDestroy())
+            fn(*c);
     }
 }
 
 void Runtime::CollectSubtree(Object& root, std::vector<Component*>& out, bool includeInactive) {
-    if (!includeInactive && !root.activeInHierarchy) return;
-    for (auto& c : root.components) out.push_back(c.get());
-    for (auto& child : root.children) CollectSubtree(*child, out, includeInactive);
+    if (!includeInactive && !root.activeInHierarchy)
+        return;
+    for (auto& c : root.components)
+        out.push_back(c.get());
+    for (auto& child : root.children)
+        CollectSubtree(*child, out, includeInactive);
 }
 
 // ---- Frame ---------------------------------------------------------------------------------
 
 void Runtime::Frame() {
-    if (quit) return;
+    if (quit)
+        return;
     current = this;
     ++time.frameCount;
     time.unscaledNow += time.frameDelta;
@@ -288,15 +331,18 @@ void Runtime::Frame() {
     wallClock.Advance(wallRemainder / TicksPerSecond);
     wallRemainder %= TicksPerSecond;
 
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->SampleInput(*this);
+    for (size_t i = 0; i < modules.size(); ++i)
+        modules[i]->SampleInput(*this);
     StartPass();
     PhysicsPhase();
     UpdatePhase(Component::UpdateBit);
     RoutinePhase();
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->AdvanceTweens(*this);
+    for (size_t i = 0; i < modules.size(); ++i)
+        modules[i]->AdvanceTweens(*this);
     UpdatePhase(Component::LateUpdateBit);
     EndOfFramePhase();
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->EndFrame(*this);
+    for (size_t i = 0; i < modules.size(); ++i)
+        modules[i]->EndFrame(*this);
     RemovePending();
     ApplySceneRequest();
     try {
@@ -307,12 +353,14 @@ void Runtime::Frame() {
 }
 
 void Runtime::RunFrames(int count) {
-    for (int i = 0; i < count && !quit; ++i) Frame();
+    for (int i = 0; i < count && !quit; ++i)
+        Frame();
 }
 
 void Runtime::RunSeconds(double seconds) {
     Ticks end = time.unscaledNow + SecondsToTicks(seconds);
-    while (time.unscaledNow < end && !quit) Frame();
+    while (time.unscaledNow < end && !quit)
+        Frame();
 }
 
 void Runtime::StartPass() {
@@ -320,11 +368,13 @@ void Runtime::StartPass() {
         std::vector<Component*> batch;
         batch.swap(pendingStarts);
         std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-            return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
+            return a->priority != b->priority ? a->priority < b->priority
+                                              : a->sequence < b->sequence;
         });
         for (Component* c : batch) {
             c->startQueued = false;
-            if (c->started || c->IsPendingDestroy() || !c->enabled || !c->owner->activeInHierarchy) {
+            if (c->started || c->IsPendingDestroy() || !c->enabled ||
+                !c->owner->activeInHierarchy) {
                 continue;
             }
             c->started = true;
@@ -340,9 +390,11 @@ void Runtime::PhysicsPhase() {
         time.fixedNow += FixedStep;
         time.inPhysicsStep = true;
         UpdatePhase(Component::PhysicsBit);
-        for (size_t i = 0; i < modules.size(); ++i) modules[i]->PhysicsStep(*this);
+        for (size_t i = 0; i < modules.size(); ++i)
+            modules[i]->PhysicsStep(*this);
         scratchWaits.swap(physicsWaits);
-        for (const WaitEntry& e : scratchWaits) ResumeTask(e.task, e.seq);
+        for (const WaitEntry& e : scratchWaits)
+            ResumeTask(e.task, e.seq);
         scratchWaits.clear();
         time.inPhysicsStep = false;
     }
@@ -351,18 +403,21 @@ void Runtime::PhysicsPhase() {
 void Runtime::UpdatePhase(uint8_t bit) {
     if (!pendingBehaviours.empty()) {
         auto before = [](const Component* a, const Component* b) {
-            return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
+            return a->priority != b->priority ? a->priority < b->priority
+                                              : a->sequence < b->sequence;
         };
         std::stable_sort(pendingBehaviours.begin(), pendingBehaviours.end(), before);
         for (auto* list : {&updateList, &lateList, &physicsList}) {
             size_t old = list->size();
             list->insert(list->end(), pendingBehaviours.begin(), pendingBehaviours.end());
-            std::inplace_merge(list->begin(), list->begin() + static_cast<ptrdiff_t>(old), list->end(), before);
+            std::inplace_merge(list->begin(), list->begin() + static_cast<ptrdiff_t>(old),
+                               list->end(), before);
         }
         pendingBehaviours.clear();
     }
     std::vector<Component*>& list =
-        bit == Component::UpdateBit ? updateList : (bit == Component::LateUpdateBit ? lateList : physicsList);
+        bit == Component::UpdateBit ? updateList
+                                    : (bit == Component::LateUpdateBit ? lateList : physicsList);
     void (Component::*fn)() = bit == Component::UpdateBit       ? &Component::OnUpdate
                               : bit == Component::LateUpdateBit ? &Component::OnLateUpdate
                                                                 : &Component::OnPhysicsStep;
@@ -377,7 +432,8 @@ void Runtime::UpdatePhase(uint8_t bit) {
             continue;
         }
         Call(*c, fn, what);
-        if (!(c->overrides & bit)) dropped = true;
+        if (!(c->overrides & bit))
+            dropped = true;
     }
     if (dropped) {
         std::erase_if(list, [bit](const Component* c) { return !(c->overrides & bit); });
@@ -385,13 +441,20 @@ void Runtime::UpdatePhase(uint8_t bit) {
 }
 
 // The base versions mark the component as not needing the callback; it leaves that list.
-void Component::OnUpdate() { overrides &= static_cast<uint8_t>(~UpdateBit); }
-void Component::OnLateUpdate() { overrides &= static_cast<uint8_t>(~LateUpdateBit); }
-void Component::OnPhysicsStep() { overrides &= static_cast<uint8_t>(~PhysicsBit); }
+void Component::OnUpdate() {
+    overrides &= static_cast<uint8_t>(~UpdateBit);
+}
+void Component::OnLateUpdate() {
+    overrides &= static_cast<uint8_t>(~LateUpdateBit);
+}
+void Component::OnPhysicsStep() {
+    overrides &= static_cast<uint8_t>(~PhysicsBit);
+}
 
 void Runtime::RoutinePhase() {
     scratchWaits.swap(nextFrameWaits);
-    for (const WaitEntry& e : scratchWaits) ResumeTask(e.task, e.seq);
+    for (const WaitEntry& e : scratchWaits)
+        ResumeTask(e.task, e.seq);
     scratchWaits.clear();
     while (!scaledWaits.empty() && scaledWaits.top().wakeAt <= time.scaledNow) {
         TimedEntry e = scaledWaits.top();
@@ -407,7 +470,8 @@ void Runtime::RoutinePhase() {
         scratchWaits.swap(untilWaits);
         for (const WaitEntry& e : scratchWaits) {
             auto it = tasks.find(e.task);
-            if (it == tasks.end() || it->second->waitSeq != e.seq) continue;
+            if (it == tasks.end() || it->second->waitSeq != e.seq)
+                continue;
             bool ready = false;
             try {
                 ready = it->second->predicate();
@@ -416,8 +480,10 @@ void Runtime::RoutinePhase() {
                 EndTask(e.task);
                 continue;
             }
-            if (ready) ResumeTask(e.task, e.seq);
-            else untilWaits.push_back(e);
+            if (ready)
+                ResumeTask(e.task, e.seq);
+            else
+                untilWaits.push_back(e);
         }
         scratchWaits.clear();
     }
@@ -425,13 +491,15 @@ void Runtime::RoutinePhase() {
 
 void Runtime::EndOfFramePhase() {
     scratchWaits.swap(endOfFrameWaits);
-    for (const WaitEntry& e : scratchWaits) ResumeTask(e.task, e.seq);
+    for (const WaitEntry& e : scratchWaits)
+        ResumeTask(e.task, e.seq);
     scratchWaits.clear();
 }
 
 // ---- Routines ------------------------------------------------------------------------------
 
-std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+std::coroutine_handle<> Routine::await_suspend(
+    std::coroutine_handle<promise_type> parent) noexcept {
     handle.promise().task = parent.promise().task;
     handle.promise().continuation = parent;
     return handle;
@@ -451,17 +519,27 @@ void Runtime::Park(std::coroutine_handle<Routine::promise_type> h, WaitKind kind
     task->waitSeq = seq;
     WaitEntry entry{task->id, seq};
     switch (kind) {
-        case WaitKind::NextFrame: nextFrameWaits.push_back(entry); break;
+        case WaitKind::NextFrame:
+            nextFrameWaits.push_back(entry);
+            break;
         case WaitKind::ScaledTime:
-            if (duration <= 0) nextFrameWaits.push_back(entry);
-            else scaledWaits.push({time.scaledNow + duration, seq, task->id});
+            if (duration <= 0)
+                nextFrameWaits.push_back(entry);
+            else
+                scaledWaits.push({time.scaledNow + duration, seq, task->id});
             break;
         case WaitKind::RealTime:
-            if (duration <= 0) nextFrameWaits.push_back(entry);
-            else realWaits.push({time.unscaledNow + duration, seq, task->id});
+            if (duration <= 0)
+                nextFrameWaits.push_back(entry);
+            else
+                realWaits.push({time.unscaledNow + duration, seq, task->id});
             break;
-        case WaitKind::EndOfFrame: endOfFrameWaits.push_back(entry); break;
-        case WaitKind::PhysicsStep: physicsWaits.push_back(entry); break;
+        case WaitKind::EndOfFrame:
+            endOfFrameWaits.push_back(entry);
+            break;
+        case WaitKind::PhysicsStep:
+            physicsWaits.push_back(entry);
+            break;
         case WaitKind::Until:
             task->predicate = std::move(predicate);
             untilWaits.push_back(entry);
@@ -470,10 +548,11 @@ void Runtime::Park(std::coroutine_handle<Routine::promise_type> h, WaitKind kind
 }
 
 RoutineHandle Runtime::StartRoutine(Component& host, Routine routine) {
-    if (!routine.Valid()) return {};
+    if (!routine.Valid())
+        return {};
     if (host.IsPendingDestroy() || !host.owner->activeInHierarchy) {
-        Log::Error(Tag, "a routine could not be started because the object '" + host.GetObject().Path() +
-                            "' is inactive");
+        Log::Error(Tag, "a routine could not be started because the object '" +
+                            host.GetObject().Path() + "' is inactive");
         return {};
     }
     auto task = std::make_unique<RoutineTask>();
@@ -490,9 +569,11 @@ RoutineHandle Runtime::StartRoutine(Component& host, Routine routine) {
 
 void Runtime::ResumeTask(uint64_t id, uint64_t seq) {
     auto it = tasks.find(id);
-    if (it == tasks.end()) return;
+    if (it == tasks.end())
+        return;
     RoutineTask* t = it->second.get();
-    if (seq != 0 && t->waitSeq != seq) return;  // stale entry of a stopped or re-parked wait
+    if (seq != 0 && t->waitSeq != seq)
+        return;  // stale entry of a stopped or re-parked wait
     if (t->stop) {
         EndTask(id);
         return;
@@ -507,9 +588,11 @@ void Runtime::ResumeTask(uint64_t id, uint64_t seq) {
             try {
                 std::rethrow_exception(ex);
             } catch (const std::exception& e) {
-                Log::Error(Tag, "a routine on '" + t->host->GetObject().Path() + "' ended by an error: " + e.what());
+                Log::Error(Tag, "a routine on '" + t->host->GetObject().Path() +
+                                    "' ended by an error: " + e.what());
             } catch (...) {
-                Log::Error(Tag, "a routine on '" + t->host->GetObject().Path() + "' ended by an error");
+                Log::Error(Tag,
+                           "a routine on '" + t->host->GetObject().Path() + "' ended by an error");
             }
         }
         EndTask(id);
@@ -520,7 +603,8 @@ void Runtime::ResumeTask(uint64_t id, uint64_t seq) {
 
 void Runtime::EndTask(uint64_t id) {
     auto it = tasks.find(id);
-    if (it == tasks.end()) return;
+    if (it == tasks.end())
+        return;
     RoutineTask* t = it->second.get();
     if (t->running) {
         t->stop = true;  // it is on the stack; ends when it next suspends
@@ -533,20 +617,26 @@ void Runtime::EndTask(uint64_t id) {
 
 void Runtime::StopRoutine(Component& host, RoutineHandle handle) {
     auto it = tasks.find(handle.id);
-    if (it != tasks.end() && it->second->host == &host) EndTask(handle.id);
+    if (it != tasks.end() && it->second->host == &host)
+        EndTask(handle.id);
 }
 
 void Runtime::StopAllRoutines(Component& host) {
-    if (tasks.empty()) return;
+    if (tasks.empty())
+        return;
     std::vector<uint64_t> ids;
     for (auto& [id, t] : tasks) {
-        if (t->host == &host) ids.push_back(id);
+        if (t->host == &host)
+            ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
-    for (uint64_t id : ids) EndTask(id);
+    for (uint64_t id : ids)
+        EndTask(id);
 }
 
-void Runtime::KillTasksOf(Component& host) { StopAllRoutines(host); }
+void Runtime::KillTasksOf(Component& host) {
+    StopAllRoutines(host);
+}
 
 // ---- Objects -------------------------------------------------------------------------------
 
@@ -574,7 +664,8 @@ void Runtime::MarkDestroy(Object& object) {
         c->pendingDestroy = true;
         StopAllRoutines(*c);
     }
-    for (auto& child : object.children) MarkDestroy(*child);
+    for (auto& child : object.children)
+        MarkDestroy(*child);
 }
 
 void Runtime::Destroy(Object& object) {
@@ -591,7 +682,8 @@ void Runtime::Destroy(Object& object) {
 }
 
 void Runtime::Destroy(Component& component) {
-    if (component.pendingDestroy) return;
+    if (component.pendingDestroy)
+        return;
     component.pendingDestroy = true;
     StopAllRoutines(component);
     pendingDestroyComponents.push_back(&component);
@@ -599,7 +691,8 @@ void Runtime::Destroy(Component& component) {
 
 void Runtime::DetachFromParent(Object& object, std::unique_ptr<Object>& out) {
     auto& siblings = object.parent ? object.parent->children : object.scene->roots;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
     assert(it != siblings.end());
     out = std::move(*it);
     siblings.erase(it);
@@ -609,7 +702,8 @@ void Runtime::DetachFromParent(Object& object, std::unique_ptr<Object>& out) {
 namespace {
 void CollectObjects(Object& root, std::vector<Object*>& out) {
     out.push_back(&root);
-    for (size_t i = 0; i < root.ChildCount(); ++i) CollectObjects(root.Child(i), out);
+    for (size_t i = 0; i < root.ChildCount(); ++i)
+        CollectObjects(root.Child(i), out);
 }
 }  // namespace
 
@@ -625,12 +719,15 @@ void Runtime::RemovePending() {
         for (Object* o : objects) {
             bool underAnother = false;
             for (Object* p = o->parent; p; p = p->parent) {
-                if (std::find(objects.begin(), objects.end(), p) != objects.end()) underAnother = true;
+                if (std::find(objects.begin(), objects.end(), p) != objects.end())
+                    underAnother = true;
             }
-            if (!underAnother && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
+            if (!underAnother && std::find(tops.begin(), tops.end(), o) == tops.end())
+                tops.push_back(o);
         }
         std::vector<Object*> all;
-        for (Object* o : tops) CollectObjects(*o, all);
+        for (Object* o : tops)
+            CollectObjects(*o, all);
         std::vector<Component*> batch;
         for (Object* o : all) {
             o->pendingDestroy = true;
@@ -640,12 +737,15 @@ void Runtime::RemovePending() {
             }
         }
         for (Component* c : loose) {
-            if (std::find(all.begin(), all.end(), c->owner) == all.end()) batch.push_back(c);
+            if (std::find(all.begin(), all.end(), c->owner) == all.end())
+                batch.push_back(c);
         }
 
-        for (Component* c : batch) CallDisabled(*c);
+        for (Component* c : batch)
+            CallDisabled(*c);
         for (Component* c : batch) {
-            if (c->woken) Call(*c, &Component::OnDestroyed, "destroy");
+            if (c->woken)
+                Call(*c, &Component::OnDestroyed, "destroy");
         }
         for (Component* c : batch) {
             StopAllRoutines(*c);
@@ -657,10 +757,12 @@ void Runtime::RemovePending() {
                     Log::Error(Tag, std::string("unregistering a component failed: ") + e.what());
                 }
             }
-            for (size_t i = 0; i < modules.size(); ++i) modules[i]->ComponentRemoved(*c);
+            for (size_t i = 0; i < modules.size(); ++i)
+                modules[i]->ComponentRemoved(*c);
         }
         for (Object* o : all) {
-            for (size_t i = 0; i < modules.size(); ++i) modules[i]->ObjectRemoved(*o);
+            for (size_t i = 0; i < modules.size(); ++i)
+                modules[i]->ObjectRemoved(*o);
         }
         auto gone = [](const Component* c) { return c->pendingDestroy; };
         // Components are only ever pending in this pass, so every pending one is being freed.
@@ -671,10 +773,12 @@ void Runtime::RemovePending() {
         std::erase_if(pendingStarts, gone);
 
         for (Component* c : loose) {
-            if (std::find(all.begin(), all.end(), c->owner) != all.end()) continue;
+            if (std::find(all.begin(), all.end(), c->owner) != all.end())
+                continue;
             auto& list = c->owner->components;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it != list.end())
+                list.erase(it);
         }
         for (Object* o : tops) {
             std::unique_ptr<Object> owned;
@@ -685,25 +789,32 @@ void Runtime::RemovePending() {
 
 void Runtime::KeepAcrossLoads(Object& object) {
     Object* root = &object;
-    while (root->parent) root = root->parent;
-    if (root->scene == keptScene.get() || !root->scene || !root->scene->IsLive()) return;
+    while (root->parent)
+        root = root->parent;
+    if (root->scene == keptScene.get() || !root->scene || !root->scene->IsLive())
+        return;
     std::unique_ptr<Object> owned;
     DetachFromParent(*root, owned);
     std::vector<Object*> all;
     CollectObjects(*root, all);
-    for (Object* o : all) o->scene = keptScene.get();
+    for (Object* o : all)
+        o->scene = keptScene.get();
     keptScene->roots.push_back(std::move(owned));
 }
 
 Object* Runtime::Find(std::string_view path) const {
-    if (path.empty()) return nullptr;
+    if (path.empty())
+        return nullptr;
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (Scene* scene : {activeScene.get(), keptScene.get()}) {
         for (auto& root : scene->roots) {
-            if (root->name != first || root->pendingDestroy) continue;
-            if (slash == std::string_view::npos) return root.get();
-            if (Object* found = root->FindChild(path.substr(slash + 1))) return found;
+            if (root->name != first || root->pendingDestroy)
+                continue;
+            if (slash == std::string_view::npos)
+                return root.get();
+            if (Object* found = root->FindChild(path.substr(slash + 1)))
+                return found;
         }
     }
     return nullptr;
@@ -713,7 +824,8 @@ size_t Runtime::LiveObjectCount() const {
     size_t n = 0;
     for (Scene* scene : {activeScene.get(), keptScene.get()}) {
         std::vector<Object*> all;
-        for (auto& root : scene->roots) CollectObjects(*root, all);
+        for (auto& root : scene->roots)
+            CollectObjects(*root, all);
         n += all.size();
     }
     return n;
@@ -724,7 +836,8 @@ size_t Runtime::LiveObjectCount() const {
 Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene) {
     std::unordered_map<uint64_t, Entity*> map;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<Object&(const Object&, Object*)> clone = [&](const Object& src, Object* dstParent) -> Object& {
+    std::function<Object&(const Object&, Object*)> clone = [&](const Object& src,
+                                                               Object* dstParent) -> Object& {
         auto object = std::unique_ptr<Object>(new Object(src.name));
         Object& dst = *object;
         RegisterEntity(dst);
@@ -754,7 +867,8 @@ Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene)
             map[c->InstanceId()] = &copy;
             pairs.emplace_back(c.get(), &copy);
         }
-        for (auto& child : src.children) clone(*child, &dst);
+        for (auto& child : src.children)
+            clone(*child, &dst);
         return dst;
     };
     ++building;
@@ -781,13 +895,15 @@ void Runtime::Register(Component& c) {
 // A freshly cloned tree joins its live scene: every component registers, then the active part
 // wakes and enables, root first.
 void Runtime::BringToLife(Object& root) {
-    if (!root.scene->IsLive()) return;
+    if (!root.scene->IsLive())
+        return;
     std::vector<Component*> woke, disabled;
     RefreshActive(root, root.parent ? root.parent->activeInHierarchy : true, woke, disabled);
     std::vector<Object*> all;
     CollectObjects(root, all);
     for (Object* o : all) {
-        for (auto& c : o->components) Register(*c);
+        for (auto& c : o->components)
+            Register(*c);
     }
     WakeBatch(woke);
 }
@@ -799,7 +915,8 @@ Object& Runtime::Instantiate(const Object& original, Object* parent) {
     return root;
 }
 
-Object& Runtime::Instantiate(const Object& original, Vector3 position, Quaternion rotation, Object* parent) {
+Object& Runtime::Instantiate(const Object& original, Vector3 position, Quaternion rotation,
+                             Object* parent) {
     Object& root = CloneTree(original, parent, parent ? *parent->scene : *activeScene);
     root.name += "(Clone)";
     root.transform.SetPosition(position);
@@ -812,12 +929,15 @@ Object& Runtime::Instantiate(const Object& original, Vector3 position, Quaternio
 
 int Runtime::BuildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < buildScenes.size(); ++i) {
-        if (buildScenes[i] == name) return static_cast<int>(i);
+        if (buildScenes[i] == name)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
-void Runtime::LoadScene(std::string_view name) { sceneRequest = std::make_pair(std::string(name), BuildIndexOf(name)); }
+void Runtime::LoadScene(std::string_view name) {
+    sceneRequest = std::make_pair(std::string(name), BuildIndexOf(name));
+}
 
 void Runtime::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildScenes.size())) {
@@ -832,7 +952,8 @@ void Runtime::ReloadActiveScene() {
 }
 
 void Runtime::ApplySceneRequest() {
-    if (!sceneRequest) return;
+    if (!sceneRequest)
+        return;
     auto [name, index] = *sceneRequest;
     sceneRequest.reset();
     LoadSceneFile(name, index);
@@ -844,14 +965,17 @@ bool Runtime::LoadSceneNow(std::string_view name) {
 }
 
 bool Runtime::LoadSceneNow(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildScenes.size())) return false;
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildScenes.size()))
+        return false;
     return LoadSceneNow(buildScenes[static_cast<size_t>(buildIndex)]);
 }
 
 void Runtime::UnloadScene(Scene& scene) {
-    for (auto& root : scene.roots) Destroy(*root);
+    for (auto& root : scene.roots)
+        Destroy(*root);
     RemovePending();
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->SceneUnloaded(*this);
+    for (size_t i = 0; i < modules.size(); ++i)
+        modules[i]->SceneUnloaded(*this);
 }
 
 Scene& Runtime::NewScene(std::string name) {
@@ -862,7 +986,8 @@ Scene& Runtime::NewScene(std::string name) {
 
 Object* Scene::FindRoot(std::string_view rootName) const {
     for (auto& root : roots) {
-        if (root->Name() == rootName && !root->IsPendingDestroy()) return root.get();
+        if (root->Name() == rootName && !root->IsPendingDestroy())
+            return root.get();
     }
     return nullptr;
 }
@@ -878,7 +1003,8 @@ void Runtime::SetPaused(bool value) {
             Log::Error(Tag, std::string("pause callback failed: ") + e.what());
         }
     });
-    if (value) prefs->Save();
+    if (value)
+        prefs->Save();
 }
 
 void Runtime::SetFocused(bool value) {
@@ -892,8 +1018,10 @@ void Runtime::SetFocused(bool value) {
 }
 
 void Runtime::Quit(int code) {
-    if (code != 0 && exitCode == 0) exitCode = code;
-    if (quit) return;
+    if (code != 0 && exitCode == 0)
+        exitCode = code;
+    if (quit)
+        return;
     ForEachLiveComponent([](Component& c) {
         try {
             c.OnAppQuit();

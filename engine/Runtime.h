@@ -34,11 +34,11 @@ struct EngineSettings {
 class FrameModule {
 public:
     virtual ~FrameModule() = default;
-    virtual void SampleInput(Runtime&) {}      // phase 1
-    virtual void PhysicsStep(Runtime&) {}      // phase 3, after the physics-step callbacks
-    virtual void AdvanceTweens(Runtime&) {}    // phase 6
-    virtual void EndFrame(Runtime&) {}         // after the end-of-frame waits
-    virtual void ObjectRemoved(Object&) {}     // an object is about to be freed
+    virtual void SampleInput(Runtime&) {}    // phase 1
+    virtual void PhysicsStep(Runtime&) {}    // phase 3, after the physics-step callbacks
+    virtual void AdvanceTweens(Runtime&) {}  // phase 6
+    virtual void EndFrame(Runtime&) {}       // after the end-of-frame waits
+    virtual void ObjectRemoved(Object&) {}   // an object is about to be freed
     virtual void ComponentRemoved(Component&) {}
     virtual void SceneUnloaded(Runtime&) {}
 };
@@ -51,8 +51,8 @@ public:
 class Runtime final {
 public:
     struct Options {
-        std::string dataDir;                  // scenes, templates, records; empty = none
-        PreferenceStore* prefs = nullptr;     // borrowed; null = an in-memory store of its own
+        std::string dataDir;               // scenes, templates, records; empty = none
+        PreferenceStore* prefs = nullptr;  // borrowed; null = an in-memory store of its own
         uint64_t seed = 1;
         Ticks frameDelta = DefaultFrameDelta;
         std::optional<DateTicks> wallClockStart;  // default: the system clock
@@ -89,7 +89,9 @@ public:
         auto it = launchSettings.find(std::string(key));
         return it == launchSettings.end() ? std::string(fallback) : it->second;
     }
-    void SetSetting(std::string key, std::string value) { launchSettings[std::move(key)] = std::move(value); }
+    void SetSetting(std::string key, std::string value) {
+        launchSettings[std::move(key)] = std::move(value);
+    }
     Resources& GetResources() { return *resources; }
 
     // ---- Scenes -------------------------------------------------------------------------
@@ -149,7 +151,8 @@ public:
     template <typename M>
     M* GetModule() const {
         for (const auto& m : modules) {
-            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+            if (auto* t = dynamic_cast<M*>(m.get()))
+                return t;
         }
         return nullptr;
     }
@@ -176,7 +179,8 @@ public:
     void SetPriority(std::string typeName, int priority);
 
     // ---- Used by the engine's own parts -------------------------------------------------
-    static void SendContact(Component& c, const Contact& contact, int phase);  // 0 begin 1 stay 2 exit
+    static void SendContact(Component& c, const Contact& contact,
+                            int phase);  // 0 begin 1 stay 2 exit
     void ForEachLiveComponent(const std::function<void(Component&)>& fn);
     void Park(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, Ticks duration,
               std::function<bool()> predicate);
@@ -315,15 +319,21 @@ Ref<T>& InstanceOf() {
 inline Object& Instantiate(const Object& original, Object* parent = nullptr) {
     return Runtime::Get().Instantiate(original, parent);
 }
-inline void Destroy(Object& object) { Runtime::Get().Destroy(object); }
-inline void Destroy(Component& component) { Runtime::Get().Destroy(component); }
+inline void Destroy(Object& object) {
+    Runtime::Get().Destroy(object);
+}
+inline void Destroy(Component& component) {
+    Runtime::Get().Destroy(component);
+}
 
 template <typename T>
 T* Runtime::FindFirst(bool includeInactive) const {
     for (Scene* scene : {activeScene.get(), keptScene.get()}) {
-        if (!scene) continue;
+        if (!scene)
+            continue;
         for (const auto& root : scene->roots) {
-            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = root->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
     }
     return nullptr;
@@ -333,8 +343,10 @@ template <typename T>
 std::vector<T*> Runtime::FindAll(bool includeInactive) const {
     std::vector<T*> out;
     for (Scene* scene : {activeScene.get(), keptScene.get()}) {
-        if (!scene) continue;
-        for (const auto& root : scene->roots) root->GetComponentsInChildren(out, includeInactive);
+        if (!scene)
+            continue;
+        for (const auto& root : scene->roots)
+            root->GetComponentsInChildren(out, includeInactive);
     }
     return out;
 }

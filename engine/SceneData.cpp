@@ -29,14 +29,16 @@ public:
         : runtime(runtime), file(std::move(file)), scene(scene) {}
 
     std::vector<Object*> Build(const nlohmann::json& objects) {
-        if (!objects.is_array()) throw DataError(file + ": \"objects\" must be a list");
+        if (!objects.is_array())
+            throw DataError(file + ": \"objects\" must be a list");
         ++runtime.building;
         struct Guard {
             Runtime& r;
             ~Guard() { --r.building; }
         } guard{runtime};
         std::vector<Object*> roots;
-        for (const auto& j : objects) roots.push_back(&BuildObject(j, nullptr));
+        for (const auto& j : objects)
+            roots.push_back(&BuildObject(j, nullptr));
         LoadContext ctx{runtime, file, "", [this](std::string_view id) -> Entity* {
                             auto it = ids.find(std::string(id));
                             return it == ids.end() ? nullptr : it->second;
@@ -50,13 +52,17 @@ public:
 
     // Registers, activates and wakes what was built, when it stands in a live scene.
     void Finish(const std::vector<Object*>& roots, bool byPriority) {
-        if (!scene.IsLive()) return;
+        if (!scene.IsLive())
+            return;
         std::vector<Component*> woke, disabled;
-        for (Object* root : roots) runtime.RefreshActive(*root, true, woke, disabled);
-        for (Component* c : created) runtime.Register(*c);
+        for (Object* root : roots)
+            runtime.RefreshActive(*root, true, woke, disabled);
+        for (Component* c : created)
+            runtime.Register(*c);
         if (byPriority) {
             std::stable_sort(woke.begin(), woke.end(), [](const Component* a, const Component* b) {
-                return a->priority != b->priority ? a->priority < b->priority : a->sequence < b->sequence;
+                return a->priority != b->priority ? a->priority < b->priority
+                                                  : a->sequence < b->sequence;
             });
         }
         runtime.WakeBatch(woke);
@@ -76,46 +82,61 @@ private:
 
     void ReadPose(const nlohmann::json& j, Object& o, const std::string& where) {
         LoadContext ctx{runtime, file, where, {}};
-        if (j.contains("position")) FieldCodec<Vector3>::Read(j["position"], o.transform.localPosition, ctx);
-        if (j.contains("rotation")) FieldCodec<Quaternion>::Read(j["rotation"], o.transform.localRotation, ctx);
-        if (j.contains("scale")) FieldCodec<Vector3>::Read(j["scale"], o.transform.localScale, ctx);
+        if (j.contains("position"))
+            FieldCodec<Vector3>::Read(j["position"], o.transform.localPosition, ctx);
+        if (j.contains("rotation"))
+            FieldCodec<Quaternion>::Read(j["rotation"], o.transform.localRotation, ctx);
+        if (j.contains("scale"))
+            FieldCodec<Vector3>::Read(j["scale"], o.transform.localScale, ctx);
     }
 
     Object& BuildObject(const nlohmann::json& j, Object* parent) {
-        if (!j.is_object()) throw DataError(file + ": an object entry must be a JSON object");
-        if (j.contains("instance")) return BuildInstance(j, parent);
+        if (!j.is_object())
+            throw DataError(file + ": an object entry must be a JSON object");
+        if (j.contains("instance"))
+            return BuildInstance(j, parent);
         std::string name = j.value("name", std::string("Object"));
         Object& o = NewObject(name, parent);
         std::string where = o.Path();
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"name", "id", "tag", "layer", "active", "position",
-                                          "rotation", "scale", "components", "children"};
-            if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
-                std::end(known)) {
+            static const char* known[] = {"name",       "id",       "tag",      "layer",
+                                          "active",     "position", "rotation", "scale",
+                                          "components", "children"};
+            if (std::find_if(std::begin(known), std::end(known),
+                             [&](const char* k) { return it.key() == k; }) == std::end(known)) {
                 throw DataError(file + ": " + where + ": unknown member \"" + it.key() + "\"");
             }
         }
-        if (j.contains("id")) Remember(j["id"].get<std::string>(), o, where);
-        if (j.contains("tag")) o.tag = j["tag"].get<std::string>();
-        if (j.contains("layer")) o.layer = ReadLayer(j["layer"], where);
-        if (j.contains("active")) o.activeSelf = j["active"].get<bool>();
+        if (j.contains("id"))
+            Remember(j["id"].get<std::string>(), o, where);
+        if (j.contains("tag"))
+            o.tag = j["tag"].get<std::string>();
+        if (j.contains("layer"))
+            o.layer = ReadLayer(j["layer"], where);
+        if (j.contains("active"))
+            o.activeSelf = j["active"].get<bool>();
         ReadPose(j, o, where);
         if (j.contains("components")) {
             for (const auto& cj : j["components"]) {
                 std::string type = cj.value("type", std::string());
                 const TypeInfo* info = TypeRegistry::Instance().Find(type);
                 if (!info || !info->createComponent) {
-                    throw DataError(file + ": " + where + ": unknown component type '" + type + "'");
+                    throw DataError(file + ": " + where + ": unknown component type '" + type +
+                                    "'");
                 }
                 Component& c = o.Attach(info->createComponent());
-                if (cj.contains("enabled")) c.enabled = cj["enabled"].get<bool>();
-                if (cj.contains("id")) Remember(cj["id"].get<std::string>(), c, where);
+                if (cj.contains("enabled"))
+                    c.enabled = cj["enabled"].get<bool>();
+                if (cj.contains("id"))
+                    Remember(cj["id"].get<std::string>(), c, where);
                 created.push_back(&c);
-                if (cj.contains("fields")) pending.push_back({&c, info, &cj["fields"], where + "/" + type});
+                if (cj.contains("fields"))
+                    pending.push_back({&c, info, &cj["fields"], where + "/" + type});
             }
         }
         if (j.contains("children")) {
-            for (const auto& child : j["children"]) BuildObject(child, &o);
+            for (const auto& child : j["children"])
+                BuildObject(child, &o);
         }
         return o;
     }
@@ -123,19 +144,25 @@ private:
     Object& BuildInstance(const nlohmann::json& j, Object* parent) {
         std::string path = j["instance"].get<std::string>();
         Object* original = runtime.GetResources().Template(path);
-        if (!original) throw DataError(file + ": no template '" + path + "'");
+        if (!original)
+            throw DataError(file + ": no template '" + path + "'");
         Object& o = runtime.CloneTree(*original, parent, scene);
         std::string where = o.Path();
-        if (j.contains("name")) o.name = j["name"].get<std::string>();
-        if (j.contains("id")) Remember(j["id"].get<std::string>(), o, where);
-        if (j.contains("active")) o.activeSelf = j["active"].get<bool>();
+        if (j.contains("name"))
+            o.name = j["name"].get<std::string>();
+        if (j.contains("id"))
+            Remember(j["id"].get<std::string>(), o, where);
+        if (j.contains("active"))
+            o.activeSelf = j["active"].get<bool>();
         ReadPose(j, o, where);
         std::vector<Object*> stack{&o};
         while (!stack.empty()) {
             Object* x = stack.back();
             stack.pop_back();
-            for (auto& c : x->components) created.push_back(c.get());
-            for (auto& child : x->children) stack.push_back(child.get());
+            for (auto& c : x->components)
+                created.push_back(c.get());
+            for (auto& child : x->children)
+                stack.push_back(child.get());
         }
         return o;
     }
@@ -143,16 +170,19 @@ private:
     int ReadLayer(const nlohmann::json& j, const std::string& where) {
         if (j.is_number_integer()) {
             int layer = j.get<int>();
-            if (layer < 0 || layer > 31) throw DataError(file + ": " + where + ": layer out of 0..31");
+            if (layer < 0 || layer > 31)
+                throw DataError(file + ": " + where + ": layer out of 0..31");
             return layer;
         }
         int layer = runtime.LayerFromName(j.get<std::string>());
-        if (layer < 0) throw DataError(file + ": " + where + ": unknown layer '" + j.get<std::string>() + "'");
+        if (layer < 0)
+            throw DataError(file + ": " + where + ": unknown layer '" + j.get<std::string>() + "'");
         return layer;
     }
 
     void Remember(const std::string& id, Entity& e, const std::string& where) {
-        if (!ids.emplace(id, &e).second) throw DataError(file + ": " + where + ": id '" + id + "' used twice");
+        if (!ids.emplace(id, &e).second)
+            throw DataError(file + ": " + where + ": id '" + id + "' used twice");
     }
 
     struct Pending {
@@ -174,7 +204,8 @@ namespace {
 
 nlohmann::json ParseFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw DataError(path + ": cannot be read");
+    if (!in)
+        throw DataError(path + ": cannot be read");
     try {
         return nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& e) {
@@ -201,13 +232,15 @@ bool Runtime::LoadSceneFile(std::string_view name, int buildIndex) {
 
 // ---- Resources -----------------------------------------------------------------------------
 
-Resources::Resources(Runtime& runtime, std::string dataDir) : runtime(runtime), dataDir(std::move(dataDir)) {}
+Resources::Resources(Runtime& runtime, std::string dataDir)
+    : runtime(runtime), dataDir(std::move(dataDir)) {}
 Resources::~Resources() = default;
 
 Object* Resources::LoadTemplateFile(const std::string& path, const std::string& resourcePath) {
     nlohmann::json j = ParseFile(path);
     const nlohmann::json& objects = j.value("objects", nlohmann::json::array());
-    if (objects.size() != 1) throw DataError(path + ": a template holds exactly one root object");
+    if (objects.size() != 1)
+        throw DataError(path + ": a template holds exactly one root object");
     SceneBuilder builder(runtime, path, runtime.TemplateScene());
     std::vector<Object*> roots = builder.Build(objects);
     templates[resourcePath] = roots[0];
@@ -215,27 +248,34 @@ Object* Resources::LoadTemplateFile(const std::string& path, const std::string& 
 }
 
 Object* Resources::Template(std::string_view resourcePath) {
-    if (auto it = templates.find(resourcePath); it != templates.end()) return it->second;
-    if (dataDir.empty()) return nullptr;
+    if (auto it = templates.find(resourcePath); it != templates.end())
+        return it->second;
+    if (dataDir.empty())
+        return nullptr;
     std::string path = dataDir + "/templates/" + std::string(resourcePath) + ".json";
-    if (!std::filesystem::exists(path)) return nullptr;
+    if (!std::filesystem::exists(path))
+        return nullptr;
     return LoadTemplateFile(path, std::string(resourcePath));
 }
 
 const std::vector<Object*>& Resources::LoadAll(std::string_view folder) {
-    if (auto it = folders.find(folder); it != folders.end()) return it->second;
+    if (auto it = folders.find(folder); it != folders.end())
+        return it->second;
     std::vector<Object*>& list = folders[std::string(folder)];
     ++folderLoads[std::string(folder)];
     std::filesystem::path dir = std::filesystem::path(dataDir) / "templates" / std::string(folder);
     std::error_code ec;
-    if (dataDir.empty() || !std::filesystem::is_directory(dir, ec)) return list;
+    if (dataDir.empty() || !std::filesystem::is_directory(dir, ec))
+        return list;
     std::vector<std::string> stems;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() == ".json") stems.push_back(entry.path().stem().string());
+        if (entry.path().extension() == ".json")
+            stems.push_back(entry.path().stem().string());
     }
     std::sort(stems.begin(), stems.end());
     for (const std::string& stem : stems) {
-        if (Object* t = Template(std::string(folder) + "/" + stem)) list.push_back(t);
+        if (Object* t = Template(std::string(folder) + "/" + stem))
+            list.push_back(t);
     }
     return list;
 }
@@ -256,13 +296,16 @@ void Resources::AddRecord(std::unique_ptr<Record> record) {
 }
 
 void Resources::LoadRecords() {
-    if (dataDir.empty()) return;
+    if (dataDir.empty())
+        return;
     std::filesystem::path dir = std::filesystem::path(dataDir) / "records";
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return;
+    if (!std::filesystem::is_directory(dir, ec))
+        return;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+        if (entry.path().extension() == ".json")
+            files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
     // Create every record first so that records may refer to each other in any order.
@@ -275,17 +318,22 @@ void Resources::LoadRecords() {
     std::vector<Pending> pending;
     for (const std::string& file : files) {
         nlohmann::json j = ParseFile(file);
-        if (!j.contains("records") || !j["records"].is_array()) throw DataError(file + ": expected {\"records\": [...]}");
+        if (!j.contains("records") || !j["records"].is_array())
+            throw DataError(file + ": expected {\"records\": [...]}");
         for (const auto& rj : j["records"]) {
             std::string type = rj.value("type", std::string());
             std::string name = rj.value("name", std::string());
             const TypeInfo* info = TypeRegistry::Instance().Find(type);
-            if (!info || !info->createRecord) throw DataError(file + ": unknown record type '" + type + "'");
-            if (name.empty()) throw DataError(file + ": a record of type " + type + " has no name");
-            if (records.contains(name)) throw DataError(file + ": record '" + name + "' defined twice");
+            if (!info || !info->createRecord)
+                throw DataError(file + ": unknown record type '" + type + "'");
+            if (name.empty())
+                throw DataError(file + ": a record of type " + type + " has no name");
+            if (records.contains(name))
+                throw DataError(file + ": record '" + name + "' defined twice");
             auto record = info->createRecord();
             record->name = name;
-            pending.push_back({record.get(), info, rj.value("fields", nlohmann::json::object()), file});
+            pending.push_back(
+                {record.get(), info, rj.value("fields", nlohmann::json::object()), file});
             records[name] = std::move(record);
         }
     }
@@ -296,9 +344,11 @@ void Resources::LoadRecords() {
 }
 
 bool Resources::ReadText(std::string_view path, std::string& out) const {
-    if (dataDir.empty()) return false;
+    if (dataDir.empty())
+        return false;
     std::ifstream in(std::filesystem::path(dataDir) / "text" / std::string(path), std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }

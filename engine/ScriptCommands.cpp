@@ -27,7 +27,8 @@ const ScriptCommands::Entry* ScriptCommands::Find(std::string_view name) {
 
 std::vector<const ScriptCommands::Entry*> ScriptCommands::All() {
     std::vector<const Entry*> all;
-    for (const auto& [name, entry] : Table()) all.push_back(&entry);
+    for (const auto& [name, entry] : Table())
+        all.push_back(&entry);
     return all;
 }
 

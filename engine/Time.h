@@ -13,7 +13,9 @@ inline constexpr Ticks TicksPerSecond = 705'600'000;
 // shortest decimal form first, so 0.15f means 0.15 s and not 0.1500000059 s.
 Ticks SecondsToTicks(float seconds);
 Ticks SecondsToTicks(double seconds);
-inline double TicksToSeconds(Ticks t) { return static_cast<double>(t) / TicksPerSecond; }
+inline double TicksToSeconds(Ticks t) {
+    return static_cast<double>(t) / TicksPerSecond;
+}
 
 inline constexpr Ticks DefaultFrameDelta = TicksPerSecond / 60;
 inline constexpr Ticks FixedStep = TicksPerSecond / 50;  // 0.02 s

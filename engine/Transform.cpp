@@ -20,7 +20,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 p = parent ? parent->InverseTransformPoint(world) : world;
     Vector3 unrotated = localRotation.Inverse() * (p - localPosition);
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    return {div(unrotated.x, localScale.x), div(unrotated.y, localScale.y), div(unrotated.z, localScale.z)};
+    return {div(unrotated.x, localScale.x), div(unrotated.y, localScale.y),
+            div(unrotated.z, localScale.z)};
 }
 
 Vector3 Transform::Position() const {
@@ -49,32 +50,46 @@ Vector3 Transform::LossyScale() const {
 }
 
 void Transform::Translate(Vector3 delta, Space space) {
-    if (space == Space::Self) SetPosition(Position() + Rotation() * delta);
-    else SetPosition(Position() + delta);
+    if (space == Space::Self)
+        SetPosition(Position() + Rotation() * delta);
+    else
+        SetPosition(Position() + delta);
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
     Quaternion q = Quaternion::Euler(eulerDegrees);
-    if (space == Space::Self) localRotation = (localRotation * q).Normalized();
-    else SetRotation((q * Rotation()).Normalized());
+    if (space == Space::Self)
+        localRotation = (localRotation * q).Normalized();
+    else
+        SetRotation((q * Rotation()).Normalized());
 }
 
 void Transform::Rotate(Vector3 axis, float degrees, Space space) {
     Quaternion q = Quaternion::AngleAxis(degrees, axis);
-    if (space == Space::Self) localRotation = (localRotation * q).Normalized();
-    else SetRotation((q * Rotation()).Normalized());
+    if (space == Space::Self)
+        localRotation = (localRotation * q).Normalized();
+    else
+        SetRotation((q * Rotation()).Normalized());
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     owner.SetParent(parent ? &parent->GetObject() : nullptr, keepWorld);
 }
 
-int Transform::ChildCount() const { return static_cast<int>(owner.ChildCount()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(owner.ChildCount());
+}
 Transform& Transform::GetChild(int index) const {
     return owner.Child(static_cast<size_t>(index)).GetTransform();
 }
-int Transform::GetSiblingIndex() const { return owner.SiblingIndex(); }
-void Transform::SetSiblingIndex(int index) { owner.SetSiblingIndex(index); }
-void Transform::SetAsLastSibling() { owner.SetSiblingIndex(1 << 30); }
+int Transform::GetSiblingIndex() const {
+    return owner.SiblingIndex();
+}
+void Transform::SetSiblingIndex(int index) {
+    owner.SetSiblingIndex(index);
+}
+void Transform::SetAsLastSibling() {
+    owner.SetSiblingIndex(1 << 30);
+}
 
 }  // namespace Engine

@@ -79,9 +79,11 @@ CivilTime ToCivil(DateTicks ticks) {
 }
 
 DateTicks FromCivil(const CivilTime& c) {
-    int64_t days = DaysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day));
+    int64_t days =
+        DaysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day));
     int64_t seconds = days * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
-    return seconds * DateTicksPerSecond + static_cast<int64_t>(c.millisecond) * DateTicksPerMillisecond;
+    return seconds * DateTicksPerSecond +
+           static_cast<int64_t>(c.millisecond) * DateTicksPerMillisecond;
 }
 
 }  // namespace Engine

@@ -23,12 +23,16 @@ public:
 
     DateTicks UtcNow() const { return utcNow; }
     DateTicks LocalNow() const { return ToLocal(utcNow); }
-    int64_t UnixMilliseconds() const { return (utcNow - UnixEpochDateTicks) / DateTicksPerMillisecond; }
+    int64_t UnixMilliseconds() const {
+        return (utcNow - UnixEpochDateTicks) / DateTicksPerMillisecond;
+    }
     DateTicks ToLocal(DateTicks utc) const { return utc + zone(utc); }
     DateTicks ToUtc(DateTicks local) const;
 
     void SetUtcNow(DateTicks utc) { utcNow = utc; }
-    void SetUnixMilliseconds(int64_t ms) { utcNow = UnixEpochDateTicks + ms * DateTicksPerMillisecond; }
+    void SetUnixMilliseconds(int64_t ms) {
+        utcNow = UnixEpochDateTicks + ms * DateTicksPerMillisecond;
+    }
     void Advance(DateTicks delta) { utcNow += delta; }
     void AdvanceSeconds(double seconds);
     void SetZone(Zone z) { zone = std::move(z); }

@@ -5,7 +5,8 @@
 namespace Platform {
 
 void HeadlessCrashReporter::ThrowIfFailing() {
-    if (failure.empty()) return;
+    if (failure.empty())
+        return;
     std::string error = std::move(failure);
     failure.clear();
     throw std::runtime_error(error);
@@ -28,12 +29,14 @@ void HeadlessCrashReporter::SetCustomKey(std::string_view key, std::string_view 
 
 void HeadlessCrashReporter::OnReady(std::function<void()> listener) {
     readyListener = std::move(listener);
-    if (available && readyListener) readyListener();
+    if (available && readyListener)
+        readyListener();
 }
 
 void HeadlessCrashReporter::BecomeReady() {
     available = true;
-    if (readyListener) readyListener();
+    if (readyListener)
+        readyListener();
 }
 
 }  // namespace Platform

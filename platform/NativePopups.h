@@ -42,7 +42,9 @@ public:
     HeadlessNativePopups();
     ~HeadlessNativePopups() override;
 
-    void OpenSettings(const SettingsLoading& loading) override { settingsOpened.push_back(loading); }
+    void OpenSettings(const SettingsLoading& loading) override {
+        settingsOpened.push_back(loading);
+    }
     void FillSettings(std::string_view content) override { settingsContent.emplace_back(content); }
     void FailSettings(std::string_view error) override { settingsErrors.emplace_back(error); }
     void ShowConsentDialog(ConsentAnswer onAnswer) override;

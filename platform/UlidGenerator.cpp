@@ -43,8 +43,8 @@ std::string UlidGenerator::Encode(uint64_t milliseconds, uint16_t randomHigh, ui
             group = (randomHigh >> (shift - 64)) & 31;
         } else if (shift > 59) {
             // straddles the two halves
-            group = static_cast<uint32_t>(((static_cast<uint64_t>(randomHigh) << (64 - shift)) |
-                                           (randomLow >> shift)) & 31);
+            group = static_cast<uint32_t>(
+                ((static_cast<uint64_t>(randomHigh) << (64 - shift)) | (randomLow >> shift)) & 31);
         } else {
             group = static_cast<uint32_t>((randomLow >> shift) & 31);
         }
@@ -64,7 +64,8 @@ std::string MonotonicUlidGenerator::NewUlid() {
         // Same (or an earlier) millisecond: keep the last time and count the random part up,
         // carrying into the next millisecond on the (practically unreachable) overflow.
         now = lastMilliseconds;
-        if (++low == 0 && ++high == 0) ++now;
+        if (++low == 0 && ++high == 0)
+            ++now;
     } else {
         high = static_cast<uint16_t>(random.NextU64());
         low = random.NextU64();

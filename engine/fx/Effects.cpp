@@ -99,8 +99,8 @@ void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& f) {
 }
 void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
     f.Inherit<Renderer>();
-    f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)(
-        "size", &SpriteRenderer::size);
+    f("sprite", &SpriteRenderer::sprite)("color", &SpriteRenderer::color)("size",
+                                                                          &SpriteRenderer::size);
 }
 
 void Renderer::SetSharedMaterial(size_t index, Material* material) {

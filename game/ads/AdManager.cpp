@@ -7,9 +7,9 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
+#include "game/ads/StoreManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/ads/StoreManager.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 
 namespace Rotamint::Managers {
@@ -40,9 +40,8 @@ float AdManager::Now() {
 
 void AdManager::OnWake() {
     VTAdvertisementManager::Instance().init(false);
-    sdkInitializedSubscription =
-        VTAdvertisementManager::OnVantorAdsSdkInitializedEvent().Subscribe(
-            [] { AdsSdkInitializedEvent(); });
+    sdkInitializedSubscription = VTAdvertisementManager::OnVantorAdsSdkInitializedEvent().Subscribe(
+        [] { AdsSdkInitializedEvent(); });
     Statics& state = State();
     state._lastInterstitialShowTime = Now();
     state.isWillWatchFirstInterstitial = true;
@@ -98,9 +97,9 @@ bool AdManager::IsInterstitialAvailable() {
 }
 
 void AdManager::RewardedAdResultCallback(VTRewardedAdResult result) {
-    Engine::Log::Info(LogTag, "Status:" +
-                                  std::string(VantorGames::Advertisements::ResultName(result)) +
-                                  "Call back");
+    Engine::Log::Info(
+        LogTag,
+        "Status:" + std::string(VantorGames::Advertisements::ResultName(result)) + "Call back");
     // Copied first: the receiver may ask for the next ad, which replaces the stored one.
     RewardedCallback callback = State()._rewardedAdCallback;
     if (callback)

@@ -9,11 +9,11 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/AdManager.h"
+#include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/format/NumberText.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/screens/LeaderBoardManager.h"
 #include "game/screens/UIManager.h"
 #include "platform/AnalyticsSdk.h"
@@ -149,8 +149,7 @@ void StoreManager::LoadSavedState() {
     // rewritten at the next rise.
     for (int32_t* level : {&kestruneLevel, &kestruneLevelLiveEvent}) {
         if (*level < 0) {
-            KestruneSDK::KestruneLog::LogError(Tag, "saved player level " +
-                                                        std::to_string(*level) +
+            KestruneSDK::KestruneLog::LogError(Tag, "saved player level " + std::to_string(*level) +
                                                         " is below 0; reading it as 1");
             *level = 1;
         }

@@ -70,8 +70,8 @@ public:
     static StoreManager* Instance();
 
     // ---- Saved counters ---------------------------------------------------------------------
-    int32_t currentTime = 0;          // seconds of play since install, in steps of 5
-    int32_t currentTimeInGame = 0;    // the same, only while the game screen's UI manager lives
+    int32_t currentTime = 0;        // seconds of play since install, in steps of 5
+    int32_t currentTimeInGame = 0;  // the same, only while the game screen's UI manager lives
     int32_t currentTimeInGameAfterFirstTutorial = 0;  // the same, after the first-run tutorial
     int32_t totalWatchedInterstitialCount = 0;
     int32_t totalWatchedRewardCount = 0;
@@ -84,8 +84,8 @@ public:
     // ---- Scene data and run state -------------------------------------------------------------
     // Earnings needed for each level: entry i is the threshold of level i.
     std::vector<int64_t> kestruneLevelLimits;
-    float counter = 0;      // seconds gathered toward the next 5-second step
-    float waitTime = 0;     // the interstitial loop's period (interstitialCheckTime), at start
+    float counter = 0;   // seconds gathered toward the next 5-second step
+    float waitTime = 0;  // the interstitial loop's period (interstitialCheckTime), at start
     float currentInterstitialTime = 0;  // seconds since the loop began, with the debug menu on
 
     // ---- Operations ---------------------------------------------------------------------------

@@ -8,9 +8,9 @@
 #include "engine/physics/Camera.h"
 #include "game/board/GearPlace.h"
 #include "game/board/LevelHelper.h"
-#include "game/format/NumberText.h"
 #include "game/board/OutsideGear.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 
 namespace Rotamint {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "engine/Registry.h"
 #include "engine/Transform.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/MapCameraController.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 #include "sdk/services/KestruneLog.h"
 

@@ -11,8 +11,6 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/tween/Tweens.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/Conveyor.h"
 #include "game/board/ConveyorDestroyArea.h"
 #include "game/board/Cover.h"
@@ -21,6 +19,8 @@
 #include "game/board/ObjectPool.h"
 #include "game/board/Piggy.h"
 #include "game/board/PlaneBox.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
@@ -390,7 +390,8 @@ Engine::Routine Coin::PickUpLater(Engine::Ref<Conveyor> conveyor, bool second) {
         co_return;
     flag = true;
     const Conveyor* belt = conveyor.Get();
-    Engine::Object* rides = belt ? (second ? belt->movingObject2 : belt->movingObject).Get() : nullptr;
+    Engine::Object* rides =
+        belt ? (second ? belt->movingObject2 : belt->movingObject).Get() : nullptr;
     if (rides)
         GetObject().SetParent(rides);
 }

@@ -33,17 +33,17 @@ public:
     static constexpr std::string_view SplineSuffix = "Spline";
 
     Engine::Ref<Engine::Physics::RigidBody> rb;
-    bool isParentChanged = false;       // riding the first conveyor stage
-    bool isParentChangedTwice = false;  // riding the second
-    int32_t moneyIndex = 0;             // template: the coin kind, also its pool tag
-    bool isDisappearing = false;        // never set
+    bool isParentChanged = false;                  // riding the first conveyor stage
+    bool isParentChangedTwice = false;             // riding the second
+    int32_t moneyIndex = 0;                        // template: the coin kind, also its pool tag
+    bool isDisappearing = false;                   // never set
     Engine::Ref<ConveyorDestroyArea> destroyArea;  // the conveyor end that listed this coin
     bool isInGame = false;
     Engine::Ref<Engine::Physics::Collider> myCollider;
-    Engine::Vector3 myScale = Engine::Vector3::One();  // template: the normal scale
+    Engine::Vector3 myScale = Engine::Vector3::One();    // template: the normal scale
     Engine::Ref<Engine::SplineFollower> splineFollower;  // spline coins only
     Engine::Ref<Engine::Animator> targetPipeAnim;        // kept, not read
-    float changeParentTime = 2;  // delay of a conveyor pick-up by trigger
+    float changeParentTime = 2;                          // delay of a conveyor pick-up by trigger
     int32_t levelIndex = 0;
     float volume = 0;              // template: how much it fills a collector
     float progressForMachine = 0;  // template: how much it fills the coin machine

@@ -24,7 +24,7 @@ public:
     Engine::Ref<Engine::Object> moneyParent;
     bool isOpening = false;
     Engine::Ref<Engine::Object> cover1, cover2;  // the doors
-    float openWaitTime = 0.3f;                    // how long the coins fall before they go
+    float openWaitTime = 0.3f;                   // how long the coins fall before they go
 
     // Called by a coin right after it came under `moneyParent`: a full cover opens, unless its
     // coins are already dropping.

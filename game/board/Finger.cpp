@@ -76,10 +76,10 @@ void Finger::StartRing(float time) {
     fingerTime = time;
     startCounting = true;
     ring.Kill();
-    ring = Engine::Tweens::ValueInt(
-               0, FullRing, time, [this](int degrees) { SetArc(static_cast<float>(degrees)); },
-               this)
-               .SetEase(Engine::Ease::Linear);
+    ring =
+        Engine::Tweens::ValueInt(
+            0, FullRing, time, [this](int degrees) { SetArc(static_cast<float>(degrees)); }, this)
+            .SetEase(Engine::Ease::Linear);
 }
 
 void Finger::OnUpdate() {
@@ -136,8 +136,9 @@ void Finger::Describe(Engine::Fields<Finger>& f) {
     f("startPos", &Finger::startPos)("targetPos", &Finger::targetPos)(
         "targetPosLv2", &Finger::targetPosLv2)("skinnedMeshRenderer", &Finger::skinnedMeshRenderer)(
         "anim", &Finger::anim)("fingerTimerFillerSprite", &Finger::fingerTimerFillerSprite)(
-        "fingerTimerText", &Finger::fingerTimerText)("fingerTimerParent", &Finger::fingerTimerParent)(
-        "remainedTime", &Finger::remainedTime)("clickParticle", &Finger::clickParticle);
+        "fingerTimerText", &Finger::fingerTimerText)(
+        "fingerTimerParent", &Finger::fingerTimerParent)("remainedTime", &Finger::remainedTime)(
+        "clickParticle", &Finger::clickParticle);
 }
 
 ENGINE_REGISTER_COMPONENT(Finger, "Finger");

@@ -32,7 +32,7 @@ public:
     Engine::Vector3 startPos, targetPos;  // template: the hand's local rest and working spots
     Engine::Vector3 targetPosLv2;         // template: not used
     Engine::Ref<Engine::SkinnedMeshRenderer> skinnedMeshRenderer;
-    Engine::Ref<Engine::Animator> anim;  // tapping, on only while the hand works
+    Engine::Ref<Engine::Animator> anim;                     // tapping, on only while the hand works
     Engine::Ref<Engine::Renderer> fingerTimerFillerSprite;  // the ring
     Engine::Material* fingerTimerFillerMat = nullptr;       // the ring's own material
     Engine::Ref<Engine::UI::Text> fingerTimerText;

@@ -48,8 +48,8 @@ void GearPlace::Lock(bool isMiddle) {
 void GearPlace::Describe(Engine::Fields<GearPlace>& f) {
     using G = GearPlace;
     f("gearParent", &G::gearParent)("gearParentSc", &G::gearParentSc)("isUnlocked", &G::isUnlocked)(
-        "innerBoxSpriteRenderer", &G::innerBoxSpriteRenderer)(
-        "innerBoxLockedColor", &G::innerBoxLockedColor)(
+        "innerBoxSpriteRenderer", &G::innerBoxSpriteRenderer)("innerBoxLockedColor",
+                                                              &G::innerBoxLockedColor)(
         "innerBoxUnlockedColor", &G::innerBoxUnlockedColor)("lockedIconGO", &G::lockedIconGO)(
         "unlockButton", &G::unlockButton);
 }

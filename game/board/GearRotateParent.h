@@ -28,14 +28,14 @@ public:
     static constexpr size_t MaxConnections = 4;
     static constexpr size_t MaxConnectionsFixed = 10;
 
-    bool isLocked = false;           // a locked area covers it: no gear is dropped or turns here
-    bool isTutorialPlace = false;    // template
-    bool isThirdLevelInner = false;  // template
-    bool isThirdLevelOuter = false;  // template
-    bool isGearPlaceParent = false;  // belongs to an inventory place (set when the place wakes)
-    int32_t levelIndex = 0;          // template: the map of the slot
-    float multiplierValue = 1;       // template: above 1 for a multiplier slot
-    Engine::Ref<Engine::Object> pin;               // template: the multiplier slot's marker
+    bool isLocked = false;            // a locked area covers it: no gear is dropped or turns here
+    bool isTutorialPlace = false;     // template
+    bool isThirdLevelInner = false;   // template
+    bool isThirdLevelOuter = false;   // template
+    bool isGearPlaceParent = false;   // belongs to an inventory place (set when the place wakes)
+    int32_t levelIndex = 0;           // template: the map of the slot
+    float multiplierValue = 1;        // template: above 1 for a multiplier slot
+    Engine::Ref<Engine::Object> pin;  // template: the multiplier slot's marker
     Engine::Ref<Engine::UI::Text> multiplierText;  // template
     bool isLockedWithLevel = false;                // template: takes gears of lockedLevel or more
     int32_t lockedLevel = 0;                       // template

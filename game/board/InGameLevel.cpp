@@ -6,11 +6,11 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/AdManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/RewardGear.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace Rotamint {

@@ -24,8 +24,8 @@ public:
     static constexpr std::string_view IsRewardedGearReadyKey = "isRewardedGearReady";
     static constexpr std::string_view RewardGearTag = "rewardGear";
 
-    int32_t index = 0;                 // template: the map's number in the saved keys
-    bool isReadyToGiveOffer = false;   // the keep-it offer is due
+    int32_t index = 0;                // template: the map's number in the saved keys
+    bool isReadyToGiveOffer = false;  // the keep-it offer is due
     std::vector<Engine::Ref<GearRotateParent>> gearParents;  // template: in order of preference
     bool isKeepItOfferStarted = false;
     float keepItCounter = 0;

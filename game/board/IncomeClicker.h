@@ -14,7 +14,7 @@ class MultiplierParent;
 // maps, its pipe. Placed on the line in the map template. Main thread only.
 class IncomeClicker final : public Engine::Component {
 public:
-    Engine::Ref<Engine::Animator> anim, pipeAnim;  // template
+    Engine::Ref<Engine::Animator> anim, pipeAnim;      // template
     Engine::Ref<MultiplierParent> multiplierParentSc;  // template: its line
     bool isParentSecondLv = false;  // the line is on map 2, whose pipes stay still
 

@@ -52,7 +52,8 @@ void IncomeSprite::AssignColor() {
 void IncomeSprite::ChangeTextAndStartDisappear(double income) {
     AssignColor();
     if (Engine::UI::Text* text = moneyText.Get()) {
-        text->text = std::string(InEvent() ? DiamondIcon : "$") + UI::UIManager::MoneyFormat(income);
+        text->text =
+            std::string(InEvent() ? DiamondIcon : "$") + UI::UIManager::MoneyFormat(income);
     }
     StartRoutine(Disappear(std::string(PoolTag)));
 }
@@ -66,7 +67,8 @@ Engine::Routine IncomeSprite::Disappear(std::string tag) {
     }
     if (const Engine::Camera* camera = Engine::Camera::Main()) {
         const Engine::Transform& eye = camera->GetTransform();
-        Engine::Tweens::Move(self, eye.Position() + eye.Up() * static_cast<float>(upValue), RiseTime)
+        Engine::Tweens::Move(self, eye.Position() + eye.Up() * static_cast<float>(upValue),
+                             RiseTime)
             .SetEase(Engine::Ease::Linear);
     }
     co_await Engine::WaitSeconds(waitTimeToDisappear);

@@ -27,7 +27,7 @@ public:
     Engine::Color incomex2Color = Engine::Color::White();
     Engine::Color defaultColor = Engine::Color::White();
     Engine::Color blueDiamondColor = Engine::Color::White();
-    int32_t upValue = 0;                       // template: how far above the camera it heads
+    int32_t upValue = 0;  // template: how far above the camera it heads
     float waitTimeToDisappear = 0.45f;
 
     void ChangeTextAndStartDisappear(double income);

@@ -10,21 +10,21 @@
 #include "engine/fx/AudioSource.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/Finger.h"
-#include "game/boot/GearIncomesPerLevel.h"
 #include "game/board/GearPlace.h"
 #include "game/board/GearRotateParent.h"
-#include "game/board/LevelManager.h"
 #include "game/board/InGameLevel.h"
+#include "game/board/LevelManager.h"
 #include "game/board/LockedArea.h"
 #include "game/board/MainGear.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
-#include "game/economy/ScoreManager.h"
 #include "game/board/TriggerBox.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/boot/GearIncomesPerLevel.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -227,10 +227,10 @@ bool LevelHelper::RestoreGear(Engine::Object& parent, int32_t level, int32_t slo
                               OutsideGear*& restored) {
     restored = nullptr;
     ObjectPool* pool = ObjectPool::instance();
-    Engine::Object* made = pool ? pool->GetPoolObject(OutsideGear::PoolTag,
-                                                      parent.GetTransform().Position(),
-                                                      Engine::Quaternion::Identity())
-                                : nullptr;
+    Engine::Object* made =
+        pool ? pool->GetPoolObject(OutsideGear::PoolTag, parent.GetTransform().Position(),
+                                   Engine::Quaternion::Identity())
+             : nullptr;
     OutsideGear* gear = made ? made->GetComponent<OutsideGear>() : nullptr;
     if (!gear)
         return false;
@@ -360,8 +360,8 @@ void LevelHelper::Describe(Engine::Fields<LevelHelper>& f) {
         "level3OuterGearRotateParents", &L::level3OuterGearRotateParents)(
         "gearPlaceParents", &L::gearPlaceParents)("multiplierParents", &L::multiplierParents)(
         "triggerBoxes", &L::triggerBoxes)("lockedAreas", &L::lockedAreas)("levelSc", &L::levelSc)(
-        "gearCostStartValue", &L::gearCostStartValue)(
-        "gearCostMultiplierPerLevel", &L::gearCostMultiplierPerLevel)(
+        "gearCostStartValue", &L::gearCostStartValue)("gearCostMultiplierPerLevel",
+                                                      &L::gearCostMultiplierPerLevel)(
         "gearIncomesPerLevelSc", &L::gearIncomesPerLevelSc)("levelParent", &L::levelParent)(
         "biggerGears", &L::biggerGears)("biggerParents", &L::biggerParents)(
         "mainGears", &L::mainGears)("gearsToCalculateIncome", &L::gearsToCalculateIncome)(

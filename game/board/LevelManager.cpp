@@ -7,15 +7,15 @@
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Camera.h"
-#include "game/boot/ABManager.h"
 #include "game/board/CameraController.h"
 #include "game/board/Finger.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelHelperRepository.h"
 #include "game/board/OutsideGear.h"
-#include "game/economy/ScoreManager.h"
 #include "game/board/SelectionManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/SpeedBar.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
@@ -186,8 +186,8 @@ void LevelManager::SaveAndReload(int32_t openLevel) {
     if (UI::UIManager* ui = Hud()) {
         ui->BackUpGearLevels();
         // The tap bar's fill carries over to the next board.
-        if (UI::SpeedBar* bar = ui->speedBarSc ? ui->speedBarSc->GetComponent<UI::SpeedBar>()
-                                               : nullptr)
+        if (UI::SpeedBar* bar =
+                ui->speedBarSc ? ui->speedBarSc->GetComponent<UI::SpeedBar>() : nullptr)
             bar->SaveValue();
     }
     LevelHelper* board = LevelHelper::Instance();

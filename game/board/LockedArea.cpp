@@ -11,12 +11,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/LoadingReward.h"
@@ -32,7 +32,8 @@ constexpr float NoticeRise = 1.5f;
 constexpr float NoticeTime = 1.5f;
 
 void ShowLevelOf(const GearRotateParent* slot, bool value) {
-    const OutsideGear* gear = slot ? slot->GetObject().GetComponentInChildren<OutsideGear>() : nullptr;
+    const OutsideGear* gear =
+        slot ? slot->GetObject().GetComponentInChildren<OutsideGear>() : nullptr;
     if (Engine::UI::Text* label = gear ? gear->levelText.Get() : nullptr)
         label->GetObject().SetActive(value);
 }
@@ -280,8 +281,8 @@ void LockedArea::CheckIsUnlockable() {
         can = false;
     } else if (isLevelLocked) {
         // Level areas always write their colour.
-        frame->color = score && score->maxGearLevel >= requiredLevel ? unlockableColor
-                                                                     : defaultColor;
+        frame->color =
+            score && score->maxGearLevel >= requiredLevel ? unlockableColor : defaultColor;
         return;
     } else if (isLineLevelLocked) {
         can = currentTotalLevelInLineLocked >= requiredLevel;
@@ -307,13 +308,14 @@ void LockedArea::Describe(Engine::Fields<LockedArea>& f) {
         "gearParentsForLineLock", &L::gearParentsForLineLock)("border", &L::border)(
         "borderOutline", &L::borderOutline)("lvl1MoneyGO", &L::lvl1MoneyGO)(
         "lvl1MoneyTextGO", &L::lvl1MoneyTextGO)("boxCollider", &L::boxCollider)(
-        "lvl1ABBorderSize", &L::lvl1ABBorderSize)(
-        "lvl1ABBorderOutlineSize", &L::lvl1ABBorderOutlineSize)(
-        "lvl1ABBorderPos", &L::lvl1ABBorderPos)("lvl1ABBorderOutlinePos", &L::lvl1ABBorderOutlinePos)(
-        "lvl1ABMoneyPos", &L::lvl1ABMoneyPos)("lvl1ABMoneyTextPos", &L::lvl1ABMoneyTextPos)(
-        "lvl1ABBoxColliderCenter", &L::lvl1ABBoxColliderCenter)(
-        "lvl1ABBoxColliderSize", &L::lvl1ABBoxColliderSize)(
-        "lvl1ABLockedGears", &L::lvl1ABLockedGears);
+        "lvl1ABBorderSize", &L::lvl1ABBorderSize)("lvl1ABBorderOutlineSize",
+                                                  &L::lvl1ABBorderOutlineSize)("lvl1ABBorderPos",
+                                                                               &L::lvl1ABBorderPos)(
+        "lvl1ABBorderOutlinePos", &L::lvl1ABBorderOutlinePos)("lvl1ABMoneyPos", &L::lvl1ABMoneyPos)(
+        "lvl1ABMoneyTextPos", &L::lvl1ABMoneyTextPos)("lvl1ABBoxColliderCenter",
+                                                      &L::lvl1ABBoxColliderCenter)(
+        "lvl1ABBoxColliderSize", &L::lvl1ABBoxColliderSize)("lvl1ABLockedGears",
+                                                            &L::lvl1ABLockedGears);
 }
 
 ENGINE_REGISTER_COMPONENT(LockedArea, "LockedArea");

@@ -41,7 +41,7 @@ public:
     Engine::Color unlockableColor = Engine::Color::White(), defaultColor = Engine::Color::White();
     bool isUnlocked = false;
     bool isReward = false;
-    Engine::Ref<Engine::Object> icon;  // the price icon, with a LoadingReward
+    Engine::Ref<Engine::Object> icon;                // the price icon, with a LoadingReward
     Engine::Ref<Engine::Object> unlockAreaParticle;  // template
     bool isLevelLocked = false;
     bool isLineLevelLocked = false;

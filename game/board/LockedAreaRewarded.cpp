@@ -1,9 +1,9 @@
 // The rewarded road of a locked area whose price is zero: a tap pays with a ticket or asks for
 // a rewarded ad, and the grant opens the area and saves it.
 #include "engine/Object.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/LockedArea.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/Params.h"
 

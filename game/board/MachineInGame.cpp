@@ -14,10 +14,10 @@
 #include "engine/physics/Contact.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/Coin.h"
-#include "game/format/NumberText.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -45,8 +45,8 @@ std::string FloatText(float value) {
 
 void Pulse(Engine::Object& object, Engine::Vector3 rest, float factor) {
     Engine::Tweens::NewSequence()
-        .Append(Engine::Tweens::Scale(object, rest * factor, PulseTime)
-                    .SetEase(Engine::Ease::Linear))
+        .Append(
+            Engine::Tweens::Scale(object, rest * factor, PulseTime).SetEase(Engine::Ease::Linear))
         .Append(Engine::Tweens::Scale(object, rest, PulseTime).SetEase(Engine::Ease::Linear));
 }
 
@@ -67,7 +67,8 @@ void MachineInGame::OnWake() {
 
 void MachineInGame::OnStart() {
     const std::string saved = Prefs().GetString(CurrentVolumeKey, "0");
-    if (std::optional<float> fill = NumberText::ParseDecimalFloat(saved); fill && std::isfinite(*fill)) {
+    if (std::optional<float> fill = NumberText::ParseDecimalFloat(saved);
+        fill && std::isfinite(*fill)) {
         currentVolume = *fill;
     } else {
         currentVolume = 0;
@@ -121,20 +122,22 @@ void MachineInGame::OnContactBegin(const Engine::Contact& contact) {
     hitCoins.emplace_back(&swallowed);
     hitLives.push_back(coin->Life());
     Engine::Ref<Coin> held = coin;
-    Engine::Tweens::Scale(swallowed, 0, SwallowTime).OnComplete([this, held] {
-        Coin* c = held.Get();
-        if (!c)
-            return;
-        const Engine::Object* gone = &c->GetObject();
-        c->DisappearCoinSuddenly();
-        for (size_t i = 0; i < hitCoins.size(); ++i) {
-            if (hitCoins[i].Get() == gone) {
-                hitCoins.erase(hitCoins.begin() + static_cast<ptrdiff_t>(i));
-                hitLives.erase(hitLives.begin() + static_cast<ptrdiff_t>(i));
-                break;
+    Engine::Tweens::Scale(swallowed, 0, SwallowTime)
+        .OnComplete([this, held] {
+            Coin* c = held.Get();
+            if (!c)
+                return;
+            const Engine::Object* gone = &c->GetObject();
+            c->DisappearCoinSuddenly();
+            for (size_t i = 0; i < hitCoins.size(); ++i) {
+                if (hitCoins[i].Get() == gone) {
+                    hitCoins.erase(hitCoins.begin() + static_cast<ptrdiff_t>(i));
+                    hitLives.erase(hitLives.begin() + static_cast<ptrdiff_t>(i));
+                    break;
+                }
             }
-        }
-    }).SetLink(*this);
+        })
+        .SetLink(*this);
 
     CheckVolumeProgress();
     CheckSpeedMode();
@@ -221,8 +224,8 @@ void MachineInGame::Describe(Engine::Fields<MachineInGame>& f) {
     f("progressText", &M::progressText)("rewardFloatingText", &M::rewardFloatingText)(
         "maxVolume", &M::maxVolume)("currentVolume", &M::currentVolume)(
         "multiplierForIncome", &M::multiplierForIncome)("fastModeParticles", &M::fastModeParticles)(
-        "generalParticles", &M::generalParticles)("myAnimator", &M::myAnimator)(
-        "mainMachine", &M::mainMachine);
+        "generalParticles", &M::generalParticles)("myAnimator", &M::myAnimator)("mainMachine",
+                                                                                &M::mainMachine);
 }
 
 ENGINE_REGISTER_COMPONENT(MachineInGame, "MachineInGame");

@@ -16,15 +16,15 @@
 #include "engine/physics/Contact.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/Coin.h"
-#include "game/boot/CoinProbabilitiesManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/CoinProbabilitiesManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/RemoteConfig.h"
@@ -75,19 +75,19 @@ void MainGear::OnWake() {
 void MainGear::AssignSpeedCaps() {
     gearSpeedLevelMultiplier = levelIndex == 2 ? Map2SpeedMultiplier : 1;
     switch (levelIndex) {
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-    case 14:
-    case 23:
-        maxSpeed = 250, maxSpeedPressed = 350;
-        break;
-    case 12:
-        maxSpeed = 200, maxSpeedPressed = 250;
-        break;
-    default:
-        maxSpeed = 500, maxSpeedPressed = 700;
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+        case 14:
+        case 23:
+            maxSpeed = 250, maxSpeedPressed = 350;
+            break;
+        case 12:
+            maxSpeed = 200, maxSpeedPressed = 250;
+            break;
+        default:
+            maxSpeed = 500, maxSpeedPressed = 700;
     }
 }
 
@@ -159,8 +159,9 @@ void MainGear::CalculateSpeed() {
     if (ab->isx2ClickBarOn) {
         const float counted = inEvent ? 1 : level;
         float base = s + s * (m * (u * counted) / 100);
-        base = std::min(base, IsBoostActive ? pressedCap
-                                            : static_cast<float>(maxSpeedPressed - UnboostedHeadroom));
+        base =
+            std::min(base, IsBoostActive ? pressedCap
+                                         : static_cast<float>(maxSpeedPressed - UnboostedHeadroom));
         notClickingSpeed = base;
         if (isAutoClicking && IsBoostActive)
             currentSpeed = std::min(base * AutoClickFactor * BoostFactor, pressedCap);
@@ -213,8 +214,9 @@ void MainGear::OnPhysicsStep() {
         const MainGear* other = connectedMainGear.Get();
         if (!other)
             return;
-        const Engine::Quaternion r = Engine::Quaternion::Slerp(
-            transform.localRotation, other->pseudoRotation, step / rotationOffsetToConnectedMainGear);
+        const Engine::Quaternion r =
+            Engine::Quaternion::Slerp(transform.localRotation, other->pseudoRotation,
+                                      step / rotationOffsetToConnectedMainGear);
         pseudoRotation = r;
         if (!isLocked) {
             transform.SetRotation(r);
@@ -230,7 +232,8 @@ void MainGear::OnPhysicsStep() {
         Rotate();
     } else if (level2LockedOnes && !isLocked) {
         const LevelHelper* board = LevelHelper::Instance();
-        const MainGear* leader = board && !board->mainGears.empty() ? board->mainGears[0].Get() : nullptr;
+        const MainGear* leader =
+            board && !board->mainGears.empty() ? board->mainGears[0].Get() : nullptr;
         if (leader && leader != this)
             transform.SetRotation(leader->GetTransform().Rotation());
     }
@@ -292,20 +295,20 @@ void MainGear::PlayPipe() {
     Engine::Animator* chosen = nullptr;
     const Engine::Vector3 angles = GetTransform().LocalEulerAngles();
     switch (levelIndex) {
-    case 7:
-        chosen = angles.x > 150 ? pipeMainAnimator.Get() : pipeMainAnimatorSecond.Get();
-        break;
-    case 8:
-        chosen = angles.y > 180 ? pipeMainAnimator.Get() : pipeMainAnimatorSecond.Get();
-        break;
-    case 10:
-        if (isHitRecently)
-            return;
-        StartRoutine(HitGear());
-        chosen = pipeMainAnimator.Get();
-        break;
-    default:
-        chosen = pipeMainAnimator.Get();
+        case 7:
+            chosen = angles.x > 150 ? pipeMainAnimator.Get() : pipeMainAnimatorSecond.Get();
+            break;
+        case 8:
+            chosen = angles.y > 180 ? pipeMainAnimator.Get() : pipeMainAnimatorSecond.Get();
+            break;
+        case 10:
+            if (isHitRecently)
+                return;
+            StartRoutine(HitGear());
+            chosen = pipeMainAnimator.Get();
+            break;
+        default:
+            chosen = pipeMainAnimator.Get();
     }
     if (!chosen)
         return;
@@ -369,8 +372,8 @@ void MainGear::InstantiateCoin() {
     const Engine::Quaternion spin = Engine::Quaternion::Euler(
         static_cast<float>(random.Range(0, 360)), static_cast<float>(random.Range(0, 360)),
         static_cast<float>(random.Range(0, 360)));
-    Engine::Object* coin = pool->GetPoolObject(std::to_string(kind) + "Spline",
-                                               GetTransform().Position(), spin);
+    Engine::Object* coin =
+        pool->GetPoolObject(std::to_string(kind) + "Spline", GetTransform().Position(), spin);
     if (!coin)
         return;
     if (Coin* moving = coin->GetComponent<Coin>())
@@ -459,8 +462,8 @@ void MainGear::Describe(Engine::Fields<MainGear>& f) {
         "rotateSpeed", &M::rotateSpeed)("hapticType", &M::hapticType)(
         "willNotSpawnCoin", &M::willNotSpawnCoin)("pipeMainAnimator", &M::pipeMainAnimator)(
         "pipeMainAnimatorSecond", &M::pipeMainAnimatorSecond)(
-        "pipeMainAnimatorCoverAB", &M::pipeMainAnimatorCoverAB)(
-        "pipeMainAnimatorSecondCoverAB", &M::pipeMainAnimatorSecondCoverAB)(
+        "pipeMainAnimatorCoverAB", &M::pipeMainAnimatorCoverAB)("pipeMainAnimatorSecondCoverAB",
+                                                                &M::pipeMainAnimatorSecondCoverAB)(
         "pipeMainAnimatorMachineAB", &M::pipeMainAnimatorMachineAB)("isLocked", &M::isLocked)(
         "gearParents", &M::gearParents)("levelFourthText", &M::levelFourthText)(
         "meshRenderers", &M::meshRenderers)("lockedMaterial", &M::lockedMaterial)(

@@ -12,11 +12,11 @@
 #include "engine/fx/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/RotateParent.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
@@ -68,11 +68,11 @@ void MultiplierParent::OnStart() {
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].Get() != this)
                 continue;
-            const int32_t below =
-                backup && board->levelIndex > 1
-                    ? Managers::BackupManager::SumOfFirst(backup->levelMultiplierParentLengths,
-                                                          static_cast<size_t>(board->levelIndex - 1))
-                    : 0;
+            const int32_t below = backup && board->levelIndex > 1
+                                      ? Managers::BackupManager::SumOfFirst(
+                                            backup->levelMultiplierParentLengths,
+                                            static_cast<size_t>(board->levelIndex - 1))
+                                      : 0;
             index_ = below + static_cast<int32_t>(i);
         }
     }
@@ -217,8 +217,8 @@ void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
         "rewardedIconAnim", &M::rewardedIconAnim)("rewardReadyParticle", &M::rewardReadyParticle)(
         "fullParticle", &M::fullParticle)("boxMeshRenderer", &M::boxMeshRenderer)(
         "boxMeshRenderer2", &M::boxMeshRenderer2)("fullMaterial", &M::fullMaterial)(
-        "emptyMaterial", &M::emptyMaterial)("pipe_", &M::pipe_)(
-        "pipeSkinnedMeshRenderer", &M::pipeSkinnedMeshRenderer)(
+        "emptyMaterial", &M::emptyMaterial)("pipe_", &M::pipe_)("pipeSkinnedMeshRenderer",
+                                                                &M::pipeSkinnedMeshRenderer)(
         "pipeFullMaterial", &M::pipeFullMaterial)("pipeEmptyMaterial", &M::pipeEmptyMaterial)(
         "pipeLastPosition", &M::pipeLastPosition)("pipeLastScale", &M::pipeLastScale)(
         "defaultColor", &M::defaultColor)("activeColor", &M::activeColor)("index_", &M::index_)(

@@ -5,10 +5,10 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "game/board/Coin.h"
-#include "game/boot/CoinProbabilitiesManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/ObjectPool.h"
+#include "game/boot/CoinProbabilitiesManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
@@ -23,9 +23,8 @@ int32_t Tier(const std::vector<int64_t>& thresholds, double income) {
     if (income > static_cast<double>(thresholds.back())) {
         tier = static_cast<int32_t>(thresholds.size()) - 1;
     } else {
-        auto above = std::find_if(thresholds.begin(), thresholds.end(), [&](int64_t v) {
-            return static_cast<double>(v) > income;
-        });
+        auto above = std::find_if(thresholds.begin(), thresholds.end(),
+                                  [&](int64_t v) { return static_cast<double>(v) > income; });
         tier = static_cast<int32_t>(above - thresholds.begin()) - 1;
     }
     return std::clamp(tier, 0, MaxCoinKind);

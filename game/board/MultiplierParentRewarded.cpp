@@ -1,9 +1,9 @@
 // The rewarded road of a multiplier line: a tap pays with a ticket or asks for a rewarded ad,
 // and the grant opens the line and saves it.
 #include "engine/Object.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/MultiplierParent.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 
 namespace Rotamint {
 

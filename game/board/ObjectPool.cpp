@@ -12,13 +12,17 @@ constexpr std::string_view Tag = "ObjectPool";
 }  // namespace
 
 void Pool::Describe(Engine::Fields<Pool>& f) {
-    f("tag", &Pool::tag)("template", &Pool::templateObject)("size", &Pool::size)(
-        "returnTime", &Pool::returnTime);
+    f("tag", &Pool::tag)("template", &Pool::templateObject)("size", &Pool::size)("returnTime",
+                                                                                 &Pool::returnTime);
 }
 
-void ObjectPool::Describe(Engine::Fields<ObjectPool>& f) { f("pools", &ObjectPool::pools); }
+void ObjectPool::Describe(Engine::Fields<ObjectPool>& f) {
+    f("pools", &ObjectPool::pools);
+}
 
-ObjectPool* ObjectPool::instance() { return Engine::InstanceOf<ObjectPool>().Get(); }
+ObjectPool* ObjectPool::instance() {
+    return Engine::InstanceOf<ObjectPool>().Get();
+}
 
 void ObjectPool::OnWake() {
     Engine::Ref<ObjectPool>& slot = Engine::InstanceOf<ObjectPool>();
@@ -50,7 +54,8 @@ void ObjectPool::OnWake() {
 
 const Pool* ObjectPool::FindDefinition(std::string_view tag) const {
     for (const Pool& pool : pools) {
-        if (pool.tag == tag) return &pool;
+        if (pool.tag == tag)
+            return &pool;
     }
     return nullptr;
 }
@@ -68,7 +73,8 @@ Engine::Object* ObjectPool::GetPoolObject(std::string_view tag, Engine::Vector3 
         // An idle copy destroyed by someone else is dropped instead of handed out.
         while (!obj && !it->second.empty()) {
             obj = it->second.front().Get();
-            if (!obj) tracked.erase(it->second.front().RawId());
+            if (!obj)
+                tracked.erase(it->second.front().RawId());
             it->second.pop_front();
         }
     }
@@ -81,7 +87,8 @@ Engine::Object* ObjectPool::GetPoolObject(std::string_view tag, Engine::Vector3 
             return nullptr;
         }
         Engine::Object* holder = nullptr;
-        if (auto h = holders.find(pool->tag); h != holders.end()) holder = h->second.Get();
+        if (auto h = holders.find(pool->tag); h != holders.end())
+            holder = h->second.Get();
         obj = &GetRuntime().Instantiate(*original, holder);
     }
     obj->GetTransform().SetPositionAndRotation(position, rotation);
@@ -103,7 +110,8 @@ void ObjectPool::ReleaseObject(std::string_view tag, Engine::Object& obj, bool i
     }
     Tracked& state = tracked[obj.InstanceId()];
     // Releasing twice would queue one object twice and hand it to two users.
-    if (state.idle) return;
+    if (state.idle)
+        return;
     state.idle = true;
     it->second.push_back(&obj);
     obj.SetActive(isActive);
@@ -113,10 +121,12 @@ Engine::Routine ObjectPool::AutoReturn(std::string tag, Engine::Ref<Engine::Obje
                                        uint64_t checkout, float seconds) {
     co_await Engine::WaitRealSeconds(seconds);
     Engine::Object* o = obj.Get();
-    if (!o) co_return;
+    if (!o)
+        co_return;
     // Released and taken again meanwhile: that later checkout is another user's.
     auto it = tracked.find(o->InstanceId());
-    if (it == tracked.end() || it->second.checkout != checkout || it->second.idle) co_return;
+    if (it == tracked.end() || it->second.checkout != checkout || it->second.idle)
+        co_return;
     ReleaseObject(tag, *o, false);
 }
 

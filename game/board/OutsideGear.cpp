@@ -14,7 +14,6 @@
 #include "engine/physics/LayerMaskField.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/IncomeSprite.h"
 #include "game/board/LevelHelper.h"
@@ -23,9 +22,10 @@
 #include "game/board/ObjectPool.h"
 #include "game/board/RewardGear.h"
 #include "game/board/RotateParent.h"
-#include "game/economy/ScoreManager.h"
 #include "game/board/SelectionManager.h"
 #include "game/board/TriggerBox.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"
 
@@ -300,8 +300,9 @@ void OutsideGear::MergeEnd() {
         if (Engine::ParticleSystem* particle = mergeParticle.Get())
             particle->Play();
         if (score)
-            std::erase_if(score->gears,
-                          [target](const Engine::Ref<OutsideGear>& g) { return g.Get() == target; });
+            std::erase_if(score->gears, [target](const Engine::Ref<OutsideGear>& g) {
+                return g.Get() == target;
+            });
         isInMultiplier = target->isInMultiplier;
         multiplierValue = target->multiplierValue;
         target->GetObject().SetParent(nullptr);
@@ -369,18 +370,14 @@ void OutsideGear::AssignMaterial() {
         std::vector<size_t> order;  // band material indices in renderer order
         const std::vector<Engine::Color>* colors;
     };
-    const Band band = level <= 10   ? Band{1, until10Mesh, &until10Materials, {0}, &until10Colors}
-                      : level <= 20 ? Band{11, until20Mesh, &until20Materials, {0, 1}, &until20Colors}
-                      : level <= 30
-                          ? Band{21, until30Mesh, &until30Materials, {2, 0, 1}, &until30Colors}
-                      : level <= 40
-                          ? Band{31, until40Mesh, &until40Materials, {0, 1, 2, 3}, &until40Colors}
-                      : level <= 50 ? Band{41, until50Mesh, &until50Materials, {0, 1, 2, 3, 4},
-                                           &until50Colors}
-                      : level <= 60 ? Band{51, until50Mesh, &until50Materials, {0, 1, 2, 3, 4},
-                                           &until60Colors}
-                                    : Band{61, until50Mesh, &until50Materials, {0, 1, 2, 3, 4},
-                                           &until70Colors};
+    const Band band =
+        level <= 10   ? Band{1, until10Mesh, &until10Materials, {0}, &until10Colors}
+        : level <= 20 ? Band{11, until20Mesh, &until20Materials, {0, 1}, &until20Colors}
+        : level <= 30 ? Band{21, until30Mesh, &until30Materials, {2, 0, 1}, &until30Colors}
+        : level <= 40 ? Band{31, until40Mesh, &until40Materials, {0, 1, 2, 3}, &until40Colors}
+        : level <= 50 ? Band{41, until50Mesh, &until50Materials, {0, 1, 2, 3, 4}, &until50Colors}
+        : level <= 60 ? Band{51, until50Mesh, &until50Materials, {0, 1, 2, 3, 4}, &until60Colors}
+                      : Band{61, until50Mesh, &until50Materials, {0, 1, 2, 3, 4}, &until70Colors};
     if (Engine::MeshFilter* filter = myMeshFilter.Get())
         filter->mesh = band.mesh;
     Engine::MeshRenderer* renderer = meshRenderer.Get();
@@ -389,7 +386,8 @@ void OutsideGear::AssignMaterial() {
     const size_t n = band.order.size();
     for (size_t slot = 0; slot < n; ++slot) {
         const size_t k = band.order[slot];
-        renderer->SetSharedMaterial(slot, k < band.materials->size() ? (*band.materials)[k] : nullptr);
+        renderer->SetSharedMaterial(slot,
+                                    k < band.materials->size() ? (*band.materials)[k] : nullptr);
     }
     renderer->materials.resize(n);
     for (size_t slot = 0; slot < n; ++slot) {
@@ -554,7 +552,8 @@ void OutsideGear::GiveMoney() {
     double value = 0;
     if (isBigger) {
         value = static_cast<double>(biggerGearIncome);
-    } else if (board && level >= 0 && static_cast<size_t>(level) < board->gearIncomesPerLevel.size()) {
+    } else if (board && level >= 0 &&
+               static_cast<size_t>(level) < board->gearIncomesPerLevel.size()) {
         value = static_cast<double>(board->gearIncomesPerLevel[static_cast<size_t>(level)]);
     }
     const bool inEvent = score->isInEvent;
@@ -568,7 +567,8 @@ void OutsideGear::GiveMoney() {
         value *= slot ? multiplierValue + slot->multiplierValue : multiplierValue;
     else if (slot)
         value *= slot->multiplierValue;
-    if (const LevelManager* levels = LevelManager::Instance(); levels && levels->isIncomeOfferGained)
+    if (const LevelManager* levels = LevelManager::Instance();
+        levels && levels->isIncomeOfferGained)
         value *= 2;
     income = value;
     if (inEvent)
@@ -736,8 +736,8 @@ void OutsideGear::Describe(Engine::Fields<OutsideGear>& f) {
         "isInGame", &G::isInGame)("rotateTime", &G::rotateTime)(
         "incomeSpriteOffset", &G::incomeSpriteOffset)("moveTime", &G::moveTime)(
         "previewChild", &G::previewChild)("previewChildGreenMat", &G::previewChildGreenMat)(
-        "previewChildRedMat", &G::previewChildRedMat)(
-        "previewChildDefaultMat", &G::previewChildDefaultMat)(
+        "previewChildRedMat", &G::previewChildRedMat)("previewChildDefaultMat",
+                                                      &G::previewChildDefaultMat)(
         "gearParentLayer", &G::gearParentLayer)("mergeParticle", &G::mergeParticle)(
         "rwGearParticle", &G::rwGearParticle)("meshRenderer", &G::meshRenderer)(
         "myMeshFilter", &G::myMeshFilter)("until10Mesh", &G::until10Mesh)(
@@ -750,8 +750,8 @@ void OutsideGear::Describe(Engine::Fields<OutsideGear>& f) {
         "until40Colors", &G::until40Colors)("until50Colors", &G::until50Colors)(
         "until60Colors", &G::until60Colors)("until70Colors", &G::until70Colors)(
         "isBigger", &G::isBigger)("biggerGearIndex", &G::biggerGearIndex)(
-        "gearParentsBiggerGear", &G::gearParentsBiggerGear)(
-        "biggerGearTargetLevel", &G::biggerGearTargetLevel)(
+        "gearParentsBiggerGear", &G::gearParentsBiggerGear)("biggerGearTargetLevel",
+                                                            &G::biggerGearTargetLevel)(
         "biggerGearIncome", &G::biggerGearIncome)("bigRustyMaterial", &G::bigRustyMaterial)(
         "bigGoldenMaterial", &G::bigGoldenMaterial);
 }

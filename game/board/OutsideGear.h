@@ -75,7 +75,7 @@ public:
     Engine::Material* previewChildGreenMat = nullptr;
     Engine::Material* previewChildRedMat = nullptr;
     Engine::Material* previewChildDefaultMat = nullptr;
-    Engine::Physics::RaycastHit objectHit;  // the last preview hit; valid in its frame only
+    Engine::Physics::RaycastHit objectHit;       // the last preview hit; valid in its frame only
     Engine::Physics::LayerMask gearParentLayer;  // template: the slots' layer
     Engine::Ref<Engine::ParticleSystem> mergeParticle;
     Engine::Ref<Engine::ParticleSystem> rwGearParticle;

@@ -38,8 +38,8 @@ void PlaneBox::ResetBox() {
 
 void PlaneBox::Describe(Engine::Fields<PlaneBox>& f) {
     f("maxVolume", &PlaneBox::maxVolume)("moneyParent", &PlaneBox::moneyParent)(
-        "isCollecting", &PlaneBox::isCollecting)("plane", &PlaneBox::plane)(
-        "startScale", &PlaneBox::startScale);
+        "isCollecting", &PlaneBox::isCollecting)("plane", &PlaneBox::plane)("startScale",
+                                                                            &PlaneBox::startScale);
 }
 
 ENGINE_REGISTER_COMPONENT(PlaneBox, "PlaneBox");

@@ -9,11 +9,11 @@
 #include "engine/fx/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/InGameLevel.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/ObjectPool.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 
@@ -93,10 +93,10 @@ Engine::Routine RewardGear::ChangeLevel() {
         if (!rewardGiven) {
             Engine::MeshRenderer* body = meshRenderer.Get();
             if (body && !targetMaterials.empty()) {
-                currentMaterialIndex =
-                    std::clamp(currentMaterialIndex, 0,
-                               static_cast<int32_t>(targetMaterials.size()) - 1);
-                body->SetSharedMaterial(0, targetMaterials[static_cast<size_t>(currentMaterialIndex)]);
+                currentMaterialIndex = std::clamp(currentMaterialIndex, 0,
+                                                  static_cast<int32_t>(targetMaterials.size()) - 1);
+                body->SetSharedMaterial(0,
+                                        targetMaterials[static_cast<size_t>(currentMaterialIndex)]);
             }
             currentLevel = DrawLevel();
             if (Engine::UI::Text* label = levelText.Get())
@@ -117,13 +117,12 @@ Engine::Routine RewardGear::Timeout() {
     if (Engine::SpriteRenderer* bar = progressSprite.Get()) {
         bar->size = {BarWidth, BarHeight};
         Engine::Ref<Engine::SpriteRenderer> ref(bar);
-        Engine::Tweens::To(
-            [ref] { return ref.Get() ? ref.Get()->size.x : 0.0f; },
-            [ref](float x) {
-                if (Engine::SpriteRenderer* b = ref.Get())
-                    b->size.x = x;
-            },
-            0, seconds, bar)
+        Engine::Tweens::To([ref] { return ref.Get() ? ref.Get()->size.x : 0.0f; },
+                           [ref](float x) {
+                               if (Engine::SpriteRenderer* b = ref.Get())
+                                   b->size.x = x;
+                           },
+                           0, seconds, bar)
             .SetEase(Engine::Ease::Linear);
     }
     co_await Engine::WaitSeconds(seconds);
@@ -191,8 +190,8 @@ void RewardGear::ReturnToPool() {
 void RewardGear::Describe(Engine::Fields<RewardGear>& f) {
     using R = RewardGear;
     f("targetMaterials", &R::targetMaterials)("meshRenderer", &R::meshRenderer)(
-        "levelText", &R::levelText)("keepObject", &R::keepObject)(
-        "progressSprite", &R::progressSprite);
+        "levelText", &R::levelText)("keepObject", &R::keepObject)("progressSprite",
+                                                                  &R::progressSprite);
 }
 
 ENGINE_REGISTER_COMPONENT(RewardGear, "RewardGear");

@@ -40,10 +40,10 @@ public:
     Engine::Ref<Engine::Object> keepObject;          // template: the label above it, also tapped
     Engine::Ref<Engine::SpriteRenderer> progressSprite;  // template: the bar that runs out
     Engine::Ref<GearRotateParent> myRotateParent;        // the slot under the spinner
-    int32_t inGameLevel = 0;  // the slot's map number
-    int32_t currentLevel = 0;  // the level on offer
-    int32_t clickLevel = 0;    // the level locked in by the tap
-    float waitTime = 0;        // seconds between two offers
+    int32_t inGameLevel = 0;                             // the slot's map number
+    int32_t currentLevel = 0;                            // the level on offer
+    int32_t clickLevel = 0;                              // the level locked in by the tap
+    float waitTime = 0;                                  // seconds between two offers
     bool rewardGiven = false;  // taken or over: taps are ignored and the offer stands still
     Engine::Ref<Managers::ScoreManager> scoreManager;
     Engine::Ref<LevelHelper> levelHelper;

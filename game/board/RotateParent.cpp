@@ -53,8 +53,7 @@ bool RotateParent::Equals(const RotateParent* other) const {
         return false;
     if (other == this)
         return true;
-    return outsideGear.RawId() == other->outsideGear.RawId() &&
-           connections == other->connections &&
+    return outsideGear.RawId() == other->outsideGear.RawId() && connections == other->connections &&
            gearRotateParent.RawId() == other->gearRotateParent.RawId();
 }
 

@@ -12,9 +12,9 @@
 #include "game/board/MultiplierParent.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/RewardGear.h"
-#include "game/economy/ScoreManager.h"
 #include "game/board/TrashButton.h"
 #include "game/board/TriggerBox.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/HomeMenuLevel.h"
 #include "game/screens/UIManager.h"
 
@@ -107,7 +107,8 @@ void SelectionManager::TouchDown(Engine::Vector2 pointer) {
         return;
     }
     if (Cast(pointer, lockedAreaLayer, hit)) {
-        if (LockedArea* area = hit.object ? hit.object->GetComponentInParent<LockedArea>() : nullptr)
+        if (LockedArea* area =
+                hit.object ? hit.object->GetComponentInParent<LockedArea>() : nullptr)
             area->Click();
         return;
     }

@@ -128,8 +128,7 @@ void TriggerBox::CheckLockedLevel() {
     const bool reached = sum >= neededLevelsToUnlock;
     Engine::UI::Text* label = neededLevelsText.Get();
     Engine::ShapeRenderer* rectangle = progressRectangle.Get();
-    const std::string progress =
-        std::to_string(sum) + "/\n" + std::to_string(neededLevelsToUnlock);
+    const std::string progress = std::to_string(sum) + "/\n" + std::to_string(neededLevelsToUnlock);
     if (!isLockedNow && !reached) {
         Lock();
         if (rectangle)
@@ -159,21 +158,21 @@ void TriggerBoxButtonGear::OnContactBegin(const Engine::Contact& contact) {
 
 void TriggerBox::Describe(Engine::Fields<TriggerBox>& f) {
     using T = TriggerBox;
-    f("rotateGear", &T::rotateGear)("buttonGear", &T::buttonGear)(
-        "rotateGearMeshRenderer", &T::rotateGearMeshRenderer)(
-        "buttonGearMeshRenderers", &T::buttonGearMeshRenderers)(
-        "rotateGearUnlockedMaterial", &T::rotateGearUnlockedMaterial)(
+    f("rotateGear", &T::rotateGear)("buttonGear", &T::buttonGear)("rotateGearMeshRenderer",
+                                                                  &T::rotateGearMeshRenderer)(
+        "buttonGearMeshRenderers", &T::buttonGearMeshRenderers)("rotateGearUnlockedMaterial",
+                                                                &T::rotateGearUnlockedMaterial)(
         "buttonGearUnlockedMaterial", &T::buttonGearUnlockedMaterial)(
-        "rotateGearLockedMaterial", &T::rotateGearLockedMaterial)(
-        "buttonGearLockedMaterial", &T::buttonGearLockedMaterial)(
+        "rotateGearLockedMaterial", &T::rotateGearLockedMaterial)("buttonGearLockedMaterial",
+                                                                  &T::buttonGearLockedMaterial)(
         "rotatePositive", &T::rotatePositive)("unlockParticle", &T::unlockParticle)(
         "rotateTime", &T::rotateTime)("rewardedIcon", &T::rewardedIcon)(
         "isAssignRotate", &T::isAssignRotate)("rotateCompletely", &T::rotateCompletely)(
         "rotateCompletelyRotateTime", &T::rotateCompletelyRotateTime)(
         "isLockedWithLineLevel", &T::isLockedWithLineLevel)("gearParents", &T::gearParents)(
         "neededLevelsToUnlock", &T::neededLevelsToUnlock)("neededLevelsText", &T::neededLevelsText)(
-        "progressRectangle", &T::progressRectangle)(
-        "progressRectangleActivatedColor", &T::progressRectangleActivatedColor)(
+        "progressRectangle", &T::progressRectangle)("progressRectangleActivatedColor",
+                                                    &T::progressRectangleActivatedColor)(
         "progressRectangleDeactivatedColor", &T::progressRectangleDeactivatedColor);
 }
 

@@ -29,8 +29,8 @@ class TriggerBoxButtonGear;
 // in the map's `LevelHelper.triggerBoxes` is its place in the saved flags. Main thread only.
 class TriggerBox final : public Abstracts::Rewardable {
 public:
-    Engine::Ref<Engine::Object> rotateGear;          // template: stepped on every drive
-    Engine::Ref<TriggerBoxButtonGear> buttonGear;    // template
+    Engine::Ref<Engine::Object> rotateGear;        // template: stepped on every drive
+    Engine::Ref<TriggerBoxButtonGear> buttonGear;  // template
     Engine::Ref<Engine::MeshRenderer> rotateGearMeshRenderer;
     std::vector<Engine::Ref<Engine::MeshRenderer>> buttonGearMeshRenderers;
     Engine::Material* rotateGearUnlockedMaterial = nullptr;

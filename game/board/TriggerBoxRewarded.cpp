@@ -1,9 +1,9 @@
 // The rewarded road of a trigger box: a tap pays with a ticket or asks for a rewarded ad, and
 // the grant unlocks the box and saves it.
 #include "engine/Object.h"
-#include "game/economy/ScoreManager.h"
 #include "game/ads/StoreManager.h"
 #include "game/board/TriggerBox.h"
+#include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
 

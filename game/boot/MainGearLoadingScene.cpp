@@ -16,13 +16,14 @@ void MainGearLoadingScene::OnPhysicsStep() {
 void MainGearLoadingScene::OnContactBegin(const Engine::Contact& contact) {
     if (!contact.other || !contact.other->CompareTag("OutsideGear"))
         return;
-    if (auto* gear = contact.other->GetComponent<OutsideGearLoadingScene>(); gear && !gear->isRotating)
+    if (auto* gear = contact.other->GetComponent<OutsideGearLoadingScene>();
+        gear && !gear->isRotating)
         gear->StartRotate();
 }
 
 void MainGearLoadingScene::Describe(Engine::Fields<MainGearLoadingScene>& f) {
-    f("rotateSpeed", &MainGearLoadingScene::rotateSpeed)(
-        "currentSpeed", &MainGearLoadingScene::currentSpeed);
+    f("rotateSpeed", &MainGearLoadingScene::rotateSpeed)("currentSpeed",
+                                                         &MainGearLoadingScene::currentSpeed);
 }
 
 ENGINE_REGISTER_COMPONENT(MainGearLoadingScene, "MainGearLoadingScene");

@@ -16,8 +16,8 @@ void OutsideGearLoadingScene::StartRotate() {
 }
 
 void OutsideGearLoadingScene::Describe(Engine::Fields<OutsideGearLoadingScene>& f) {
-    f("rotateTime", &OutsideGearLoadingScene::rotateTime)(
-        "moveTime", &OutsideGearLoadingScene::moveTime);
+    f("rotateTime", &OutsideGearLoadingScene::rotateTime)("moveTime",
+                                                          &OutsideGearLoadingScene::moveTime);
 }
 
 ENGINE_REGISTER_COMPONENT(OutsideGearLoadingScene, "OutsideGearLoadingScene");

@@ -9,10 +9,10 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
+#include "game/board/LevelHelperRepository.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BootCheck.h"
 #include "game/boot/GearIncomesPerLevel.h"
-#include "game/board/LevelHelperRepository.h"
 #include "game/format/NumberText.h"
 #include "sdk/services/KestruneLog.h"
 

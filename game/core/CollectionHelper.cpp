@@ -17,10 +17,13 @@ struct RandomSlot {
 Engine::SystemRandom& CollectionHelper::Random() {
     Engine::Runtime& runtime = Engine::Runtime::Get();
     RandomSlot& slot = runtime.Statics<RandomSlot>();
-    if (!slot.random) slot.random.emplace(runtime.NextSeed());
+    if (!slot.random)
+        slot.random.emplace(runtime.NextSeed());
     return *slot.random;
 }
 
-int CollectionHelper::NextIndex(int count) { return Random().Next(0, count); }
+int CollectionHelper::NextIndex(int count) {
+    return Random().Next(0, count);
+}
 
 }  // namespace Core::Utility

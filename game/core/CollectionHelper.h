@@ -34,27 +34,32 @@ public:
                 items.push_back(item);
             }
         }
-        if (items.empty()) return std::nullopt;
+        if (items.empty())
+            return std::nullopt;
         return items[static_cast<size_t>(NextIndex(static_cast<int>(items.size())))];
     }
     // As above; throws ArgumentError("this") when the collection is null.
     template <std::ranges::input_range R, typename Predicate = std::nullptr_t>
     static std::optional<std::ranges::range_value_t<R>> GetRandomItem(
         const R* collection, Predicate predicate = nullptr) {
-        if (!collection) throw ArgumentError("this");
+        if (!collection)
+            throw ArgumentError("this");
         return GetRandomItem(*collection, std::move(predicate));
     }
 
     // Calls action with every item in order; an empty action does nothing.
     template <std::ranges::input_range R, typename Action>
     static void ForEach(R&& collection, Action action) {
-        if (!IsSet(action)) return;
-        for (auto&& item : collection) std::invoke(action, item);
+        if (!IsSet(action))
+            return;
+        for (auto&& item : collection)
+            std::invoke(action, item);
     }
     // As above; throws ArgumentError("this") when the collection is null.
     template <std::ranges::input_range R, typename Action>
     static void ForEach(R* collection, Action action) {
-        if (!collection) throw ArgumentError("this");
+        if (!collection)
+            throw ArgumentError("this");
         ForEach(*collection, std::move(action));
     }
 
@@ -67,8 +72,10 @@ private:
 
     template <typename F>
     static bool IsSet(const F& f) {
-        if constexpr (std::is_constructible_v<bool, const F&>) return static_cast<bool>(f);
-        else return true;
+        if constexpr (std::is_constructible_v<bool, const F&>)
+            return static_cast<bool>(f);
+        else
+            return true;
     }
 };
 

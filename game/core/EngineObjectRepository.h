@@ -19,7 +19,8 @@ public:
     // Throws ArgumentError("resourcesPath") when the path is empty.
     explicit EngineObjectRepository(std::string resourcesPath)
         : _resourcesPath(std::move(resourcesPath)) {
-        if (_resourcesPath.empty()) throw ArgumentError("resourcesPath");
+        if (_resourcesPath.empty())
+            throw ArgumentError("resourcesPath");
     }
 
     const std::vector<T*>& Items() {
@@ -30,7 +31,8 @@ public:
     const std::string& ResourcesPath() const { return _resourcesPath; }
 
     void InitializeRepository() {
-        if (!_items) _items = EngineObjectHelper::GetAllInstancesFromResources<T>(_resourcesPath);
+        if (!_items)
+            _items = EngineObjectHelper::GetAllInstancesFromResources<T>(_resourcesPath);
     }
 
 private:

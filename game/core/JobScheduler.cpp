@@ -14,11 +14,13 @@ JobScheduler::JobScheduler() : _jobThread([this] { Run(); }) {}
 JobScheduler::~JobScheduler() {
     Dispose();
     // Destroyed by its own job: the last resort is to let the worker run out on its own.
-    if (_jobThread.joinable()) _jobThread.detach();
+    if (_jobThread.joinable())
+        _jobThread.detach();
 }
 
 void JobScheduler::ScheduleJob(std::function<void()> action) {
-    if (!action) throw ArgumentError("action");
+    if (!action)
+        throw ArgumentError("action");
     {
         std::lock_guard guard(lock);
         _scheduledJobs.push_back(std::move(action));
@@ -53,7 +55,8 @@ void JobScheduler::Run() {
         guard.unlock();
         // An exception must not end the process from a worker thread; it ends only its job.
         try {
-            if (job) job();
+            if (job)
+                job();
         } catch (const std::exception& e) {
             Engine::Log::Error("JobScheduler", std::string("a job failed: ") + e.what());
         } catch (...) {

@@ -16,7 +16,8 @@ void ActionQueue::Drain() {
     while (!actions.empty()) {
         std::function<void()> action = std::move(actions.front());
         actions.pop_front();
-        if (action) action();
+        if (action)
+            action();
     }
 }
 
@@ -37,17 +38,21 @@ ActionQueue& MainThreadDispatcher::ExecutionQueue() {
 }
 
 void MainThreadDispatcher::Dispatch(std::function<void()> action) {
-    if (!action) throw ArgumentError("action");
+    if (!action)
+        throw ArgumentError("action");
     queue->Enqueue(std::move(action));
 }
 
-void MainThreadDispatcher::OnUpdate() { queue->Drain(); }
+void MainThreadDispatcher::OnUpdate() {
+    queue->Drain();
+}
 
 void MainThreadDispatcher::OnDestroyed() {
     // A second copy that removes itself on waking must not throw away what was dispatched to
     // the one that stays.
     MainThreadDispatcher* instance = Engine::InstanceOf<MainThreadDispatcher>().Get();
-    if (instance && instance != this && !instance->IsPendingDestroy()) return;
+    if (instance && instance != this && !instance->IsPendingDestroy())
+        return;
     queue->Clear();
 }
 

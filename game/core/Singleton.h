@@ -22,9 +22,11 @@ class Singleton : public Engine::Component {
 public:
     static T* Instance() {
         Engine::Ref<T>& slot = Engine::InstanceOf<T>();
-        if (T* live = slot.Get()) return live;
+        if (T* live = slot.Get())
+            return live;
         slot = FindLive();
-        if (T* found = slot.Get()) return found;
+        if (T* found = slot.Get())
+            return found;
         Engine::Object& holder =
             Engine::Runtime::Get().CreateObject(Detail::FullTypeName(typeid(T)));
         slot = &holder.AddComponent<T>();
@@ -36,13 +38,15 @@ protected:
     // copy removed itself.
     void OnWake() override {
         T* current = Engine::InstanceOf<T>().Get();
-        if (current && current != static_cast<T*>(this)) Engine::Destroy(*this);
+        if (current && current != static_cast<T*>(this))
+            Engine::Destroy(*this);
     }
 
 private:
     static T* FindLive() {
         for (T* candidate : Engine::Runtime::Get().FindAll<T>()) {
-            if (!candidate->IsPendingDestroy()) return candidate;
+            if (!candidate->IsPendingDestroy())
+                return candidate;
         }
         return nullptr;
     }

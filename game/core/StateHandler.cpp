@@ -6,7 +6,8 @@
 namespace Core::StateModule {
 
 StateHandler& StateHandler::AddState(IState* state) {
-    if (!state) throw ArgumentError("state");
+    if (!state)
+        throw ArgumentError("state");
     _stateQueue.push_back(state);
     return *this;
 }
@@ -25,7 +26,8 @@ IState* StateHandler::Next() {
 }
 
 void StateHandler::CompleteCurrentState() {
-    if (!_currentState) return;
+    if (!_currentState)
+        return;
     _currentState->Complete();
     OnStateCompleted();
 }
@@ -38,15 +40,18 @@ void StateHandler::Dispose() {
 }
 
 void StateHandler::OnNewStateStarted() {
-    if (OnNewStateStartedEvent.HasSubscribers()) OnNewStateStartedEvent.Invoke(_currentState);
+    if (OnNewStateStartedEvent.HasSubscribers())
+        OnNewStateStartedEvent.Invoke(_currentState);
 }
 
 void StateHandler::OnStateCompleted() {
-    if (OnStateCompletedEvent.HasSubscribers()) OnStateCompletedEvent.Invoke(_currentState);
+    if (OnStateCompletedEvent.HasSubscribers())
+        OnStateCompletedEvent.Invoke(_currentState);
 }
 
 void StateHandler::OnStateQueueEmptied() {
-    if (OnStateQueueEmptiedEvent.HasSubscribers()) OnStateQueueEmptiedEvent.Invoke();
+    if (OnStateQueueEmptiedEvent.HasSubscribers())
+        OnStateQueueEmptiedEvent.Invoke();
 }
 
 }  // namespace Core::StateModule

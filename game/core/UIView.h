@@ -13,13 +13,14 @@ namespace Core::UI {
 // Base of a component that shows one presentable object and redraws it whenever the object
 // reports a change. Subclasses implement UpdateView. Main thread only.
 template <typename T>
-    requires std::derived_from<T, IPresentable>
+requires std::derived_from<T, IPresentable>
 class UIView : public Engine::Component {
 public:
     // Binds the view to obj and draws it once; a null obj throws ArgumentError("obj") and
     // leaves the binding as it was.
     virtual void Setup(T* obj) {
-        if (!obj) throw ArgumentError("obj");
+        if (!obj)
+            throw ArgumentError("obj");
         // A view bound again must not stay subscribed to its previous object, whose event
         // would otherwise keep a handler pointing at this view after it is gone.
         UnsubscribeFromEvents();
@@ -27,7 +28,8 @@ public:
         boundLifetime = obj->Lifetime();
         Engine::Ref<UIView> self(this);
         subscription = obj->OnUpdatedEvent.Subscribe([self] {
-            if (UIView* view = self.Get()) view->UpdateView();
+            if (UIView* view = self.Get())
+                view->UpdateView();
         });
         UpdateView();
     }

@@ -232,7 +232,7 @@ public:
     // The price of the current level: the table entry below level 10, then the cached price,
     // computed from the remote cost multipliers and saved when there is none yet.
     double GetIncomeCost();
-    double GetGearSpeedCost();  // 0 without a board
+    double GetGearSpeedCost();       // 0 without a board
     double GetOfflineEarningCost();  // 0 without a board
     double GetLuckCost();
     double GetAutoClickerCost();

@@ -4,11 +4,11 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LockedArea.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace Rotamint::Managers {

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace Rotamint {

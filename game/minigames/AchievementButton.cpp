@@ -24,8 +24,8 @@ void AchievementButton::OnPointerClick(const Engine::UI::PointerEvent&) {
 Engine::Routine AchievementButton::ShakeButton() {
     while (true) {
         co_await Engine::WaitSeconds(waitSeconds);
-        Engine::Tweens::ShakePosition(GetObject(), ShakeTime, static_cast<float>(strength),
-                                      vibrato, static_cast<float>(randomness), false, true);
+        Engine::Tweens::ShakePosition(GetObject(), ShakeTime, static_cast<float>(strength), vibrato,
+                                      static_cast<float>(randomness), false, true);
     }
 }
 

@@ -9,8 +9,7 @@ namespace Rotamint::UI {
 
 // The HUD's missions button: a click toggles the missions menu and lets the missions sort
 // once; every 180 s it shakes to draw the eye, for as long as it lives. Main thread only.
-class AchievementButton final : public Engine::Component,
-                                public Engine::UI::PointerClickHandler {
+class AchievementButton final : public Engine::Component, public Engine::UI::PointerClickHandler {
 public:
     static constexpr float ShakeTime = 1;
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/Log.h"
-#include "engine/Operations.h"
 #include "engine/Object.h"
+#include "engine/Operations.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
@@ -14,13 +14,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/ObjectPool.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/minigames/MissionParentScObject.h"
-#include "game/board/ObjectPool.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/LiveEventCompleteAllMissionsButton.h"
 #include "game/minigames/MissionParent.h"
+#include "game/minigames/MissionParentScObject.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint::Managers {
@@ -211,7 +211,8 @@ void AchievementManager::AddCollectedTask(MissionParent& row, bool isSort) {
         row.isEventMission ? completedMissionParentsEvent : completedMissionParentsClassicGame;
     Rows& collected =
         row.isEventMission ? collectedMissionParentsEvent : collectedMissionParentsClassicGame;
-    std::erase_if(completed, [&row](const Engine::Ref<MissionParent>& r) { return r.Get() == &row; });
+    std::erase_if(completed,
+                  [&row](const Engine::Ref<MissionParent>& r) { return r.Get() == &row; });
     if (!Contains(collected, row))
         collected.emplace_back(&row);
     CheckExclamationMark();
@@ -366,17 +367,16 @@ void AchievementManager::CompleteAllMissionsClaimed(bool isEvent) {
 
 void AchievementManager::Describe(Engine::Fields<AchievementManager>& f) {
     using A = AchievementManager;
-    f("missionParentsEvent", &A::missionParentsEvent)(
-        "missionParentScObjectsEvents", &A::missionParentScObjectsEvents)(
-        "bigChallengeButtonAnimatorEvent", &A::bigChallengeButtonAnimatorEvent)("content",
-                                                                                &A::content)(
-        "missionParentsClassicGame", &A::missionParentsClassicGame)(
+    f("missionParentsEvent", &A::missionParentsEvent)("missionParentScObjectsEvents",
+                                                      &A::missionParentScObjectsEvents)(
+        "bigChallengeButtonAnimatorEvent", &A::bigChallengeButtonAnimatorEvent)(
+        "content", &A::content)("missionParentsClassicGame", &A::missionParentsClassicGame)(
         "missionParentScObjectsClassicGame", &A::missionParentScObjectsClassicGame)(
         "bigChallengeButtonAnimatorClassicGame", &A::bigChallengeButtonAnimatorClassicGame)(
         "contentClassicMenu", &A::contentClassicMenu)("bgHeight", &A::bgHeight)(
         "spaceHeight", &A::spaceHeight)("missionTotalSliderEvent", &A::missionTotalSliderEvent)(
-        "sliderTextEvent", &A::sliderTextEvent)(
-        "completeAllMissionButtonEvent", &A::completeAllMissionButtonEvent)(
+        "sliderTextEvent", &A::sliderTextEvent)("completeAllMissionButtonEvent",
+                                                &A::completeAllMissionButtonEvent)(
         "missionTotalSliderClassicGame", &A::missionTotalSliderClassicGame)(
         "sliderTextClassicGame", &A::sliderTextClassicGame)(
         "completeAllMissionButtonClassicGame", &A::completeAllMissionButtonClassicGame);

@@ -129,7 +129,6 @@ public:
     bool IsCompleteAllClaimed(bool isEvent) const;
     static std::string CompleteAllKey(bool isEvent, int32_t event);
 
-
     static void Describe(Engine::Fields<AchievementManager>& f);
 
 protected:

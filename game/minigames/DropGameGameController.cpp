@@ -8,8 +8,8 @@
 #include "engine/fx/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Contact.h"
-#include "engine/physics/World2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/physics/World2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -80,8 +80,8 @@ void GameController::CreateCoin() {
 Engine::Routine GameController::LayOutSlots() {
     for (size_t r = 0; r < RewardSlots.size(); ++r) {
         const Engine::Object* original = RewardSlots[r].rewardObject.Get();
-        Engine::Object* anchor = r < rewardSpawnPosition.size() ? rewardSpawnPosition[r].Get()
-                                                                : nullptr;
+        Engine::Object* anchor =
+            r < rewardSpawnPosition.size() ? rewardSpawnPosition[r].Get() : nullptr;
         if (original && anchor) {
             Engine::Object& made = Engine::Instantiate(*original, anchor);
             made.GetTransform().localPosition = Engine::Vector3::Zero();
@@ -112,11 +112,20 @@ void GameController::ComputeSlot(int32_t r) {
         t->text = UI::UIManager::MoneyNoDecimalEvenBiggerNumbers(reward->rewardValue);
     Engine::Sprite icon;
     switch (row.rewardCategory) {
-        case RewardEnum::Token: icon = rewardIconToken; break;
-        case RewardEnum::Money: icon = rewardIconMoney; break;
-        case RewardEnum::Skipit: icon = rewardIconSkipit; break;
-        case RewardEnum::Gear: icon = GearIcon(static_cast<int64_t>(reward->rewardValue)); break;
-        case RewardEnum::None: break;
+        case RewardEnum::Token:
+            icon = rewardIconToken;
+            break;
+        case RewardEnum::Money:
+            icon = rewardIconMoney;
+            break;
+        case RewardEnum::Skipit:
+            icon = rewardIconSkipit;
+            break;
+        case RewardEnum::Gear:
+            icon = GearIcon(static_cast<int64_t>(reward->rewardValue));
+            break;
+        case RewardEnum::None:
+            break;
     }
     if (Engine::UI::Image* image = reward->rewardAmountIcon.Get())
         image->sprite = icon;
@@ -172,8 +181,9 @@ void GameController::CoinLanded(int32_t slot) {
         if (Engine::Object* anchor = rewardSpawnPosition[static_cast<size_t>(slot)].Get())
             if (auto* a = anchor->GetComponentInChildren<Engine::Animator>())
                 a->SetBool("isRewardFly", true);
-    const Reward* reward =
-        static_cast<size_t>(slot) < rewards.size() ? rewards[static_cast<size_t>(slot)].Get() : nullptr;
+    const Reward* reward = static_cast<size_t>(slot) < rewards.size()
+                               ? rewards[static_cast<size_t>(slot)].Get()
+                               : nullptr;
     const RewardEnum category = static_cast<size_t>(slot) < RewardSlots.size()
                                     ? RewardSlots[static_cast<size_t>(slot)].rewardCategory
                                     : RewardEnum::None;
@@ -196,10 +206,9 @@ void GameController::Claim() {
         if (Engine::Object* anchor = rewardSpawnPosition[static_cast<size_t>(slot)].Get())
             if (auto* a = anchor->GetComponentInChildren<Engine::Animator>())
                 a->SetBool("isRewardFly", false);
-    const Engine::Sprite confetti =
-        slot >= 0 && static_cast<size_t>(slot) < RewardSlots.size()
-            ? RewardSlots[static_cast<size_t>(slot)].confetiIcon
-            : Engine::Sprite{};
+    const Engine::Sprite confetti = slot >= 0 && static_cast<size_t>(slot) < RewardSlots.size()
+                                        ? RewardSlots[static_cast<size_t>(slot)].confetiIcon
+                                        : Engine::Sprite{};
     if (Engine::ParticleSystem* p = confetiEffect.Get()) {
         p->texture = confetti;
         p->Play();
@@ -236,11 +245,11 @@ void GameController::MultiDimensionalArray::Describe(Engine::Fields<MultiDimensi
         "confetiIcon", &T::confetiIcon)("rewardAmount", &T::rewardAmount)(
         "isMaxGear", &T::isMaxGear)("isMaxGearDifference", &T::isMaxGearDifference)(
         "isMaxGearMultiply", &T::isMaxGearMultiply)("isRandom", &T::isRandom)(
-        "randomMin", &T::randomMin)("randomMax", &T::randomMax)(
-        "maxGearDifference", &T::maxGearDifference)("maxGearMultiplyAmount",
-                                                    &T::maxGearMultiplyAmount)(
-        "maxGearMinLimit", &T::maxGearMinLimit)("maxGearMaxLimit", &T::maxGearMaxLimit)(
-        "isBoundedWithCurrentGearCost", &T::isBoundedWithCurrentGearCost);
+        "randomMin", &T::randomMin)("randomMax", &T::randomMax)("maxGearDifference",
+                                                                &T::maxGearDifference)(
+        "maxGearMultiplyAmount", &T::maxGearMultiplyAmount)("maxGearMinLimit", &T::maxGearMinLimit)(
+        "maxGearMaxLimit", &T::maxGearMaxLimit)("isBoundedWithCurrentGearCost",
+                                                &T::isBoundedWithCurrentGearCost);
 }
 
 void GameController::Describe(Engine::Fields<GameController>& f) {
@@ -252,15 +261,14 @@ void GameController::Describe(Engine::Fields<GameController>& f) {
         "rewardSpawnPosition", &T::rewardSpawnPosition)("coinTemplate", &T::coinTemplate)(
         "minXLimit", &T::minXLimit)("maxXLimit", &T::maxXLimit)("dropCost", &T::dropCost)(
         "coinContainer", &T::coinContainer)("dropButton", &T::dropButton)(
-        "coinSpeedTime", &T::coinSpeedTime)("waitTime", &T::waitTime)(
-        "coinStartPosition", &T::coinStartPosition);
+        "coinSpeedTime", &T::coinSpeedTime)("waitTime", &T::waitTime)("coinStartPosition",
+                                                                      &T::coinStartPosition);
 }
 
 void Reward::Describe(Engine::Fields<Reward>& f) {
     using T = Reward;
     f("rewardAmountText", &T::rewardAmountText)("rewardAmountIcon", &T::rewardAmountIcon)(
-        "rewardValue", &T::rewardValue)("rewardCategory", &T::rewardCategory)("index",
-                                                                              &T::index);
+        "rewardValue", &T::rewardValue)("rewardCategory", &T::rewardCategory)("index", &T::index);
 }
 
 void CoinObject::Describe(Engine::Fields<CoinObject>& f) {

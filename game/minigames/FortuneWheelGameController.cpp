@@ -90,16 +90,25 @@ float GameController::Eased(int32_t change, float t) {
 
 int32_t GameController::PieceAtAngle(int32_t angle) {
     switch (angle) {
-        case -90: return 0;
-        case -135: return 1;
-        case -180: return 2;
-        case -225: return 3;
-        case -270: return 4;
-        case -315: return 5;
+        case -90:
+            return 0;
+        case -135:
+            return 1;
+        case -180:
+            return 2;
+        case -225:
+            return 3;
+        case -270:
+            return 4;
+        case -315:
+            return 5;
         case -360:
-        case 0: return 6;
-        case -45: return 7;
-        default: return -1;
+        case 0:
+            return 6;
+        case -45:
+            return 7;
+        default:
+            return -1;
     }
 }
 
@@ -179,9 +188,10 @@ Engine::Routine GameController::OpenRewardPopup(int32_t piece) {
 }
 
 void GameController::Claim() {
-    const Engine::Sprite confetti = static_cast<size_t>(rewardIndex) < PiecesOfWheel.size()
-                                        ? PiecesOfWheel[static_cast<size_t>(rewardIndex)].confetiIcon
-                                        : Engine::Sprite{};
+    const Engine::Sprite confetti =
+        static_cast<size_t>(rewardIndex) < PiecesOfWheel.size()
+            ? PiecesOfWheel[static_cast<size_t>(rewardIndex)].confetiIcon
+            : Engine::Sprite{};
     PlayClaimVisuals(confetti);
     if (Engine::UI::Button* b = turnButton.Get())
         b->interactable = true;
@@ -196,8 +206,8 @@ void GameController::PieceFeatures::Describe(Engine::Fields<PieceFeatures>& f) {
         "isMaxGearDifference", &T::isMaxGearDifference)("isRandom", &T::isRandom)(
         "randomMin", &T::randomMin)("randomMax", &T::randomMax)(
         "maxGearDifference", &T::maxGearDifference)("maxGearMinLimit", &T::maxGearMinLimit)(
-        "maxGearMaxLimit", &T::maxGearMaxLimit)(
-        "isBoundedWithCurrentGearCost", &T::isBoundedWithCurrentGearCost)(
+        "maxGearMaxLimit", &T::maxGearMaxLimit)("isBoundedWithCurrentGearCost",
+                                                &T::isBoundedWithCurrentGearCost)(
         "rewardChance", &T::rewardChance)("confetiIcon", &T::confetiIcon);
 }
 
@@ -210,11 +220,10 @@ void GameController::Describe(Engine::Fields<GameController>& f) {
     f.Inherit<MiniGames::MiniGameController>();
     f("PiecesOfWheel", &T::PiecesOfWheel)("wheelParent", &T::wheelParent)(
         "pieceTemplate", &T::pieceTemplate)("CustomBackgrounds", &T::CustomBackgrounds)(
-        "categoryIcons", &T::categoryIcons)("turnCost", &T::turnCost)(
-        "controlResultReward", &T::controlResultReward)("useCustomBackgrounds",
-                                                        &T::useCustomBackgrounds)(
-        "turnButton", &T::turnButton)("rewardImageHeader", &T::rewardImageHeader)(
-        "rewardTextHeader", &T::rewardTextHeader);
+        "categoryIcons", &T::categoryIcons)("turnCost", &T::turnCost)("controlResultReward",
+                                                                      &T::controlResultReward)(
+        "useCustomBackgrounds", &T::useCustomBackgrounds)("turnButton", &T::turnButton)(
+        "rewardImageHeader", &T::rewardImageHeader)("rewardTextHeader", &T::rewardTextHeader);
 }
 
 ENGINE_REGISTER_COMPONENT(GameController, "FortuneWheel.GameController");

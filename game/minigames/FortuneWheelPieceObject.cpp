@@ -42,8 +42,7 @@ void PieceObject::SetValues(int32_t k) {
 void PieceObject::Describe(Engine::Fields<PieceObject>& f) {
     using T = PieceObject;
     f("backgroundImage", &T::backgroundImage)("rewardIcon", &T::rewardIcon)(
-        "rewardAmount", &T::rewardAmount)("rewardCategory", &T::rewardCategory)("index",
-                                                                                &T::index)(
+        "rewardAmount", &T::rewardAmount)("rewardCategory", &T::rewardCategory)("index", &T::index)(
         "rewardValue", &T::rewardValue);
 }
 

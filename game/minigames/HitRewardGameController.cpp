@@ -89,7 +89,8 @@ void GameController::OnPhysicsStep() {
     if (!turnWheel)
         return;
     if (Engine::Object* wheel = wheelParent.Get())
-        wheel->GetTransform().Rotate(Engine::Vector3{0, 0, 1}, turningSpeed * GetTime().DeltaTime());
+        wheel->GetTransform().Rotate(Engine::Vector3{0, 0, 1},
+                                     turningSpeed * GetTime().DeltaTime());
 }
 
 Engine::Sprite GameController::IconFor(RewardEnum category, double value) const {
@@ -142,9 +143,9 @@ Engine::Routine GameController::SlowDown() {
 }
 
 Engine::Routine GameController::OpenRewardPopup(int32_t index) {
-    const Piece* piece =
-        static_cast<size_t>(index) < pieces.size() ? pieces[static_cast<size_t>(index)].Get()
-                                                   : nullptr;
+    const Piece* piece = static_cast<size_t>(index) < pieces.size()
+                             ? pieces[static_cast<size_t>(index)].Get()
+                             : nullptr;
     if (!piece || static_cast<size_t>(index) >= Rewards.size())
         co_return;
     const MultiDimensionalArray& row = Rewards[static_cast<size_t>(index)];
@@ -188,8 +189,8 @@ void Piece::SetValues(int32_t k) {
         }
     }
     rewardCategory = row.rewardCategory;
-    rewardValue =
-        MiniGames::RewardValue(row, MiniGames::CurrentRewardInputs(controller->playCost), rewardValue);
+    rewardValue = MiniGames::RewardValue(row, MiniGames::CurrentRewardInputs(controller->playCost),
+                                         rewardValue);
     if (Engine::UI::Text* t = rewardAmount.Get())
         t->text = UI::UIManager::MoneyNoDecimalEvenBiggerNumbers(rewardValue);
     const Engine::Sprite icon = controller->IconFor(rewardCategory, rewardValue);
@@ -224,14 +225,13 @@ void GameController::MultiDimensionalArray::Describe(Engine::Fields<MultiDimensi
     f("rewardCategory", &T::rewardCategory)("backgroundColor", &T::backgroundColor)(
         "backgroundSprite", &T::backgroundSprite)("rewardIcon", &T::rewardIcon)(
         "rewardAmount", &T::rewardAmount)("isMaxGear", &T::isMaxGear)(
-        "isMaxGearDifference", &T::isMaxGearDifference)("isMaxGearMultiply",
-                                                        &T::isMaxGearMultiply)(
+        "isMaxGearDifference", &T::isMaxGearDifference)("isMaxGearMultiply", &T::isMaxGearMultiply)(
         "isRandom", &T::isRandom)("randomMin", &T::randomMin)("randomMax", &T::randomMax)(
-        "maxGearDifference", &T::maxGearDifference)("maxGearMultiplyAmount",
-                                                    &T::maxGearMultiplyAmount)(
-        "maxGearMinLimit", &T::maxGearMinLimit)("maxGearMaxLimit", &T::maxGearMaxLimit)(
-        "isBoundedWithCurrentGearCost", &T::isBoundedWithCurrentGearCost)("confetiIcon",
-                                                                          &T::confetiIcon);
+        "maxGearDifference", &T::maxGearDifference)(
+        "maxGearMultiplyAmount", &T::maxGearMultiplyAmount)("maxGearMinLimit", &T::maxGearMinLimit)(
+        "maxGearMaxLimit", &T::maxGearMaxLimit)("isBoundedWithCurrentGearCost",
+                                                &T::isBoundedWithCurrentGearCost)("confetiIcon",
+                                                                                  &T::confetiIcon);
 }
 
 void GameController::CategoryIcons::Describe(Engine::Fields<CategoryIcons>& f) {
@@ -243,8 +243,7 @@ void GameController::Describe(Engine::Fields<GameController>& f) {
     f.Inherit<MiniGames::MiniGameController>();
     f("physicsUnitsPerMeter", &T::physicsUnitsPerMeter);
     f("Rewards", &T::Rewards)("useCustomBackgrounds", &T::useCustomBackgrounds)(
-        "CustomBackgrounds", &T::CustomBackgrounds)("rewardCategoryIcons",
-                                                    &T::rewardCategoryIcons)(
+        "CustomBackgrounds", &T::CustomBackgrounds)("rewardCategoryIcons", &T::rewardCategoryIcons)(
         "pieceTemplate", &T::pieceTemplate)("knifeTemplate", &T::knifeTemplate)(
         "knifeContainer", &T::knifeContainer)("wheelParent", &T::wheelParent)(
         "playCost", &T::playCost)("hitButton", &T::hitButton)("WheelTable", &T::WheelTable);

@@ -5,8 +5,8 @@
 
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/economy/DateMaster.h"
 #include "game/boot/HeaderNames.h"
+#include "game/economy/DateMaster.h"
 
 namespace Rotamint::UI {
 

@@ -100,11 +100,10 @@ void Conveyor::OnUpdate() {
 
 void Conveyor::Describe(Engine::Fields<Conveyor>& f) {
     using C = Conveyor;
-    f("isMoving", &C::isMoving)("moveSpeed", &C::moveSpeed)("virtualMoveSpeed",
-                                                            &C::virtualMoveSpeed)(
-        "meshRenderer", &C::meshRenderer)("offset", &C::offset)("movingObject", &C::movingObject)(
-        "isAxeReady", &C::isAxeReady)("isFirstSlotFull", &C::isFirstSlotFull)("isBoxReady",
-                                                                               &C::isBoxReady);
+    f("isMoving", &C::isMoving)("moveSpeed", &C::moveSpeed)(
+        "virtualMoveSpeed", &C::virtualMoveSpeed)("meshRenderer", &C::meshRenderer)(
+        "offset", &C::offset)("movingObject", &C::movingObject)("isAxeReady", &C::isAxeReady)(
+        "isFirstSlotFull", &C::isFirstSlotFull)("isBoxReady", &C::isBoxReady);
 }
 
 ENGINE_REGISTER_COMPONENT(Conveyor, "LiveEventConveyor");

@@ -139,10 +139,8 @@ void LiveEventPopUp::Describe(Engine::Fields<LiveEventPopUp>& f) {
         "timerTextParentPositionWhenDescriptionDisabled",
         &P::timerTextParentPositionWhenDescriptionDisabled)(
         "iconParentPositionWhenDescriptionEnabled", &P::iconParentPositionWhenDescriptionEnabled)(
-        "iconParentPositionWhenDescriptionDisabled",
-        &P::iconParentPositionWhenDescriptionDisabled)("updateTextWaitTime",
-                                                       &P::updateTextWaitTime)("uIManager",
-                                                                               &P::uIManager);
+        "iconParentPositionWhenDescriptionDisabled", &P::iconParentPositionWhenDescriptionDisabled)(
+        "updateTextWaitTime", &P::updateTextWaitTime)("uIManager", &P::uIManager);
 }
 
 ENGINE_REGISTER_COMPONENT(LiveEventPopUp, "LiveEventPopUp");

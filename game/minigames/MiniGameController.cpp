@@ -12,11 +12,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/StoreManager.h"
+#include "game/board/HapticManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/board/HapticManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/Params.h"
@@ -127,9 +127,8 @@ Engine::Routine MiniGameController::BalanceDisplay() {
     double elapsed = 0;
     while (elapsed < BalanceDisplayTime) {
         const double t = std::clamp(elapsed / BalanceDisplayTime, 0.0, 1.0);
-        const double shown =
-            std::floor(static_cast<double>(previousGold) +
-                       static_cast<double>(totalGold - previousGold) * t);
+        const double shown = std::floor(static_cast<double>(previousGold) +
+                                        static_cast<double>(totalGold - previousGold) * t);
         SetText(totalGoldText, std::to_string(static_cast<int64_t>(shown)));
         co_await Engine::WaitNextFrame();
         elapsed += GetTime().DeltaTime();
@@ -167,8 +166,7 @@ bool MiniGameController::CheckPrice(Engine::Object* playControl) {
     SendGameEvent("play_mini_game_not_enough_token");
     RaiseLabel(std::string(NotEnoughTokenText), playControl);
     Engine::Ref<Engine::Object> root = GetObject().Parent();
-    if (UI::UIManager* ui = UI::UIManager::Instance();
-        ui && ui->GetObject().ActiveInHierarchy())
+    if (UI::UIManager* ui = UI::UIManager::Instance(); ui && ui->GetObject().ActiveInHierarchy())
         ui->StartRoutine(CloseGameForStore(root, notEnoughTextWaitTime));
     else
         StartRoutine(CloseGameForStore(root, notEnoughTextWaitTime));

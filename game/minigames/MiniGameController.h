@@ -89,8 +89,7 @@ protected:
     void RaiseLabel(const std::string& text, Engine::Object* playControl);
 
     // Popup step 1 (haptic, icon, text, placement) and the playing mark cleared.
-    void ShowRewardPopup(const Engine::Sprite& icon, const std::string& text,
-                         RewardEnum category);
+    void ShowRewardPopup(const Engine::Sprite& icon, const std::string& text, RewardEnum category);
     // "mini_game_rewarded" and the grant; an unknown category logs `unknownMessage`.
     void GrantReward(RewardEnum category, double value, const std::string& unknownMessage);
     // Claim's shared visuals: confetti with the texture, popup hidden, glow off, close shown.

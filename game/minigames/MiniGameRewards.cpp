@@ -10,11 +10,16 @@ namespace Rotamint::MiniGames {
 
 std::string_view RewardName(RewardEnum category) {
     switch (category) {
-        case RewardEnum::None: return "None";
-        case RewardEnum::Token: return "Token";
-        case RewardEnum::Money: return "Money";
-        case RewardEnum::Gear: return "Gear";
-        case RewardEnum::Skipit: return "Skipit";
+        case RewardEnum::None:
+            return "None";
+        case RewardEnum::Token:
+            return "Token";
+        case RewardEnum::Money:
+            return "Money";
+        case RewardEnum::Gear:
+            return "Gear";
+        case RewardEnum::Skipit:
+            return "Skipit";
     }
     return "None";
 }

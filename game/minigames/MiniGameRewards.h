@@ -32,8 +32,8 @@ struct RewardRule {
 
 // What the rule needs of the economy at the time of computing.
 struct RewardInputs {
-    int32_t price = 0;       // the game's play price
-    double gearCost = 0;     // the price of the next bought gear
+    int32_t price = 0;    // the game's play price
+    double gearCost = 0;  // the price of the next bought gear
     int32_t maxGearLevel = 1;
     int32_t levelIndex = 1;  // the open map's number
     // An integer in [min, max), upper bound excluded.

@@ -2,8 +2,8 @@
 
 #include "engine/Registry.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/HapticManager.h"
+#include "game/boot/ABManager.h"
 #include "game/minigames/MiniGameController.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"

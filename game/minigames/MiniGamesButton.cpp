@@ -143,8 +143,7 @@ void MiniGamesButton::OnTap() {
 void MiniGamesButton::Describe(Engine::Fields<MiniGamesButton>& f) {
     using T = MiniGamesButton;
     f("floatingText", &T::floatingText)("button", &T::button)("header", &T::header)(
-        "exclamationMark", &T::exclamationMark)("strength", &T::strength)("vibrato",
-                                                                          &T::vibrato)(
+        "exclamationMark", &T::exclamationMark)("strength", &T::strength)("vibrato", &T::vibrato)(
         "randomness", &T::randomness);
 }
 

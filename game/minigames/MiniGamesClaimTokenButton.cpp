@@ -8,10 +8,10 @@
 #include "engine/fx/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/economy/DateMaster.h"
 #include "game/board/HapticManager.h"
 #include "game/board/ObjectPool.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/DateMaster.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/MiniGameController.h"
 #include "game/minigames/MiniGamesButton.h"
@@ -43,13 +43,11 @@ double MiniGamesClaimTokenButton::PeriodMinutes() const {
     return ab ? ab->totalMinutesToGiveFreeMiniGamesToken : 0;
 }
 
-std::string MiniGamesClaimTokenButton::RemainingText(double periodMinutes,
-                                                     double elapsedMinutes) {
+std::string MiniGamesClaimTokenButton::RemainingText(double periodMinutes, double elapsedMinutes) {
     const double remaining = std::max(0.0, periodMinutes - elapsedMinutes);
     const int64_t totalSeconds = static_cast<int64_t>(std::floor(remaining * 60 + 1e-6));
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d",
-                  static_cast<int>((totalSeconds / 3600) % 24),
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>((totalSeconds / 3600) % 24),
                   static_cast<int>((totalSeconds / 60) % 60), static_cast<int>(totalSeconds % 60));
     return text;
 }
@@ -143,8 +141,8 @@ void MiniGamesClaimTokenButton::Claim() {
     LoadLastClaim();
 
     if (ObjectPool* pool = ObjectPool::instance())
-        if (Engine::Object* spawner = pool->GetPoolObject(
-                "tokenSpawner", GetTransform().Position(), Engine::Quaternion{}))
+        if (Engine::Object* spawner = pool->GetPoolObject("tokenSpawner", GetTransform().Position(),
+                                                          Engine::Quaternion{}))
             if (TokenSpawner* s = spawner->GetComponent<TokenSpawner>())
                 s->StartCreateTokens(amount, &GetObject());
 
@@ -170,9 +168,8 @@ void MiniGamesClaimTokenButton::Claim() {
 void MiniGamesClaimTokenButton::Describe(Engine::Fields<MiniGamesClaimTokenButton>& f) {
     using T = MiniGamesClaimTokenButton;
     f("buttonText", &T::buttonText)("tokenAmountText", &T::tokenAmountText)(
-        "buttonAnimator", &T::buttonAnimator)("button", &T::button)("reflectionGO",
-                                                                    &T::reflectionGO)(
-        "countdownWait", &T::countdownWait);
+        "buttonAnimator", &T::buttonAnimator)("button", &T::button)(
+        "reflectionGO", &T::reflectionGO)("countdownWait", &T::countdownWait);
 }
 
 ENGINE_REGISTER_COMPONENT(MiniGamesClaimTokenButton, "MiniGamesClaimTokenButton");

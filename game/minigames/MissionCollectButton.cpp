@@ -7,8 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/HapticManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/minigames/MissionParent.h"
 #include "game/screens/UIManager.h"
 
@@ -100,8 +100,7 @@ void MissionCollectButton::Describe(Engine::Fields<MissionCollectButton>& f) {
         "moneyIcon", &M::moneyIcon)("blueGemIcon", &M::blueGemIcon)("skipItIcon", &M::skipItIcon)(
         "gearIcons", &M::gearIcons)("rewardIcon", &M::rewardIcon)("rewardIconBG", &M::rewardIconBG)(
         "rewardText", &M::rewardText)("button", &M::button)(
-        "buttonStartScale", &M::buttonStartScale)("iconParentStartScale",
-                                                  &M::iconParentStartScale)(
+        "buttonStartScale", &M::buttonStartScale)("iconParentStartScale", &M::iconParentStartScale)(
         "buttonAnimator", &M::buttonAnimator);
 }
 

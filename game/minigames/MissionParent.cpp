@@ -12,15 +12,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelHelper.h"
+#include "game/board/OutsideGear.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/board/LevelHelper.h"
-#include "game/minigames/MissionParentScObject.h"
-#include "game/format/NumberText.h"
-#include "game/board/OutsideGear.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/minigames/MissionCollectButton.h"
+#include "game/minigames/MissionParentScObject.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/Params.h"
@@ -446,8 +446,8 @@ void MissionParent::Describe(Engine::Fields<MissionParent>& f) {
         "isCollected", &M::isCollected)("missionTextObj", &M::missionTextObj)(
         "collectButton", &M::collectButton)("tick", &M::tick)("finishParent", &M::finishParent)(
         "icon", &M::icon)("value", &M::value)("bg", &M::bg)(
-        "classicGameBGSprite", &M::classicGameBGSprite)(
-        "classigGameCollectedBGSprite", &M::classigGameCollectedBGSprite)(
+        "classicGameBGSprite", &M::classicGameBGSprite)("classigGameCollectedBGSprite",
+                                                        &M::classigGameCollectedBGSprite)(
         "achievementManager", &M::achievementManager)("scoreManager", &M::scoreManager)(
         "rewardAmount", &M::rewardAmount)("slider", &M::slider)("sliderText", &M::sliderText);
 }

@@ -29,9 +29,9 @@ void Column::StartRotating() {
     columnStopped = false;
     const GameController* controller = GameController::ins();
     if (controller && controller->NextSlotSelected())
-        randomValue = WinningSteps(currentSlot, controller->NextSlotIndex(),
-                                   static_cast<int32_t>(controller->SlotTypes.size()),
-                                   randomShiftCount);
+        randomValue =
+            WinningSteps(currentSlot, controller->NextSlotIndex(),
+                         static_cast<int32_t>(controller->SlotTypes.size()), randomShiftCount);
     else
         randomValue = MiniGames::DrawInt(minShiftCount, maxShiftCount);
     StartRoutine(Rotate());
@@ -52,15 +52,15 @@ Engine::Routine Column::Rotate() {
         Step();
         co_await Engine::WaitSeconds(timeInternal);
     }
-    currentSlot = static_cast<int32_t>(std::nearbyint(-(GetTransform().localPosition.y / RowHeight)));
+    currentSlot =
+        static_cast<int32_t>(std::nearbyint(-(GetTransform().localPosition.y / RowHeight)));
     columnStopped = true;
 }
 
 void Column::Describe(Engine::Fields<Column>& f) {
     using T = Column;
-    f("rowImages", &T::rowImages)("currentSlot", &T::currentSlot)("minShiftCount",
-                                                                  &T::minShiftCount)(
-        "maxShiftCount", &T::maxShiftCount);
+    f("rowImages", &T::rowImages)("currentSlot", &T::currentSlot)(
+        "minShiftCount", &T::minShiftCount)("maxShiftCount", &T::maxShiftCount);
 }
 
 ENGINE_REGISTER_COMPONENT(Column, "SlotMachine.Column");

@@ -58,16 +58,20 @@ int64_t GameController::GearLevel(const MultiDimensionalArray& slot) const {
 
 Engine::Sprite GameController::CategoryIcon(const MultiDimensionalArray& slot) const {
     switch (slot.rewardCategory) {
-        case RewardEnum::Token: return rewardIconToken;
-        case RewardEnum::Money: return rewardIconMoney;
-        case RewardEnum::Skipit: return rewardIconSkipit;
+        case RewardEnum::Token:
+            return rewardIconToken;
+        case RewardEnum::Money:
+            return rewardIconMoney;
+        case RewardEnum::Skipit:
+            return rewardIconSkipit;
         case RewardEnum::Gear: {
             const int64_t level = GearLevel(slot);
             if (level >= 1 && static_cast<size_t>(level) <= rewardIconGears.size())
                 return rewardIconGears[static_cast<size_t>(level - 1)];
             return {};
         }
-        case RewardEnum::None: break;
+        case RewardEnum::None:
+            break;
     }
     return {};
 }
@@ -221,16 +225,23 @@ void GameController::ClaimReward() {
     if (wonSlotIndex >= 0 && static_cast<size_t>(wonSlotIndex) < SlotTypes.size()) {
         const MultiDimensionalArray& slot = SlotTypes[static_cast<size_t>(wonSlotIndex)];
         switch (slot.rewardCategory) {
-            case RewardEnum::Token: texture = rewardTextureToken; break;
-            case RewardEnum::Money: texture = rewardTextureMoney; break;
-            case RewardEnum::Skipit: texture = rewardTextureSkipit; break;
+            case RewardEnum::Token:
+                texture = rewardTextureToken;
+                break;
+            case RewardEnum::Money:
+                texture = rewardTextureMoney;
+                break;
+            case RewardEnum::Skipit:
+                texture = rewardTextureSkipit;
+                break;
             case RewardEnum::Gear: {
                 const int64_t level = GearLevel(slot);
                 if (level >= 1 && static_cast<size_t>(level) <= rewardTextureGears.size())
                     texture = rewardTextureGears[static_cast<size_t>(level - 1)];
                 break;
             }
-            case RewardEnum::None: break;
+            case RewardEnum::None:
+                break;
         }
     }
     if (Engine::ParticleSystem* p = confetiEffect.Get()) {
@@ -263,11 +274,10 @@ void GameController::Describe(Engine::Fields<GameController>& f) {
         "rewardTablePanel", &T::rewardTablePanel)("RewardListTable", &T::RewardListTable)(
         "rewardIconToken", &T::rewardIconToken)("rewardIconMoney", &T::rewardIconMoney)(
         "rewardIconSkipit", &T::rewardIconSkipit)("rewardIconGears", &T::rewardIconGears)(
-        "rewardTextureToken", &T::rewardTextureToken)("rewardTextureMoney",
-                                                      &T::rewardTextureMoney)(
-        "rewardTextureSkipit", &T::rewardTextureSkipit)("rewardTextureGears",
-                                                        &T::rewardTextureGears)(
-        "pullButton", &T::pullButton)("pullHandle", &T::pullHandle);
+        "rewardTextureToken", &T::rewardTextureToken)("rewardTextureMoney", &T::rewardTextureMoney)(
+        "rewardTextureSkipit", &T::rewardTextureSkipit)(
+        "rewardTextureGears", &T::rewardTextureGears)("pullButton", &T::pullButton)("pullHandle",
+                                                                                    &T::pullHandle);
 }
 
 ENGINE_REGISTER_COMPONENT(GameController, "SlotMachine.GameController");

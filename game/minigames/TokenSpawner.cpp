@@ -60,11 +60,12 @@ void TokenSpawner::LaunchToken(Engine::Object* target) {
     token->GetTransform().localScale = Engine::Vector3::Zero();
     const Engine::Input& input = Engine::Input::Of(GetRuntime());
     Engine::Random& random = GetRuntime().Rand();
-    const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
+    const float w = static_cast<float>(input.ScreenWidth()),
+                h = static_cast<float>(input.ScreenHeight());
     const Engine::Vector3 spot{random.Range(-0.1f * w, 0.1f * w),
                                random.Range(-0.025f * h, 0.025f * h), 0};
-    const Engine::Vector3 end = target ? target->GetTransform().Position()
-                                       : GetTransform().Position();
+    const Engine::Vector3 end =
+        target ? target->GetTransform().Position() : GetTransform().Position();
     Engine::Tweens::Scale(*token, 0.8f, 0.15f);
     Engine::Ref<Engine::Object> ref = token;
     Engine::Tweens::NewSequence()

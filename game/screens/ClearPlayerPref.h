@@ -3,7 +3,8 @@
 
 namespace Rotamint::UI {
 
-// Reloads the game scene; the saved progress stays as it is. A button of the settings panel. Main thread only.
+// Reloads the game scene; the saved progress stays as it is. A button of the settings panel. Main
+// thread only.
 class ClearPlayerPref : public Core::UI::UIButton {
 public:
     static void Describe(Engine::Fields<ClearPlayerPref>& f) {}

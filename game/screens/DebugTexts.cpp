@@ -8,13 +8,13 @@
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/AdManager.h"
-#include "game/boot/BackupManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/InGameLevel.h"
 #include "game/board/LevelHelper.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 
 namespace Rotamint::UI {
 

@@ -11,16 +11,16 @@
 #include "engine/physics/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/CameraController.h"
-#include "game/economy/DateMaster.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/economy/DateMaster.h"
 #include "game/economy/NotificationManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/screens/HomeTabUIManager.h"
 #include "game/screens/NextLevelButton.h"
 #include "game/screens/ScreenHelpers.h"
@@ -116,7 +116,8 @@ Engine::Routine HomeMenuLevel::StartInTime() {
     const ABManager* ab = ABManager::Instance();
     if (!isEvent) {
         SetText(mapText, "Map " + std::to_string(index + 1));
-        if (score && index >= 0 && static_cast<size_t>(index) < score->isIndexedLevelUnlocked.size() &&
+        if (score && index >= 0 &&
+            static_cast<size_t>(index) < score->isIndexedLevelUnlocked.size() &&
             score->isIndexedLevelUnlocked[static_cast<size_t>(index)] == 1)
             Unlock(true, false);
     } else if (ab && ab->isLiveEventOn) {
@@ -135,8 +136,8 @@ Engine::Routine HomeMenuLevel::StartInTime() {
         SetText(moneyText, "???");
         isCannotBuyable = true;
     } else {
-        SetText(moneyText, std::string(PriceTextPrefix) +
-                               UIManager::MoneyNoDecimalEvenBiggerNumbers(cost));
+        SetText(moneyText,
+                std::string(PriceTextPrefix) + UIManager::MoneyNoDecimalEvenBiggerNumbers(cost));
     }
 }
 
@@ -308,18 +309,19 @@ Engine::Routine HomeMenuLevel::UpdateDateText() {
             if (!isLocked)
                 Lock();
             const int64_t open = ab ? listValue(ab->totalSecondsToOpenLiveEventList) : 0;
-            const Engine::DateTicks left =
-                open * Engine::DateTicksPerSecond -
-                spans.differenceToOpenLiveEvent / Engine::DateTicksPerSecond *
-                    Engine::DateTicksPerSecond +
-                Engine::DateTicksPerSecond;
+            const Engine::DateTicks left = open * Engine::DateTicksPerSecond -
+                                           spans.differenceToOpenLiveEvent /
+                                               Engine::DateTicksPerSecond *
+                                               Engine::DateTicksPerSecond +
+                                           Engine::DateTicksPerSecond;
             SetText(rewardedText, "Starts in:\n" + CountdownText(left));
         } else if (dates && !dates->isLiveEventTimeUp && !resetting && opened && EventRemains()) {
             if (isLocked)
                 Unlock(false, false);
             const int64_t minutes = ab ? listValue(ab->totalMinutesToRemoveLiveEventList) : 0;
             constexpr Engine::DateTicks Minute = Engine::DateTicksPerSecond * 60;
-            const Engine::DateTicks left = minutes * Minute - spans.differenceLiveEvent / Minute * Minute;
+            const Engine::DateTicks left =
+                minutes * Minute - spans.differenceLiveEvent / Minute * Minute;
             SetText(rewardedText, "Ends in:\n" + CountdownText(left));
         } else if (!(resetting || (dates && dates->isLiveEventTimeUp))) {
             co_return;
@@ -413,7 +415,8 @@ void HomeMenuLevel::OnRewardedButtonTapped() {
 }
 
 void HomeMenuLevel::OnRewardedComplete(VTRewardedAdResult result) {
-    OutcomeRoad(result, Source, [this] { RewardedComplete(); }, index);
+    OutcomeRoad(
+        result, Source, [this] { RewardedComplete(); }, index);
 }
 
 void HomeMenuLevel::RewardedComplete() {
@@ -467,18 +470,16 @@ void HomeMenuLevel::Describe(Engine::Fields<HomeMenuLevel>& f) {
     f("isLocked", &H::isLocked)("index", &H::index)("isEvent", &H::isEvent)(
         "lockIconParent", &H::lockIconParent)("lockStartScale", &H::lockStartScale)(
         "mapText", &H::mapText)("moneyText", &H::moneyText)("moneyParent", &H::moneyParent)(
-        "pipeUnlockedMaterial", &H::pipeUnlockedMaterial)("pipeMeshRenderer",
-                                                          &H::pipeMeshRenderer)(
+        "pipeUnlockedMaterial", &H::pipeUnlockedMaterial)("pipeMeshRenderer", &H::pipeMeshRenderer)(
         "pipeAnimator", &H::pipeAnimator)("rectangleShape", &H::rectangleShape)(
         "unlockableColor", &H::unlockableColor)("defaultColor", &H::defaultColor)(
-        "isCannotBuyable", &H::isCannotBuyable)("cost", &H::cost)("notEnoughMoney",
-                                                                  &H::notEnoughMoney)(
-        "notEnoughMoneyText", &H::notEnoughMoneyText)("mapMeshRenderer", &H::mapMeshRenderer)(
-        "mapUnlockedMaterial", &H::mapUnlockedMaterial)("mapLockedMaterial",
-                                                        &H::mapLockedMaterial)(
-        "rewardedParent", &H::rewardedParent)("rewardedIcon", &H::rewardedIcon)(
-        "rewardedIconButton", &H::rewardedIconButton)("rewardedText", &H::rewardedText)(
-        "restartText", &H::restartText)("updateTextWaitTime", &H::updateTextWaitTime);
+        "isCannotBuyable", &H::isCannotBuyable)("cost", &H::cost)(
+        "notEnoughMoney", &H::notEnoughMoney)("notEnoughMoneyText", &H::notEnoughMoneyText)(
+        "mapMeshRenderer", &H::mapMeshRenderer)("mapUnlockedMaterial", &H::mapUnlockedMaterial)(
+        "mapLockedMaterial", &H::mapLockedMaterial)("rewardedParent", &H::rewardedParent)(
+        "rewardedIcon", &H::rewardedIcon)("rewardedIconButton", &H::rewardedIconButton)(
+        "rewardedText", &H::rewardedText)("restartText", &H::restartText)("updateTextWaitTime",
+                                                                          &H::updateTextWaitTime);
 }
 
 ENGINE_REGISTER_COMPONENT(HomeMenuLevel, "HomeMenuLevel");

@@ -121,7 +121,7 @@ void HomeTabMenuButton::ReassignButton(bool isClicked, int32_t clickedSortIndex)
     Engine::UI::RectTransform* icon = iconParentRectTransform.Get();
     if (!isClicked)
         SetActive(buttonText, false);
-    const Engine::Vector2 buttonTo = isClicked                        ? buttonClickedPos
+    const Engine::Vector2 buttonTo = isClicked                      ? buttonClickedPos
                                      : sortIndex < clickedSortIndex ? buttonUnclickedPos
                                                                     : buttonUnclickedPosToRightSide;
     if (rect) {
@@ -186,8 +186,8 @@ Engine::Routine HomeButton::Shake() {
         co_await Engine::WaitSeconds(waitSeconds);
         Engine::Object* parent = GetObject().Parent();
         if (GetObject().ActiveInHierarchy() && ActiveInHierarchy(exclamationMark) && parent) {
-            Engine::Tweens::ShakePosition(*parent, ShakeTime, static_cast<float>(strength),
-                                          vibrato, static_cast<float>(randomness), false, true);
+            Engine::Tweens::ShakePosition(*parent, ShakeTime, static_cast<float>(strength), vibrato,
+                                          static_cast<float>(randomness), false, true);
         }
     }
 }

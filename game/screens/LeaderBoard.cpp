@@ -9,11 +9,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/StoreManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/boot/HeaderNames.h"
-#include "game/economy/ScoreManager.h"
 #include "game/boot/SelectedNames.h"
-#include "game/ads/StoreManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/LeaderBoardButton.h"
 #include "game/screens/LeaderBoardManager.h"
 #include "game/screens/LeaderBoardMember.h"
@@ -63,8 +63,7 @@ void LeaderBoardManager::OnStart() {
         const HeaderNames* headers = backup ? backup->headerNamesForLiveEvent : nullptr;
         const int32_t n = backup ? backup->currentEventLevel : 0;
         Engine::UI::Text* header = leaderBoardHeader.Get();
-        if (headers && header && n >= 0 &&
-            static_cast<size_t>(n) < backup->events.size() &&
+        if (headers && header && n >= 0 && static_cast<size_t>(n) < backup->events.size() &&
             static_cast<size_t>(n) < headers->headerNamesArray.size() &&
             header->text != headers->headerNamesArray[static_cast<size_t>(n)])
             header->text = headers->headerNamesArray[static_cast<size_t>(n)];
@@ -114,8 +113,8 @@ void LeaderBoardManager::FillRows(double amount, bool withNames) {
     }
     const UIManager* ui = UIManager::Instance();
     if (LeaderBoardMember* row = members[static_cast<size_t>(player)].Get())
-        row->UpdateValues(amount, true, ui ? ui->playerName : std::string(LeaderBoardMember::PlayerNick),
-                          true);
+        row->UpdateValues(amount, true,
+                          ui ? ui->playerName : std::string(LeaderBoardMember::PlayerNick), true);
 }
 
 Engine::Routine LeaderBoardManager::UpdateLeaderBoard() {

@@ -8,9 +8,9 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/HomeMenuLevel.h"
 #include "game/screens/HomeTabUIManager.h"
@@ -31,16 +31,16 @@ constexpr float NoticeTime = 2;
 Engine::UI::TextAnchor MiddleOf(Engine::UI::TextAnchor a) {
     using A = Engine::UI::TextAnchor;
     switch (a) {
-    case A::UpperLeft:
-    case A::MiddleLeft:
-    case A::LowerLeft:
-        return A::MiddleLeft;
-    case A::UpperRight:
-    case A::MiddleRight:
-    case A::LowerRight:
-        return A::MiddleRight;
-    default:
-        return A::MiddleCenter;
+        case A::UpperLeft:
+        case A::MiddleLeft:
+        case A::LowerLeft:
+            return A::MiddleLeft;
+        case A::UpperRight:
+        case A::MiddleRight:
+        case A::LowerRight:
+            return A::MiddleRight;
+        default:
+            return A::MiddleCenter;
     }
 }
 
@@ -109,8 +109,8 @@ void NextLevelButton::OpenCost() {
     if (Engine::UI::Text* cost = costText.Get()) {
         if (score && board && score->currentLevel >= 0 &&
             static_cast<size_t>(score->currentLevel) < board->nextLevelCosts.size()) {
-            const double price =
-                static_cast<double>(board->nextLevelCosts[static_cast<size_t>(score->currentLevel)]);
+            const double price = static_cast<double>(
+                board->nextLevelCosts[static_cast<size_t>(score->currentLevel)]);
             cost->text = "$" + UIManager::MoneyNoDecimalEvenBiggerNumbers(price);
         }
         cost->GetObject().SetActive(true);
@@ -153,7 +153,8 @@ void NextLevelButton::Purchased(bool isUnlockedNow) {
     HomeTabUIManager* home = HomeTabUIManager::Instance();
     if (score && home && score->currentLevel >= 0 &&
         static_cast<size_t>(score->currentLevel) < home->homeMenuLevels.size()) {
-        if (HomeMenuLevel* tile = home->homeMenuLevels[static_cast<size_t>(score->currentLevel)].Get())
+        if (HomeMenuLevel* tile =
+                home->homeMenuLevels[static_cast<size_t>(score->currentLevel)].Get())
             tile->SetBuyable();
     }
 }
@@ -189,8 +190,7 @@ void NextLevelButton::Describe(Engine::Fields<NextLevelButton>& f) {
     f("costText", &N::costText)("nextLevelText", &N::nextLevelText)(
         "notEnoughMoney", &N::notEnoughMoney)("button", &N::button)("lockedIcon", &N::lockedIcon)(
         "lockedIconStartScale", &N::lockedIconStartScale)("level1Scale", &N::level1Scale)(
-        "level2Scale", &N::level2Scale)("level2Pos", &N::level2Pos)("sortGamePos",
-                                                                     &N::sortGamePos)(
+        "level2Scale", &N::level2Scale)("level2Pos", &N::level2Pos)("sortGamePos", &N::sortGamePos)(
         "sortAndMiniGamePos", &N::sortAndMiniGamePos)("normalPos", &N::normalPos);
 }
 

@@ -7,8 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "game/board/HapticManager.h"
 #include "game/ads/StoreManager.h"
+#include "game/board/HapticManager.h"
 #include "game/screens/CancelNickChangeButton.h"
 #include "game/screens/OpenChangeNickTab.h"
 #include "game/screens/SaveNickButton.h"
@@ -56,8 +56,8 @@ void CancelNickChangeButton::OnPointerDown(const Engine::UI::PointerEvent&) {
 }
 
 void CancelNickChangeButton::Describe(Engine::Fields<CancelNickChangeButton>& f) {
-    f("inputField", &CancelNickChangeButton::inputField)(
-        "wrongEntry", &CancelNickChangeButton::wrongEntry)(
+    f("inputField", &CancelNickChangeButton::inputField)("wrongEntry",
+                                                         &CancelNickChangeButton::wrongEntry)(
         "surroundRectangle", &CancelNickChangeButton::surroundRectangle)(
         "transparentColor", &CancelNickChangeButton::transparentColor);
 }
@@ -67,7 +67,7 @@ size_t SaveNickButton::NameLength(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if ((c & 0xC0) == 0x80)
-            continue;  // a continuation byte
+            continue;                // a continuation byte
         units += c >= 0xF0 ? 2 : 1;  // four-byte sequences are surrogate pairs
     }
     return units;
@@ -129,10 +129,10 @@ void SaveNickButton::RewardedComplete() {
 
 void SaveNickButton::Describe(Engine::Fields<SaveNickButton>& f) {
     using S = SaveNickButton;
-    f("nameText", &S::nameText)("wrongEntry", &S::wrongEntry)("surroundRectangle",
-                                                              &S::surroundRectangle)(
-        "surroundColor", &S::surroundColor)("transparentColor", &S::transparentColor)(
-        "colorChangeTime", &S::colorChangeTime)("rewardedIcon", &S::rewardedIcon);
+    f("nameText", &S::nameText)("wrongEntry", &S::wrongEntry)(
+        "surroundRectangle", &S::surroundRectangle)("surroundColor", &S::surroundColor)(
+        "transparentColor", &S::transparentColor)("colorChangeTime", &S::colorChangeTime)(
+        "rewardedIcon", &S::rewardedIcon);
 }
 
 ENGINE_REGISTER_COMPONENT(OpenChangeNickTab, "OpenChangeNickTab");

@@ -3,8 +3,8 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
-#include "game/boot/ABManager.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace Rotamint::UI {
@@ -29,8 +29,7 @@ void PreviousLevelButton::OnPointerDown(const Engine::UI::PointerEvent&) {
     const Managers::ScoreManager* score = Managers::ScoreManager::Instance();
     if (!levels || !levels->areButtonsClickable || !score)
         return;
-    const int32_t target =
-        isLiveEvent ? Prefs().GetInt(LastLevelKey, 1) : score->currentLevel - 1;
+    const int32_t target = isLiveEvent ? Prefs().GetInt(LastLevelKey, 1) : score->currentLevel - 1;
     levels->PassAnotherLevel(target, true);
 }
 

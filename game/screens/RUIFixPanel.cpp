@@ -42,8 +42,8 @@ void RUIFixPanel::OnStart() {
     list.clear();
     for (RUIFix* fix : GetObject().GetComponentsInChildren<RUIFix>()) {
         if (!list.emplace(fix->fixPanelId, fix).second)
-            KestruneSDK::KestruneLog::LogError("RUIFixPanel",
-                                               "a second fixed element has the id " + fix->fixPanelId);
+            KestruneSDK::KestruneLog::LogError(
+                "RUIFixPanel", "a second fixed element has the id " + fix->fixPanelId);
     }
     // Drawn behind the panels beside it.
     GetObject().SetSiblingIndex(0);

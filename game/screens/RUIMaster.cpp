@@ -56,27 +56,28 @@ void RUIMaster::Open(float closeTime) {
     Engine::UI::CanvasGroup* group = myCanvasGroup.Get();
     Engine::UI::RectTransform* rect = myRectTransform.Get();
     switch (animationType) {
-    case AnimationType::alpha:
-        SetLocalY(o, 0);
-        if (group)
-            Engine::Tweens::Fade(*group, 1, animationTime).OnComplete(AfterTween(true));
-        break;
-    case AnimationType::horizontal:
-    case AnimationType::vertical:
-        if (group && group->alpha < 1)
-            group->SetAlpha(1);
-        if (rect)
-            Engine::Tweens::AnchorPos(*rect, {0, 0}, animationTime).OnComplete(AfterTween(true));
-        break;
-    case AnimationType::popup:
-    case AnimationType::popupAlert:
-        // Two tweens, so the begin runs twice: once as each ends.
-        Engine::Tweens::Scale(o, 1, animationTime)
-            .SetEase(Engine::Ease::InOutBack)
-            .OnComplete(AfterTween(true));
-        if (group)
-            Engine::Tweens::Fade(*group, 1, animationTime).OnComplete(AfterTween(true));
-        break;
+        case AnimationType::alpha:
+            SetLocalY(o, 0);
+            if (group)
+                Engine::Tweens::Fade(*group, 1, animationTime).OnComplete(AfterTween(true));
+            break;
+        case AnimationType::horizontal:
+        case AnimationType::vertical:
+            if (group && group->alpha < 1)
+                group->SetAlpha(1);
+            if (rect)
+                Engine::Tweens::AnchorPos(*rect, {0, 0}, animationTime)
+                    .OnComplete(AfterTween(true));
+            break;
+        case AnimationType::popup:
+        case AnimationType::popupAlert:
+            // Two tweens, so the begin runs twice: once as each ends.
+            Engine::Tweens::Scale(o, 1, animationTime)
+                .SetEase(Engine::Ease::InOutBack)
+                .OnComplete(AfterTween(true));
+            if (group)
+                Engine::Tweens::Fade(*group, 1, animationTime).OnComplete(AfterTween(true));
+            break;
     }
     if (closeTime > 0)
         Engine::DelayedCalls::Invoke(*this, "Close", closeTime);
@@ -93,26 +94,26 @@ void RUIMaster::Close() {
     Engine::UI::CanvasGroup* group = myCanvasGroup.Get();
     const Engine::Vector2 canvas = RCanvas::canvasSize();
     switch (animationType) {
-    case AnimationType::alpha:
-        if (group)
-            Engine::Tweens::Fade(*group, 0, animationTime).OnComplete(AfterTween(false));
-        break;
-    case AnimationType::horizontal:
-        Engine::Tweens::LocalMoveY(o, canvas.y, animationTime).OnComplete(AfterTween(false));
-        break;
-    case AnimationType::vertical:
-        Engine::Tweens::LocalMoveX(o, canvas.x, animationTime).OnComplete(AfterTween(false));
-        break;
-    case AnimationType::popup:
-    case AnimationType::popupAlert: {
-        const float scale = animationType == AnimationType::popup ? 0 : PopupAlertClosedScale;
-        Engine::Tweens::Scale(o, scale, animationTime)
-            .SetEase(Engine::Ease::InOutBack)
-            .OnComplete(AfterTween(false));
-        if (group)
-            Engine::Tweens::Fade(*group, 0, animationTime).OnComplete(AfterTween(false));
-        break;
-    }
+        case AnimationType::alpha:
+            if (group)
+                Engine::Tweens::Fade(*group, 0, animationTime).OnComplete(AfterTween(false));
+            break;
+        case AnimationType::horizontal:
+            Engine::Tweens::LocalMoveY(o, canvas.y, animationTime).OnComplete(AfterTween(false));
+            break;
+        case AnimationType::vertical:
+            Engine::Tweens::LocalMoveX(o, canvas.x, animationTime).OnComplete(AfterTween(false));
+            break;
+        case AnimationType::popup:
+        case AnimationType::popupAlert: {
+            const float scale = animationType == AnimationType::popup ? 0 : PopupAlertClosedScale;
+            Engine::Tweens::Scale(o, scale, animationTime)
+                .SetEase(Engine::Ease::InOutBack)
+                .OnComplete(AfterTween(false));
+            if (group)
+                Engine::Tweens::Fade(*group, 0, animationTime).OnComplete(AfterTween(false));
+            break;
+        }
     }
 }
 
@@ -132,32 +133,32 @@ void RUIMaster::ShotDown() {
     Engine::UI::CanvasGroup* group = myCanvasGroup.Get();
     const Engine::Vector2 canvas = RCanvas::canvasSize();
     switch (animationType) {
-    case AnimationType::alpha:
-        if (group) {
-            group->SetAlpha(0);
-            group->interactable = false;
-        }
-        SetLocalY(o, 2 * canvas.y);
-        break;
-    case AnimationType::horizontal:
-        if (group)
-            group->interactable = false;
-        SetLocalY(o, 2 * canvas.y);
-        break;
-    case AnimationType::vertical:
-        if (group)
-            group->interactable = false;
-        SetLocalX(o, 2 * canvas.x);
-        break;
-    case AnimationType::popup:
-        o.GetTransform().localScale = Engine::Vector3::Zero();
-        break;
-    default:
-        if (group) {
-            group->SetAlpha(0);
-            group->interactable = false;
-        }
-        o.GetTransform().localScale = Engine::Vector3::Zero();
+        case AnimationType::alpha:
+            if (group) {
+                group->SetAlpha(0);
+                group->interactable = false;
+            }
+            SetLocalY(o, 2 * canvas.y);
+            break;
+        case AnimationType::horizontal:
+            if (group)
+                group->interactable = false;
+            SetLocalY(o, 2 * canvas.y);
+            break;
+        case AnimationType::vertical:
+            if (group)
+                group->interactable = false;
+            SetLocalX(o, 2 * canvas.x);
+            break;
+        case AnimationType::popup:
+            o.GetTransform().localScale = Engine::Vector3::Zero();
+            break;
+        default:
+            if (group) {
+                group->SetAlpha(0);
+                group->interactable = false;
+            }
+            o.GetTransform().localScale = Engine::Vector3::Zero();
     }
 }
 

@@ -26,8 +26,7 @@ void RUIPanel::OnWake() {
 }
 
 void RUIPanel::OnStart() {
-    const std::vector<RUIPanelChild*> panels =
-        GetObject().GetComponentsInChildren<RUIPanelChild>();
+    const std::vector<RUIPanelChild*> panels = GetObject().GetComponentsInChildren<RUIPanelChild>();
     panelList.clear();
     for (RUIPanelChild* panel : panels) {
         // Two panels under one id is a mistake of the scene: the first one keeps it.

@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "engine/Object.h"
-#include "engine/PreferenceStore.h"
 #include "engine/Operations.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/boot/ABManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelManager.h"
-#include "game/format/NumberText.h"
-#include "game/economy/ScoreManager.h"
 #include "game/board/TrashButton.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/screens/CancelRemoveGearButton.h"
 #include "game/screens/ClearPlayerPref.h"
 #include "game/screens/CoinButton.h"
@@ -226,7 +226,8 @@ void DebugUI::OnWake() {
 
 ENGINE_REGISTER_COMPONENT(SettingsButton, "SettingsButton");
 ENGINE_REGISTER_COMPONENT(SettingsChangeButtons, "SettingsChangeButtons");
-ENGINE_REGISTER_OPERATION(SettingsChangeButtons, "ChangeAudio", &SettingsChangeButtons::ChangeAudio);
+ENGINE_REGISTER_OPERATION(SettingsChangeButtons, "ChangeAudio",
+                          &SettingsChangeButtons::ChangeAudio);
 ENGINE_REGISTER_OPERATION(SettingsChangeButtons, "ChangeVibration",
                           &SettingsChangeButtons::ChangeVibration);
 ENGINE_REGISTER_COMPONENT(PrivacyButton, "PrivacyButton");

@@ -15,12 +15,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/MachineInGame.h"
 #include "game/board/MainGear.h"
-#include "game/format/NumberText.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 
 namespace Rotamint::UI {
 
@@ -125,9 +125,8 @@ void SpeedBar::UpdateLook() {
 void SpeedBar::Describe(Engine::Fields<SpeedBar>& f) {
     f("slider", &SpeedBar::slider)("currentAmount", &SpeedBar::currentAmount)(
         "decreaseSpeed", &SpeedBar::decreaseSpeed)("increaseAmount", &SpeedBar::increaseAmount)(
-        "fillBG", &SpeedBar::fillBG)("emptyBG", &SpeedBar::emptyBG)("fillImage",
-                                                                    &SpeedBar::fillImage)(
-        "x2Text", &SpeedBar::x2Text);
+        "fillBG", &SpeedBar::fillBG)("emptyBG", &SpeedBar::emptyBG)(
+        "fillImage", &SpeedBar::fillImage)("x2Text", &SpeedBar::x2Text);
 }
 
 ENGINE_REGISTER_COMPONENT(SpeedBar, "SpeedBar");

@@ -21,8 +21,8 @@ public:
     static constexpr std::string_view CurrentAmountKey = "speedBarCurrentAmount";
 
     Engine::Ref<Engine::UI::Slider> slider;
-    float currentAmount = 0;  // percent
-    float decreaseSpeed = 10;  // percent a second
+    float currentAmount = 0;     // percent
+    float decreaseSpeed = 10;    // percent a second
     float increaseAmount = 100;  // per tap, times the frame time
     Engine::Sprite fillBG, emptyBG;
     Engine::Ref<Engine::UI::Image> fillImage;

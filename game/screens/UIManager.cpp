@@ -10,9 +10,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/board/MainGear.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/board/MainGear.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/ScreenHelpers.h"
 
@@ -134,8 +134,8 @@ void UIManager::OnStart() {
         StartRoutine(OpenAutoClickerOfferFirst());
     }
     if (prefs.GetInt(Keys::IsRemoveAdsOfferShowed, 0) == 0) {
-        removeAdsRemainedTime = prefs.GetInt(Keys::RemoveAdsRemainedTime,
-                                             ab ? ab->showRemoveAdsNoInterPopUpTime : 0);
+        removeAdsRemainedTime =
+            prefs.GetInt(Keys::RemoveAdsRemainedTime, ab ? ab->showRemoveAdsNoInterPopUpTime : 0);
         StartRoutine(ShowRemoveAdsInTime());
     }
     ChooseUpgradeMenu();
@@ -259,36 +259,33 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
         "upMenuABCloseGO", &U::upMenuABCloseGO)("upMenuAnimatorAB", &U::upMenuAnimatorAB)(
         "incomeABParent", &U::incomeABParent)("gearSpeedABParent", &U::gearSpeedABParent)(
         "offlineEarningABParent", &U::offlineEarningABParent)(
-        "incomeChildABParent", &U::incomeChildABParent)(
-        "gearSpeedChildABParent", &U::gearSpeedChildABParent)(
-        "offlineEarningChildABParent", &U::offlineEarningChildABParent)(
-        "autoClickerOfferPopUp", &U::autoClickerOfferPopUp)("incomeOfferPopUp",
-                                                            &U::incomeOfferPopUp)(
-        "banner", &U::banner)("bannerCloseIcon", &U::bannerCloseIcon)("noAdsButton",
-                                                                      &U::noAdsButton)(
+        "incomeChildABParent", &U::incomeChildABParent)("gearSpeedChildABParent",
+                                                        &U::gearSpeedChildABParent)(
+        "offlineEarningChildABParent", &U::offlineEarningChildABParent)("autoClickerOfferPopUp",
+                                                                        &U::autoClickerOfferPopUp)(
+        "incomeOfferPopUp", &U::incomeOfferPopUp)("banner", &U::banner)(
+        "bannerCloseIcon", &U::bannerCloseIcon)("noAdsButton", &U::noAdsButton)(
         "moneyParent", &U::moneyParent)("blueDiamondParent", &U::blueDiamondParent)(
         "achievementButton", &U::achievementButton)("upButton", &U::upButton)(
         "buttonsParent", &U::buttonsParent)("extraSlotsPlusObject", &U::extraSlotsPlusObject)(
-        "extraSlotsMinusObject", &U::extraSlotsMinusObject)("firstLevelButton",
-                                                            &U::firstLevelButton)(
-        "storeButton", &U::storeButton)("homeButtonInPlaceOfStore", &U::homeButtonInPlaceOfStore)(
-        "homeButton", &U::homeButton)("leaderBoardButton", &U::leaderBoardButton)(
-        "liveEventButton", &U::liveEventButton)("trashBinParent", &U::trashBinParent)(
-        "miniGamesButton", &U::miniGamesButton)("tutorialStepCounter", &U::tutorialStepCounter)(
-        "freeGearButton", &U::freeGearButton)("skipItSubscriptionOffersOnStore",
-                                              &U::skipItSubscriptionOffersOnStore)(
-        "canvasGO", &U::canvasGO);
+        "extraSlotsMinusObject", &U::extraSlotsMinusObject)(
+        "firstLevelButton", &U::firstLevelButton)("storeButton", &U::storeButton)(
+        "homeButtonInPlaceOfStore", &U::homeButtonInPlaceOfStore)("homeButton", &U::homeButton)(
+        "leaderBoardButton", &U::leaderBoardButton)("liveEventButton", &U::liveEventButton)(
+        "trashBinParent", &U::trashBinParent)("miniGamesButton", &U::miniGamesButton)(
+        "tutorialStepCounter", &U::tutorialStepCounter)("freeGearButton", &U::freeGearButton)(
+        "skipItSubscriptionOffersOnStore", &U::skipItSubscriptionOffersOnStore)("canvasGO",
+                                                                                &U::canvasGO);
     // HUD counters and button states.
     f("moneyText", &U::moneyText)("homeTabStoreTabMoneyText", &U::homeTabStoreTabMoneyText)(
         "homeTabStoreTabMoneyTextHeader", &U::homeTabStoreTabMoneyTextHeader)(
-        "homeTabMapTabMoneyText", &U::homeTabMapTabMoneyText)("blueDiamondText",
-                                                              &U::blueDiamondText)(
-        "ticketCountText", &U::ticketCountText)("homeTabStoreTabSkipItText",
-                                                &U::homeTabStoreTabSkipItText)(
+        "homeTabMapTabMoneyText", &U::homeTabMapTabMoneyText)(
+        "blueDiamondText", &U::blueDiamondText)("ticketCountText", &U::ticketCountText)(
+        "homeTabStoreTabSkipItText", &U::homeTabStoreTabSkipItText)(
         "homeTabStoreTabSkipItTextHeader", &U::homeTabStoreTabSkipItTextHeader)(
-        "miniGamesTabTokenText", &U::miniGamesTabTokenText)("storeTabTokenText",
-                                                            &U::storeTabTokenText)(
-        "homeTabStoreTabTokenText", &U::homeTabStoreTabTokenText)(
+        "miniGamesTabTokenText", &U::miniGamesTabTokenText)(
+        "storeTabTokenText", &U::storeTabTokenText)("homeTabStoreTabTokenText",
+                                                    &U::homeTabStoreTabTokenText)(
         "homeTabStoreTabTokenTextHeader", &U::homeTabStoreTabTokenTextHeader)(
         "homeTabMiniGamesTabTokenText", &U::homeTabMiniGamesTabTokenText)(
         "incomeText", &U::incomeText)("gearCostText", &U::gearCostText);
@@ -299,55 +296,50 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
         "offlineEarningCost", &U::offlineEarningCost)("luckCost", &U::luckCost)(
         "autoClickerCost", &U::autoClickerCost)("x2IncomeCost", &U::x2IncomeCost)(
         "incomeButtonFree", &U::incomeButtonFree)("gearSpeedButtonFree", &U::gearSpeedButtonFree)(
-        "offlineEarningButtonFree", &U::offlineEarningButtonFree)("luckButtonFree",
-                                                                  &U::luckButtonFree)(
-        "autoClickerUpgradeButtonFree", &U::autoClickerUpgradeButtonFree)(
-        "x2IncomeUpgradeButtonFree", &U::x2IncomeUpgradeButtonFree)(
-        "incomeButtonImage", &U::incomeButtonImage)("gearSpeedButtonImage",
-                                                    &U::gearSpeedButtonImage)(
-        "offlineEarningButtonImage", &U::offlineEarningButtonImage)("luckButtonImage",
-                                                                    &U::luckButtonImage)(
-        "autoClickerUpgradeButtonImage", &U::autoClickerUpgradeButtonImage)(
+        "offlineEarningButtonFree", &U::offlineEarningButtonFree)(
+        "luckButtonFree", &U::luckButtonFree)("autoClickerUpgradeButtonFree",
+                                              &U::autoClickerUpgradeButtonFree)(
+        "x2IncomeUpgradeButtonFree", &U::x2IncomeUpgradeButtonFree)("incomeButtonImage",
+                                                                    &U::incomeButtonImage)(
+        "gearSpeedButtonImage", &U::gearSpeedButtonImage)("offlineEarningButtonImage",
+                                                          &U::offlineEarningButtonImage)(
+        "luckButtonImage", &U::luckButtonImage)("autoClickerUpgradeButtonImage",
+                                                &U::autoClickerUpgradeButtonImage)(
         "x2IncomeUpgradeButtonImage", &U::x2IncomeUpgradeButtonImage)(
-        "incomeButtonReflection", &U::incomeButtonReflection)(
-        "gearSpeedButtonReflection", &U::gearSpeedButtonReflection)(
+        "incomeButtonReflection", &U::incomeButtonReflection)("gearSpeedButtonReflection",
+                                                              &U::gearSpeedButtonReflection)(
         "offlineEarningButtonReflection", &U::offlineEarningButtonReflection)(
-        "luckButtonReflection", &U::luckButtonReflection)(
-        "autoClickerUpgradeButtonReflection", &U::autoClickerUpgradeButtonReflection)(
+        "luckButtonReflection", &U::luckButtonReflection)("autoClickerUpgradeButtonReflection",
+                                                          &U::autoClickerUpgradeButtonReflection)(
         "x2IncomeUpgradeButtonReflection", &U::x2IncomeUpgradeButtonReflection)(
         "maxSprite", &U::maxSprite)("menuMoneyPurchasableColor", &U::menuMoneyPurchasableColor)(
         "menuMoneyDisabledColor", &U::menuMoneyDisabledColor)("gearButton", &U::gearButton)(
         "nextLevelButton", &U::nextLevelButton)("fakeNextLevelButton", &U::fakeNextLevelButton)(
-        "nextLevelButtonComponent", &U::nextLevelButtonComponent)(
-        "prevLevelButtonComponent", &U::prevLevelButtonComponent)(
+        "nextLevelButtonComponent", &U::nextLevelButtonComponent)("prevLevelButtonComponent",
+                                                                  &U::prevLevelButtonComponent)(
         "autoClickerButtonGO", &U::autoClickerButtonGO)("x2IncomeButtonGO", &U::x2IncomeButtonGO)(
         "gearsToCalculateIncome", &U::gearsToCalculateIncome);
     // Menus and panels.
-    f("storeGO", &U::storeGO)("storeCloseGO", &U::storeCloseGO)("storeAnimator",
-                                                                &U::storeAnimator)(
-        "storeTabs", &U::storeTabs)("miniGamesGO", &U::miniGamesGO)("miniGamesCloseGO",
-                                                                    &U::miniGamesCloseGO)(
-        "miniGamesAnimator", &U::miniGamesAnimator)("achievementMenu", &U::achievementMenu)(
+    f("storeGO", &U::storeGO)("storeCloseGO", &U::storeCloseGO)("storeAnimator", &U::storeAnimator)(
+        "storeTabs", &U::storeTabs)("miniGamesGO", &U::miniGamesGO)(
+        "miniGamesCloseGO", &U::miniGamesCloseGO)("miniGamesAnimator", &U::miniGamesAnimator)(
+        "achievementMenu", &U::achievementMenu)(
         "achievementMenuCloseGO", &U::achievementMenuCloseGO)("achievementMenuAnimator",
                                                               &U::achievementMenuAnimator)(
-        "achievementRemainedTime", &U::achievementRemainedTime)("liveEventMenu",
-                                                                &U::liveEventMenu)(
+        "achievementRemainedTime", &U::achievementRemainedTime)("liveEventMenu", &U::liveEventMenu)(
         "liveEventButtonSc", &U::liveEventButtonSc)("liveEventPopUpSc", &U::liveEventPopUpSc)(
         "homeTabPopUp", &U::homeTabPopUp)("objectToCloseInHomeTab", &U::objectToCloseInHomeTab)(
         "canvasGameplay", &U::canvasGameplay)("speedBarSc", &U::speedBarSc)(
-        "previousLevelButtonSc", &U::previousLevelButtonSc)("nextLevelButtonSc",
-                                                            &U::nextLevelButtonSc)(
-        "leaderBoardParent", &U::leaderBoardParent)("leaderBoardContent",
-                                                    &U::leaderBoardContent)(
-        "leaderBoardButtonRankText", &U::leaderBoardButtonRankText)("settingsParent",
-                                                                    &U::settingsParent)(
-        "audioToggle", &U::audioToggle)("vibrationToggle", &U::vibrationToggle)(
-        "changeNamePopUp", &U::changeNamePopUp)("changeNameTabPlayerName",
-                                                &U::changeNameTabPlayerName)(
+        "previousLevelButtonSc", &U::previousLevelButtonSc)(
+        "nextLevelButtonSc", &U::nextLevelButtonSc)("leaderBoardParent", &U::leaderBoardParent)(
+        "leaderBoardContent", &U::leaderBoardContent)("leaderBoardButtonRankText",
+                                                      &U::leaderBoardButtonRankText)(
+        "settingsParent", &U::settingsParent)("audioToggle", &U::audioToggle)(
+        "vibrationToggle", &U::vibrationToggle)("changeNamePopUp", &U::changeNamePopUp)(
+        "changeNameTabPlayerName", &U::changeNameTabPlayerName)(
         "removeGearPopUp", &U::removeGearPopUp)("clickText", &U::clickText)(
-        "homeButtonExclamationMarks", &U::homeButtonExclamationMarks)("gearButtonSc",
-                                                                      &U::gearButtonSc)(
-        "freeGearButtonSc", &U::freeGearButtonSc);
+        "homeButtonExclamationMarks", &U::homeButtonExclamationMarks)(
+        "gearButtonSc", &U::gearButtonSc)("freeGearButtonSc", &U::freeGearButtonSc);
     DescribeStore(f);
     DescribePanels(f);
     DescribeMiniGameTutorial(f);

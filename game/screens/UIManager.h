@@ -100,8 +100,8 @@ public:
                                                     1e24, 1e27, 1e30, 1e33, 1e36, 1e39, 1e42,
                                                     1e45, 1e48, 1e51, 1e54, 1e57};
     static constexpr std::array<std::string_view, 19> values = {
-        "K", "M", "B", "T", "q", "Q", "s", "S", "O", "N", "D", "U", "Du", "Tr", "Qt", "Qd", "Sd",
-        "St", "Oc"};
+        "K", "M", "B",  "T",  "q",  "Q",  "s",  "S",  "O", "N",
+        "D", "U", "Du", "Tr", "Qt", "Qd", "Sd", "St", "Oc"};
 
     // An amount shortened by the highest power of a thousand it reaches (below 1000, negatives
     // included, it is written whole), the suffix chosen from the unrounded amount: 999960 is
@@ -141,8 +141,8 @@ public:
     Engine::Ref<Engine::Object> moneyParent, blueDiamondParent, achievementButton, upButton;
     Engine::Ref<Engine::UI::RectTransform> buttonsParent;
     Engine::Ref<Engine::Object> extraSlotsPlusObject, extraSlotsMinusObject;
-    Engine::Ref<Engine::Object> firstLevelButton, storeButton, homeButtonInPlaceOfStore,
-        homeButton, leaderBoardButton, liveEventButton, trashBinParent, miniGamesButton;
+    Engine::Ref<Engine::Object> firstLevelButton, storeButton, homeButtonInPlaceOfStore, homeButton,
+        leaderBoardButton, liveEventButton, trashBinParent, miniGamesButton;
     Engine::Ref<Engine::UI::Text> tutorialStepCounter;
     Engine::Ref<Engine::Object> freeGearButton;
     std::vector<Engine::Ref<Engine::Object>> skipItSubscriptionOffersOnStore;
@@ -166,8 +166,8 @@ public:
 
     // One row per upgrade: buy button, price, the rewarded "free" button, the button's image
     // and its reflection.
-    Engine::Ref<Engine::UI::Button> incomeButton, gearSpeedButton, offlineEarningButton,
-        luckButton, autoClickerButton, x2IncomeButton;
+    Engine::Ref<Engine::UI::Button> incomeButton, gearSpeedButton, offlineEarningButton, luckButton,
+        autoClickerButton, x2IncomeButton;
     Engine::Ref<Engine::UI::Text> incomeCost, gearSpeedCost, offlineEarningCost, luckCost,
         autoClickerCost, x2IncomeCost;
     Engine::Ref<Engine::Object> incomeButtonFree, gearSpeedButtonFree, offlineEarningButtonFree,
@@ -176,8 +176,8 @@ public:
         offlineEarningButtonImage, luckButtonImage, autoClickerUpgradeButtonImage,
         x2IncomeUpgradeButtonImage;
     Engine::Ref<Engine::Object> incomeButtonReflection, gearSpeedButtonReflection,
-        offlineEarningButtonReflection, luckButtonReflection,
-        autoClickerUpgradeButtonReflection, x2IncomeUpgradeButtonReflection;
+        offlineEarningButtonReflection, luckButtonReflection, autoClickerUpgradeButtonReflection,
+        x2IncomeUpgradeButtonReflection;
     Engine::Sprite maxSprite;
     Engine::Color menuMoneyPurchasableColor = Engine::Color::White();
     Engine::Color menuMoneyDisabledColor = Engine::Color::White();
@@ -292,9 +292,8 @@ public:
     int32_t skipItSubscriptionOfferRemainedTime = 0, bundleOfferRemainedTime = 0,
             bundleOffer2RemainedTime = 0, chestOfferRemainedTime = 0;
     std::array<int32_t, 3> oneTimeOfferRemainedTimes{};
-    Engine::Ref<Engine::Object> removeAdsOfferPopUp, skipItSubscriptionOfferPopUp,
-        bundleOfferPopUp, bundleOffer2PopUp, offlineEarningParent, stageCompletedOfferPopUp,
-        gearOfferPopUp;
+    Engine::Ref<Engine::Object> removeAdsOfferPopUp, skipItSubscriptionOfferPopUp, bundleOfferPopUp,
+        bundleOffer2PopUp, offlineEarningParent, stageCompletedOfferPopUp, gearOfferPopUp;
     Engine::Routine WaitLastInterstitialIncomeFirst();
     Engine::Routine WaitLastInterstitialAutoClickerFirst();
     void OpenRemoveAdsOfferFirst();

@@ -10,14 +10,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
-#include "game/format/NumberText.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
@@ -85,18 +85,18 @@ constexpr UpgradeRow Rows[RowCount] = {
 
 double Price(ScoreManager& score, Row row) {
     switch (row) {
-    case Income:
-        return score.GetIncomeCost();
-    case GearSpeed:
-        return score.GetGearSpeedCost();
-    case OfflineEarning:
-        return score.GetOfflineEarningCost();
-    case Luck:
-        return score.GetLuckCost();
-    case AutoClicker:
-        return score.GetAutoClickerCost();
-    default:
-        return score.Getx2IncomeCost();
+        case Income:
+            return score.GetIncomeCost();
+        case GearSpeed:
+            return score.GetGearSpeedCost();
+        case OfflineEarning:
+            return score.GetOfflineEarningCost();
+        case Luck:
+            return score.GetLuckCost();
+        case AutoClicker:
+            return score.GetAutoClickerCost();
+        default:
+            return score.Getx2IncomeCost();
     }
 }
 
@@ -104,22 +104,22 @@ double Price(ScoreManager& score, Row row) {
 bool IsMaxed(const UIManager& ui, const ScoreManager& score, Row row, double price) {
     const ABManager* ab = ABManager::Instance();
     switch (row) {
-    case GearSpeed: {
-        const BackupManager* backup = BackupManager::Instance();
-        const float speed =
-            score.gearSpeedIncreasePerLevel * static_cast<float>(score.gearSpeedLevel) +
-            BaseGearSpeed;
-        return LevelHelper::Instance() && backup &&
-               speed >= static_cast<float>(backup->maxGearSpeed);
-    }
-    case OfflineEarning:
-        return (score.offlineEarningLevel >= OfflineEarningLevelCap &&
-                !(ab && ab->isNewOfflineEarningActive)) ||
-               price >= ui.maxMoney;
-    case Luck:
-        return score.luckLevel >= LuckLevelCap;
-    default:
-        return price >= ui.maxMoney;
+        case GearSpeed: {
+            const BackupManager* backup = BackupManager::Instance();
+            const float speed =
+                score.gearSpeedIncreasePerLevel * static_cast<float>(score.gearSpeedLevel) +
+                BaseGearSpeed;
+            return LevelHelper::Instance() && backup &&
+                   speed >= static_cast<float>(backup->maxGearSpeed);
+        }
+        case OfflineEarning:
+            return (score.offlineEarningLevel >= OfflineEarningLevelCap &&
+                    !(ab && ab->isNewOfflineEarningActive)) ||
+                   price >= ui.maxMoney;
+        case Luck:
+            return score.luckLevel >= LuckLevelCap;
+        default:
+            return price >= ui.maxMoney;
     }
 }
 
@@ -367,20 +367,20 @@ void UIManager::IncomeOnClassicMap(int32_t map) {
         const bool driven = !gear->mainGears.empty();
         const bool unlockedDriver = driven && !(driver && driver->isLocked);
         switch (map) {
-        case 12:
-            if (driven)
-                live += gear->income * tip;
-            break;
-        case 5:
-            if (unlockedDriver)
-                live += gear->income;
-            break;
-        case 4:
-            if (unlockedDriver)
-                live += gear->income * mains * tip;
-            break;
-        default:
-            live += gear->income * mains;
+            case 12:
+                if (driven)
+                    live += gear->income * tip;
+                break;
+            case 5:
+                if (unlockedDriver)
+                    live += gear->income;
+                break;
+            case 4:
+                if (unlockedDriver)
+                    live += gear->income * mains * tip;
+                break;
+            default:
+                live += gear->income * mains;
         }
     }
     perTurn[current] = live;
@@ -401,8 +401,8 @@ void UIManager::IncomeOnClassicMap(int32_t map) {
 
     double others = 0, shown = 0;
     for (size_t i = 0; i < maps; ++i) {
-        const float turns = static_cast<float>(Speed(gearsToCalculateIncome, i, true)) /
-                            DegreesPerTurn;
+        const float turns =
+            static_cast<float>(Speed(gearsToCalculateIncome, i, true)) / DegreesPerTurn;
         const double perSecond = perTurn[i] * static_cast<double>(turns);
         shown += perSecond;
         if (i != current)

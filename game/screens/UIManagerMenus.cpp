@@ -10,10 +10,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/boot/ABManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/HomeTabUIManager.h"
 #include "game/screens/LeaderBoardManager.h"
@@ -204,8 +204,8 @@ void UIManager::ChangeVisibilityOfLeaderBoard() {
     if (Engine::Object* content = leaderBoardContent.Get()) {
         // The rows are 233 high: the player's row comes into view.
         const ScoreManager* score = scoreManager.Get();
-        const int32_t row = score ? (score->isInEvent ? score->playerPosLiveEvent : score->playerPos)
-                                  : 0;
+        const int32_t row =
+            score ? (score->isInEvent ? score->playerPosLiveEvent : score->playerPos) : 0;
         Engine::Transform& t = content->GetTransform();
         t.localPosition = {t.localPosition.x,
                            LeaderBoardRowHeight * static_cast<float>(row) - LeaderBoardRowOffset,
@@ -282,8 +282,8 @@ void UIManager::AssignUIAccordingToLevel(int32_t level) {
     const auto lastMap = [level](size_t count) {
         return level < 0 || static_cast<size_t>(level) >= count;
     };
-    SetActive(fakeNextLevelButton,
-              lastMap(score->isIndexedLevelUnlocked.size()) || lastMap(board->nextLevelCosts.size()));
+    SetActive(fakeNextLevelButton, lastMap(score->isIndexedLevelUnlocked.size()) ||
+                                       lastMap(board->nextLevelCosts.size()));
 }
 
 void UIManager::BackUpGearLevels() {

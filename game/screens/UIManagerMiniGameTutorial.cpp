@@ -29,7 +29,8 @@ Engine::Object* ObjectOf(const Engine::Ref<Engine::Object>& ref) {
     return ref.Get();
 }
 
-void MoveUnder(const Engine::Ref<Engine::Object>& child, const Engine::Ref<Engine::Object>& parent) {
+void MoveUnder(const Engine::Ref<Engine::Object>& child,
+               const Engine::Ref<Engine::Object>& parent) {
     Engine::Object* c = child.Get();
     Engine::Object* p = parent.Get();
     if (c && p && c->Parent() != p)
@@ -184,10 +185,10 @@ void UIManager::DescribeMiniGameTutorial(Engine::Fields<UIManager>& f) {
     f("miniGamesClickWinButtonParent", &U::miniGamesClickWinButtonParent)(
         "miniGamesClaimDailyTokenParent", &U::miniGamesClaimDailyTokenParent)(
         "miniGamesPlayItParent", &U::miniGamesPlayItParent)(
-        "miniGamesTapButtonParent", &U::miniGamesTapButtonParent)(
-        "miniGamesButtonParent", &U::miniGamesButtonParent)(
-        "miniGamesClaimButton", &U::miniGamesClaimButton)(
-        "miniGamesSlotMachinePlayItButton", &U::miniGamesSlotMachinePlayItButton)(
+        "miniGamesTapButtonParent", &U::miniGamesTapButtonParent)("miniGamesButtonParent",
+                                                                  &U::miniGamesButtonParent)(
+        "miniGamesClaimButton", &U::miniGamesClaimButton)("miniGamesSlotMachinePlayItButton",
+                                                          &U::miniGamesSlotMachinePlayItButton)(
         "miniGamesSlotMachineStartButton", &U::miniGamesSlotMachineStartButton)(
         "miniGamesSlotMachineParent", &U::miniGamesSlotMachineParent);
 }

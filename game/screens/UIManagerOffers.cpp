@@ -8,10 +8,10 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/AdManager.h"
-#include "game/economy/DateMaster.h"
 #include "game/ads/StoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/DateMaster.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/GearOfferPopUp.h"
@@ -268,7 +268,8 @@ void UIManager::SpecialOfferStart() {
     Engine::PreferenceStore& prefs = Prefs();
     if (!(ab && ab->isSpecialChestOfferOn) || prefs.GetInt(ChestShownKey, 0) != 0)
         return;
-    chestOfferRemainedTime = prefs.GetInt(ChestRemainedKey, ab->totalSecondsToShowSpecialChestOffer);
+    chestOfferRemainedTime =
+        prefs.GetInt(ChestRemainedKey, ab->totalSecondsToShowSpecialChestOffer);
     if (chestOfferRemainedTime > 0)
         StartRoutine(StartChestOfferPopUp());
 }

@@ -9,21 +9,20 @@ namespace Rotamint::UI {
 void UIManager::DescribePanels(Engine::Fields<UIManager>& f) {
     using U = UIManager;
     f("handUI", &U::handUI)("tutorialParent", &U::tutorialParent)("buyParent", &U::buyParent)(
-        "dragParent", &U::dragParent)("clickParent", &U::clickParent)("mergeParent",
-                                                                      &U::mergeParent)(
-        "tutorialFadeTime", &U::tutorialFadeTime)("cam", &U::cam)(
+        "dragParent", &U::dragParent)("clickParent", &U::clickParent)(
+        "mergeParent", &U::mergeParent)("tutorialFadeTime", &U::tutorialFadeTime)("cam", &U::cam)(
         "achievementsButtonExclamationMark", &U::achievementsButtonExclamationMark)(
         "liveEventButtonExclamationMark", &U::liveEventButtonExclamationMark);
     f("removeAdsOfferPopUp", &U::removeAdsOfferPopUp)("skipItSubscriptionOfferPopUp",
                                                       &U::skipItSubscriptionOfferPopUp)(
         "bundleOfferPopUp", &U::bundleOfferPopUp)("bundleOffer2PopUp", &U::bundleOffer2PopUp)(
-        "offlineEarningParent", &U::offlineEarningParent)("stageCompletedOfferPopUp",
-                                                          &U::stageCompletedOfferPopUp)(
-        "gearOfferPopUp", &U::gearOfferPopUp);
+        "offlineEarningParent", &U::offlineEarningParent)(
+        "stageCompletedOfferPopUp", &U::stageCompletedOfferPopUp)("gearOfferPopUp",
+                                                                  &U::gearOfferPopUp);
     f("purchasingOverlay", &U::purchasingOverlay)("purchaseCanceledOverlay",
                                                   &U::purchaseCanceledOverlay)(
-        "purchaseCompletedOverlay", &U::purchaseCompletedOverlay)(
-        "purchaseCompletedPopUpSc", &U::purchaseCompletedPopUpSc)(
+        "purchaseCompletedOverlay", &U::purchaseCompletedOverlay)("purchaseCompletedPopUpSc",
+                                                                  &U::purchaseCompletedPopUpSc)(
         "bundleOffersOnStore", &U::bundleOffersOnStore)("bundleOffers2OnStore",
                                                         &U::bundleOffers2OnStore);
 }

@@ -3,10 +3,10 @@
 // and the banner kept hidden once ads are off.
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
+#include "game/ads/StoreManager.h"
+#include "game/board/HapticManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/board/HapticManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/PurchaseCompletedPopUp.h"
@@ -36,7 +36,8 @@ void UIManager::MoveUnderOpenScreen(const Engine::Ref<Engine::Object>& object) {
     Engine::Object* o = object.Get();
     if (!o)
         return;
-    Engine::Object* parent = ActiveInHierarchy(homeTabPopUp) ? homeTabPopUp.Get() : canvasGameplay.Get();
+    Engine::Object* parent =
+        ActiveInHierarchy(homeTabPopUp) ? homeTabPopUp.Get() : canvasGameplay.Get();
     if (parent)
         o->SetParent(parent, true);
     o->GetTransform().localScale = Engine::Vector3::One();

@@ -8,28 +8,26 @@ namespace Rotamint::UI {
 void UIManager::DescribeStore(Engine::Fields<UIManager>& f) {
     using U = UIManager;
     f("chestOfferPopUp", &U::chestOfferPopUp)("oneTimeOffer1PopUp", &U::oneTimeOffer1PopUp)(
-        "oneTimeOffer2PopUp", &U::oneTimeOffer2PopUp)("oneTimeOffer3PopUp",
-                                                      &U::oneTimeOffer3PopUp)(
+        "oneTimeOffer2PopUp", &U::oneTimeOffer2PopUp)("oneTimeOffer3PopUp", &U::oneTimeOffer3PopUp)(
         "extraSlotsOfferPopUp", &U::extraSlotsOfferPopUp)("noAdsOnStoreSc", &U::noAdsOnStoreSc);
     f("incomeStartValue", &U::incomeStartValue)("incomeNextValue", &U::incomeNextValue)(
         "gearSpeedStartValue", &U::gearSpeedStartValue)("gearSpeedNextValue",
                                                         &U::gearSpeedNextValue)(
-        "offlineEarningStartValue", &U::offlineEarningStartValue)(
-        "offlineEarningNextValue", &U::offlineEarningNextValue)("luckStartValue",
-                                                                &U::luckStartValue)(
-        "luckNextValue", &U::luckNextValue)("autoClickerStartValue", &U::autoClickerStartValue)(
-        "autoClickerNextValue", &U::autoClickerNextValue)("x2IncomeStartValue",
-                                                          &U::x2IncomeStartValue)(
-        "x2IncomeNextValue", &U::x2IncomeNextValue);
+        "offlineEarningStartValue", &U::offlineEarningStartValue)("offlineEarningNextValue",
+                                                                  &U::offlineEarningNextValue)(
+        "luckStartValue", &U::luckStartValue)("luckNextValue", &U::luckNextValue)(
+        "autoClickerStartValue", &U::autoClickerStartValue)("autoClickerNextValue",
+                                                            &U::autoClickerNextValue)(
+        "x2IncomeStartValue", &U::x2IncomeStartValue)("x2IncomeNextValue", &U::x2IncomeNextValue);
     f("incomeArrow", &U::incomeArrow)("gearSpeedArrow", &U::gearSpeedArrow)(
         "offlineEarningArrow", &U::offlineEarningArrow)("luckArrow", &U::luckArrow)(
         "autoClickerArrow", &U::autoClickerArrow)("x2IncomeArrow", &U::x2IncomeArrow);
-    f("incomeNewValueParent", &U::incomeNewValueParent)(
-        "gearSpeedNewValueParent", &U::gearSpeedNewValueParent)(
-        "offlineEarningNewValueParent", &U::offlineEarningNewValueParent)(
-        "luckNewValueParent", &U::luckNewValueParent)("autoClickerNewValueParent",
-                                                      &U::autoClickerNewValueParent)(
-        "x2IncomeNewValueParent", &U::x2IncomeNewValueParent);
+    f("incomeNewValueParent", &U::incomeNewValueParent)("gearSpeedNewValueParent",
+                                                        &U::gearSpeedNewValueParent)(
+        "offlineEarningNewValueParent", &U::offlineEarningNewValueParent)("luckNewValueParent",
+                                                                          &U::luckNewValueParent)(
+        "autoClickerNewValueParent", &U::autoClickerNewValueParent)("x2IncomeNewValueParent",
+                                                                    &U::x2IncomeNewValueParent);
     f("incomeNewValueParentStartScale", &U::incomeNewValueParentStartScale)(
         "gearSpeedNewValueParentStartScale", &U::gearSpeedNewValueParentStartScale)(
         "offlineEarningNewValueParentStartScale", &U::offlineEarningNewValueParentStartScale)(

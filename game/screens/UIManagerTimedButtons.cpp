@@ -5,11 +5,11 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/tween/Tweens.h"
+#include "game/board/LevelHelper.h"
+#include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/economy/DateMaster.h"
-#include "game/board/LevelHelper.h"
-#include "game/board/LevelManager.h"
 #include "game/economy/NotificationManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/LiveEventPopUp.h"
@@ -154,7 +154,8 @@ Engine::Routine UIManager::OpenLiveEventButtonInTime() {
     const int64_t open = ab && n < ab->totalSecondsToOpenLiveEventList.size()
                              ? ab->totalSecondsToOpenLiveEventList[n]
                              : 0;
-    const int64_t elapsed = DateMaster::Statics().differenceToOpenLiveEvent / Engine::DateTicksPerSecond;
+    const int64_t elapsed =
+        DateMaster::Statics().differenceToOpenLiveEvent / Engine::DateTicksPerSecond;
     if (open - elapsed <= 0 && prefs.GetInt(Keys::IsLiveEventOpened, 0) == 0) {
         prefs.SetInt(Keys::IsLiveEventOpened, 1);
         SetActive(liveEventButtonExclamationMark, true);

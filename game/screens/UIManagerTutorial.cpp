@@ -2,20 +2,20 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "engine/Input.h"
 #include "engine/physics/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelHelper.h"
+#include "game/board/OutsideGear.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/board/LevelHelper.h"
-#include "game/format/NumberText.h"
-#include "game/board/OutsideGear.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
@@ -148,24 +148,24 @@ void UIManager::PresentTutorialStep(int32_t step) {
     };
     Engine::Vector3 target = Engine::Vector3::Zero();
     switch (s.target) {
-    case Target::GearButton:
-        if (const Engine::UI::Button* button = gearButton.Get()) {
-            target = button->GetObject().GetTransform().Position();
-            const Engine::Runtime* rt = Engine::Runtime::Current();
-            const float height =
-                rt ? static_cast<float>(Engine::Input::Of(*Engine::Runtime::Current())
-                                            .ScreenHeight())
-                   : 0;
-            target.y += s.raise * height;
-        }
-        break;
-    case Target::FirstSlot:
-        if (board && !board->gearParents.empty())
-            target = screenPoint(board->gearParents[0].Get());
-        break;
-    case Target::SecondGear:
-        target = screenPoint(gearObject(1));
-        break;
+        case Target::GearButton:
+            if (const Engine::UI::Button* button = gearButton.Get()) {
+                target = button->GetObject().GetTransform().Position();
+                const Engine::Runtime* rt = Engine::Runtime::Current();
+                const float height =
+                    rt ? static_cast<float>(
+                             Engine::Input::Of(*Engine::Runtime::Current()).ScreenHeight())
+                       : 0;
+                target.y += s.raise * height;
+            }
+            break;
+        case Target::FirstSlot:
+            if (board && !board->gearParents.empty())
+                target = screenPoint(board->gearParents[0].Get());
+            break;
+        case Target::SecondGear:
+            target = screenPoint(gearObject(1));
+            break;
     }
     if (s.pulse) {
         PulseHand(target, s.factor);

@@ -10,11 +10,11 @@
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/board/HapticManager.h"
-#include "game/format/NumberText.h"
-#include "game/economy/ScoreManager.h"
 #include "game/ads/StoreManager.h"
+#include "game/board/HapticManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/shop/LoadingReward.h"
 
@@ -46,7 +46,8 @@ float BoostButton::AutoClickerLength() {
     if (!ab)
         return 0;
     const int32_t boosts = std::min(score ? score->autoClickerLevel : 0, 3);
-    return ab->autoClickerStartValue + ab->autoClickerIncrementalValue * static_cast<float>(boosts) +
+    return ab->autoClickerStartValue +
+           ab->autoClickerIncrementalValue * static_cast<float>(boosts) +
            static_cast<float>(UpgradeLevel("autoClickerUpgradeLevelV2"));
 }
 
@@ -142,9 +143,9 @@ void x2IncomeButton::RewardedComplete() {
 void BoostButton::Describe(Engine::Fields<BoostButton>& f) {
     f("valueText", &BoostButton::valueText)("rewardedIcon", &BoostButton::rewardedIcon)(
         "isClicked", &BoostButton::isClicked)("sortGamePos", &BoostButton::sortGamePos)(
-        "normalPos", &BoostButton::normalPos)("sortAndMiniGamePos",
-                                              &BoostButton::sortAndMiniGamePos)(
-        "allButtonsRemovedPos", &BoostButton::allButtonsRemovedPos);
+        "normalPos", &BoostButton::normalPos)(
+        "sortAndMiniGamePos", &BoostButton::sortAndMiniGamePos)("allButtonsRemovedPos",
+                                                                &BoostButton::allButtonsRemovedPos);
 }
 
 void AutoClickerButton::Describe(Engine::Fields<AutoClickerButton>& f) {

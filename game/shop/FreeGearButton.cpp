@@ -17,12 +17,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/AdManager.h"
-#include "game/boot/BackupManager.h"
-#include "game/board/LevelHelper.h"
-#include "game/economy/ScoreManager.h"
 #include "game/ads/StoreManager.h"
+#include "game/board/LevelHelper.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/shop/LoadingReward.h"
 
 namespace Rotamint {
@@ -144,10 +144,10 @@ void FreeGearButton::GetRandomGearLevel() {
         return;
     }
     const float luckFactor = static_cast<float>(ab->luckFactorForRWGears);
-    float chance = ab->isNewUpgradeMenuOn
-                       ? (0.1f * static_cast<float>(score->luckLevel) + luckFactor) *
-                             static_cast<float>(m - 2)
-                       : 0.1f * luckFactor * static_cast<float>(m - 2);
+    float chance =
+        ab->isNewUpgradeMenuOn
+            ? (0.1f * static_cast<float>(score->luckLevel) + luckFactor) * static_cast<float>(m - 2)
+            : 0.1f * luckFactor * static_cast<float>(m - 2);
     chance = std::min(chance, static_cast<float>(100 - ab->min1LvlChanceForRWGears));
     const int32_t r = DrawInt(*score, 0, 101);
     if (!(static_cast<float>(r) <= chance || (chance > 0 && currentLevel == L))) {
@@ -163,7 +163,8 @@ void FreeGearButton::GetRandomGearLevel() {
         const float base = score->skewnessFactor / (0.9f * static_cast<float>(m)) + 1;
         std::vector<float> c(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i)
-            c[static_cast<size_t>(i)] = std::pow(base, static_cast<float>(i)) + static_cast<float>(i);
+            c[static_cast<size_t>(i)] =
+                std::pow(base, static_cast<float>(i)) + static_cast<float>(i);
         const float x = DrawFloat(*score, 0, std::min(c.back(), std::numeric_limits<float>::max()));
         for (int32_t i = 0; i < n; ++i)
             if (c[static_cast<size_t>(i)] >= x)
@@ -239,12 +240,13 @@ void FreeGearButton::Describe(Engine::Fields<FreeGearButton>& f) {
     using B = FreeGearButton;
     f("button", &B::button)("levelText", &B::levelText)("gearImage", &B::gearImage)(
         "currentLevel", &B::currentLevel)("index", &B::index)("startScale", &B::startScale)(
-        "rewardedIcon", &B::rewardedIcon)("changeTime", &B::changeTime)(
-        "slider", &B::slider)("isClicked", &B::isClicked);
+        "rewardedIcon", &B::rewardedIcon)("changeTime", &B::changeTime)("slider", &B::slider)(
+        "isClicked", &B::isClicked);
 }
 
 ENGINE_REGISTER_COMPONENT(FreeGearButton, "FreeGearButton");
 ENGINE_REGISTER_OPERATION(FreeGearButton, "SaveLevel", &FreeGearButton::SaveLevel);
-ENGINE_REGISTER_OPERATION(FreeGearButton, "StartChangeLevel", &FreeGearButton::StartChangeLevelAtStart);
+ENGINE_REGISTER_OPERATION(FreeGearButton, "StartChangeLevel",
+                          &FreeGearButton::StartChangeLevelAtStart);
 
 }  // namespace Rotamint

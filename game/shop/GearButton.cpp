@@ -7,10 +7,10 @@
 #include "engine/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace Rotamint {

@@ -7,11 +7,11 @@
 #include "engine/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/shop/LoadingReward.h"
 
 namespace Rotamint {
@@ -151,6 +151,7 @@ void GearOfferNoThanksButton::Describe(Engine::Fields<GearOfferNoThanksButton>& 
 
 ENGINE_REGISTER_COMPONENT(GearOfferPopUp, "GearOfferPopUp");
 ENGINE_REGISTER_COMPONENT(GearOfferNoThanksButton, "GearOfferNoThanksButton");
-ENGINE_REGISTER_OPERATION(GearOfferPopUp, "GearOfferPopUpOpen", &GearOfferPopUp::GearOfferPopUpOpen);
+ENGINE_REGISTER_OPERATION(GearOfferPopUp, "GearOfferPopUpOpen",
+                          &GearOfferPopUp::GearOfferPopUpOpen);
 
 }  // namespace Rotamint

@@ -12,13 +12,13 @@
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/WallClock.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
-#include "game/format/NumberText.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/screens/UIManager.h"
 #include "platform/AnalyticsSdk.h"
 #include "platform/AttributionSdk.h"
@@ -137,10 +137,14 @@ int32_t IAPManager::SubscriptionVariant() {
 
 std::string IAPManager::SubscriptionProductId(int32_t variant) {
     switch (variant) {
-    case 1: return "rotamint_weekly";
-    case 2: return "rotamint_weekly_2";
-    case 3: return "rotamint_weekly_3";
-    default: return {};
+        case 1:
+            return "rotamint_weekly";
+        case 2:
+            return "rotamint_weekly_2";
+        case 3:
+            return "rotamint_weekly_3";
+        default:
+            return {};
     }
 }
 
@@ -173,8 +177,8 @@ void IAPManager::OnStart() {
     add(noAdsProductId, ProductType::NonConsumable);
     add(extraSlotsOfferId, ProductType::NonConsumable);
     add(skipItSubscriptionId, ProductType::Subscription);
-    for (const std::string* id : {&bundleOfferId, &bundleOffer2Id, &chestOfferId,
-                                  &oneTimeOffer1Id, &oneTimeOffer2Id, &oneTimeOffer3Id})
+    for (const std::string* id : {&bundleOfferId, &bundleOffer2Id, &chestOfferId, &oneTimeOffer1Id,
+                                  &oneTimeOffer2Id, &oneTimeOffer3Id})
         add(*id, ProductType::Consumable);
     for (const auto* ids : {&moneyOfferIds, &gearOfferIds, &ticketOfferIds, &tokenOfferIds})
         for (const std::string& id : *ids)
@@ -421,13 +425,13 @@ void IAPManager::SendPurchaseEvents(const std::string& itemName, const std::stri
                                         {"iso_currency_code", args.isoCurrencyCode},
                                         {"transaction_id", args.transactionId}});
     if (Platform::SocialNetworkSdk* social = core->SocialNetwork())
-        social->LogAppEventWithValue(eventName, static_cast<float>(args.localizedPrice),
-                                     {{"iso_currency_code", args.isoCurrencyCode},
-                                      {"transaction_id", args.transactionId}});
+        social->LogAppEventWithValue(
+            eventName, static_cast<float>(args.localizedPrice),
+            {{"iso_currency_code", args.isoCurrencyCode}, {"transaction_id", args.transactionId}});
 }
 
-void IAPManager::SendPurchaseEvents(const std::string& itemName,
-                                    const Platform::StoreProduct& args, bool isSubscription) {
+void IAPManager::SendPurchaseEvents(const std::string& itemName, const Platform::StoreProduct& args,
+                                    bool isSubscription) {
     SendPurchaseEvents(itemName, itemName + "_purchased", args, isSubscription);
 }
 

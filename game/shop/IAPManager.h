@@ -37,8 +37,8 @@ public:
     // The store's controller once it is ready.
     Platform::InAppStore* m_StoreController = nullptr;
     std::string noAdsProductId;  // scene value unless the remote configuration has one
-    std::string bundleOfferId, bundleOffer2Id, skipItSubscriptionId, chestOfferId,
-        oneTimeOffer1Id, oneTimeOffer2Id, oneTimeOffer3Id;
+    std::string bundleOfferId, bundleOffer2Id, skipItSubscriptionId, chestOfferId, oneTimeOffer1Id,
+        oneTimeOffer2Id, oneTimeOffer3Id;
     std::array<std::string, 4> moneyOfferIds, gearOfferIds, ticketOfferIds, tokenOfferIds;
     std::string extraSlotsOfferId;
     bool isRestorePurchase = false;

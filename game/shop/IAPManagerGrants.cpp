@@ -6,12 +6,12 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Ref.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
-#include "game/format/NumberText.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/IAPManager.h"
 
@@ -146,8 +146,8 @@ void IAPManager::AddBundle(int32_t index) {
     if (!score || !ab)
         return;
     const BackupManager* backup = BackupManager::Instance();
-    bool adsRemoved = backup ? backup->isBoughtRemoveAds
-                             : Prefs().GetInt(Keys::IsRemovedAds, 0) == 1;
+    bool adsRemoved =
+        backup ? backup->isBoughtRemoveAds : Prefs().GetInt(Keys::IsRemovedAds, 0) == 1;
     if (adsRemoved) {
         score->AddTicket(index == 1 ? ab->bundle1OfferGiveTicketAmount
                                     : ab->bundle2OfferGiveTicketAmount);

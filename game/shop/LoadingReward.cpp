@@ -52,10 +52,12 @@ void LoadingReward::Decide(float spinDegrees) {
     } else {
         look = Look::Loading;
     }
-    const Engine::Sprite& wanted =
-        look == Look::Ticket ? ticketIcon : look == Look::Advertisement ? rewardIcon : loadingIcon;
+    const Engine::Sprite& wanted = look == Look::Ticket          ? ticketIcon
+                                   : look == Look::Advertisement ? rewardIcon
+                                                                 : loadingIcon;
 
-    if (Engine::SpriteRenderer* renderer = spriteRenderer.Get(); renderer && renderer->sprite != wanted) {
+    if (Engine::SpriteRenderer* renderer = spriteRenderer.Get();
+        renderer && renderer->sprite != wanted) {
         renderer->sprite = wanted;
         if (Engine::Object* button = multiplierParentButton.Get(); button && isMultiplierParent)
             button->SetActive(look != Look::Loading);

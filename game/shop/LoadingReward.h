@@ -26,9 +26,9 @@ class LoadingReward final : public Engine::Component {
 public:
     enum class Look { Ticket, Advertisement, Loading };
 
-    static constexpr float RestAngle = 30;        // a popup's icon rests tilted
-    static constexpr float SpinTime = 300;        // seconds of one long spin
-    static constexpr float PollSpin = -72000;     // degrees about z, from the poll
+    static constexpr float RestAngle = 30;         // a popup's icon rests tilted
+    static constexpr float SpinTime = 300;         // seconds of one long spin
+    static constexpr float PollSpin = -72000;      // degrees about z, from the poll
     static constexpr float ImmediateSpin = 36000;  // degrees about z, from UpdateIconImmediately
 
     Engine::Ref<Engine::SpriteRenderer> spriteRenderer;  // a board icon, or none

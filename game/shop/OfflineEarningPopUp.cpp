@@ -10,13 +10,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/economy/DateMaster.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/DateMaster.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/LoadingReward.h"
 
@@ -81,10 +81,9 @@ void OfflineEarningPopUp::OfflineEarningPopUpOpen() {
         const double income = board && level < board->gearIncomesPerLevel.size()
                                   ? static_cast<double>(board->gearIncomesPerLevel[level])
                                   : 0;
-        const double percent =
-            std::min(static_cast<double>(score->offlineEarningIncreasePerLevel) *
-                         (score->offlineEarningLevel + 1),
-                     30.0);
+        const double percent = std::min(static_cast<double>(score->offlineEarningIncreasePerLevel) *
+                                            (score->offlineEarningLevel + 1),
+                                        30.0);
         rate = percent * 3600 / 100 * income;
     }
     amount = hours * rate;
@@ -183,12 +182,11 @@ void OfflineEarningGetOnlyButton::OnPointerDown(const Engine::UI::PointerEvent&)
 void OfflineEarningPopUp::Describe(Engine::Fields<OfflineEarningPopUp>& f) {
     using P = OfflineEarningPopUp;
     f("earningsAmountText", &P::earningsAmountText)("lootBoxAnimator", &P::lootBoxAnimator)(
-        "closingImagesOnPress", &P::closingImagesOnPress)("closingTextsOnPress",
-                                                          &P::closingTextsOnPress)(
-        "closeIcon", &P::closeIcon)("progressTimeSlider", &P::progressTimeSlider)(
-        "sliderTextValue", &P::sliderTextValue)("rewardedIcon", &P::rewardedIcon)(
-        "earnedAmountAnimGO", &P::earnedAmountAnimGO)("earnedAmountAnimText",
-                                                      &P::earnedAmountAnimText);
+        "closingImagesOnPress", &P::closingImagesOnPress)(
+        "closingTextsOnPress", &P::closingTextsOnPress)("closeIcon", &P::closeIcon)(
+        "progressTimeSlider", &P::progressTimeSlider)("sliderTextValue", &P::sliderTextValue)(
+        "rewardedIcon", &P::rewardedIcon)("earnedAmountAnimGO", &P::earnedAmountAnimGO)(
+        "earnedAmountAnimText", &P::earnedAmountAnimText);
 }
 
 void OfflineEarningGetOnlyButton::Describe(Engine::Fields<OfflineEarningGetOnlyButton>& f) {

@@ -9,23 +9,23 @@
 #include "engine/Object.h"
 #include "engine/Operations.h"
 #include "engine/PreferenceStore.h"
-#include "engine/Runtime.h"
 #include "engine/Registry.h"
+#include "engine/Runtime.h"
 #include "engine/WallClock.h"
 #include "engine/fx/Animator.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/StoreManager.h"
+#include "game/board/HapticManager.h"
+#include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/economy/DateMaster.h"
-#include "game/board/HapticManager.h"
-#include "game/board/LevelManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
-#include "game/screens/UIManager.h"
 #include "game/format/NumberText.h"
+#include "game/screens/UIManager.h"
 #include "game/shop/IAPManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/Params.h"
@@ -173,8 +173,8 @@ void BundleOffer1PopUp::WriteContents() {
     const bool first = Bundle() == 1;
     const double money = static_cast<double>(first ? ab->bundle1OfferGiveMoneyAmount
                                                    : ab->bundle2OfferGiveMoneyAmount);
-    const int32_t tickets = first ? ab->bundle1OfferGiveTicketAmount
-                                  : ab->bundle2OfferGiveTicketAmount;
+    const int32_t tickets =
+        first ? ab->bundle1OfferGiveTicketAmount : ab->bundle2OfferGiveTicketAmount;
     const int32_t level = first ? ab->bundle1OfferGiveGearAmount : ab->bundle2OfferGiveGearAmount;
     SetText(moneyText, Money(money));
     SetText(ticketText, fmt::format("x{}", tickets));
@@ -375,8 +375,7 @@ Engine::Routine ChestOfferPopUp::OpenChest() {
     if (Engine::Animator* animator = lootBoxAnimator.Get())
         animator->Play(OpenState);
     const std::string gear = Prefs().GetString(IAPManager::Keys::Bundle1Gear, "0");
-    const Engine::Sprite* sprite =
-        GearSprite(gearIcons, NumberText::ParseInt64(gear).value_or(0));
+    const Engine::Sprite* sprite = GearSprite(gearIcons, NumberText::ParseInt64(gear).value_or(0));
     for (size_t i = 0; i + 1 < gearIconImages.size(); ++i)
         SetSprite(gearIconImages[i], sprite);
     co_await Engine::WaitSeconds(OpenTime);
@@ -517,9 +516,9 @@ void BundleOffer1PopUp::Describe(Engine::Fields<BundleOffer1PopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
     using B = BundleOffer1PopUp;
     f("dateText", &B::dateText)("moneyText", &B::moneyText)("ticketText", &B::ticketText)(
-        "gearText", &B::gearText)("ticketParent", &B::ticketParent)(
-        "noadsParent", &B::noadsParent)("gainedAmountMoneyText", &B::gainedAmountMoneyText)(
-        "gainedAmountTicketText", &B::gainedAmountTicketText)(
+        "gearText", &B::gearText)("ticketParent", &B::ticketParent)("noadsParent", &B::noadsParent)(
+        "gainedAmountMoneyText", &B::gainedAmountMoneyText)("gainedAmountTicketText",
+                                                            &B::gainedAmountTicketText)(
         "gainedAmountGearText", &B::gainedAmountGearText)("gearIcon", &B::gearIcon);
 }
 void BundleOffer2PopUp::Describe(Engine::Fields<BundleOffer2PopUp>& f) {
@@ -530,13 +529,13 @@ void ExtraSlotsPopUp::Describe(Engine::Fields<ExtraSlotsPopUp>& f) {
 }
 void OneTimeOffer2PopUp::Describe(Engine::Fields<OneTimeOffer2PopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
-    f("skipItText", &OneTimeOffer2PopUp::skipItText)(
-        "gainedAmountSkipItText", &OneTimeOffer2PopUp::gainedAmountSkipItText);
+    f("skipItText", &OneTimeOffer2PopUp::skipItText)("gainedAmountSkipItText",
+                                                     &OneTimeOffer2PopUp::gainedAmountSkipItText);
 }
 void OneTimeOffer3PopUp::Describe(Engine::Fields<OneTimeOffer3PopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
-    f("moneyText", &OneTimeOffer3PopUp::moneyText)(
-        "gainedAmountMoneyText", &OneTimeOffer3PopUp::gainedAmountMoneyText);
+    f("moneyText", &OneTimeOffer3PopUp::moneyText)("gainedAmountMoneyText",
+                                                   &OneTimeOffer3PopUp::gainedAmountMoneyText);
 }
 void OneTimeOffer1PopUp::Describe(Engine::Fields<OneTimeOffer1PopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
@@ -545,24 +544,24 @@ void OneTimeOffer1PopUp::Describe(Engine::Fields<OneTimeOffer1PopUp>& f) {
         "gearIconImages2", &P::gearIconImages2)("gearIconImages3", &P::gearIconImages3)(
         "gearText1", &P::gearText1)("gearText2", &P::gearText2)("gearText3", &P::gearText3)(
         "gainedAmountGearText1", &P::gainedAmountGearText1)(
-        "gainedAmountGearText2", &P::gainedAmountGearText2)(
-        "gainedAmountGearText3", &P::gainedAmountGearText3);
+        "gainedAmountGearText2", &P::gainedAmountGearText2)("gainedAmountGearText3",
+                                                            &P::gainedAmountGearText3);
 }
 void ChestOfferPopUp::Describe(Engine::Fields<ChestOfferPopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
     using P = ChestOfferPopUp;
     f("lootBoxAnimator", &P::lootBoxAnimator)("gearIcons", &P::gearIcons)(
-        "gearIconImages", &P::gearIconImages)("gearText", &P::gearText)(
-        "moneyText", &P::moneyText)("ticketText", &P::ticketText)(
-        "chestRewardGear", &P::chestRewardGear)("chestRewardMoney", &P::chestRewardMoney)(
-        "chestRewardTicket", &P::chestRewardTicket)("targetGear", &P::targetGear)(
-        "targetMoney", &P::targetMoney)("targetTicket", &P::targetTicket);
+        "gearIconImages", &P::gearIconImages)("gearText", &P::gearText)("moneyText", &P::moneyText)(
+        "ticketText", &P::ticketText)("chestRewardGear", &P::chestRewardGear)(
+        "chestRewardMoney", &P::chestRewardMoney)("chestRewardTicket", &P::chestRewardTicket)(
+        "targetGear", &P::targetGear)("targetMoney", &P::targetMoney)("targetTicket",
+                                                                      &P::targetTicket);
 }
 void SkipItSubscriptionOfferPopUp::Describe(Engine::Fields<SkipItSubscriptionOfferPopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
     using P = SkipItSubscriptionOfferPopUp;
-    f("moneyText", &P::moneyText)("ticketText", &P::ticketText)(
-        "gainedAmountMoneyText", &P::gainedAmountMoneyText)(
+    f("moneyText", &P::moneyText)("ticketText", &P::ticketText)("gainedAmountMoneyText",
+                                                                &P::gainedAmountMoneyText)(
         "gainedAmountTicketText", &P::gainedAmountTicketText)("buttonText", &P::buttonText);
 }
 void ExtraSlotsOpenButton::Describe(Engine::Fields<ExtraSlotsOpenButton>& f) {
@@ -622,14 +621,16 @@ ENGINE_REGISTER_COMPONENT(OneTimeOffer3NoThanksButton, "OneTimeOffer3NoThanksBut
 ENGINE_REGISTER_COMPONENT(RemoveAdsNoThanksButton, "RemoveAdsNoThanksButton");
 
 ENGINE_REGISTER_OPERATION(PaidOfferPopUp, "Bought", &PaidOfferPopUp::Bought);
-ENGINE_REGISTER_OPERATION(BundleOffer1PopUp, "BundleOfferOpen", &BundleOffer1PopUp::BundleOfferOpen);
+ENGINE_REGISTER_OPERATION(BundleOffer1PopUp, "BundleOfferOpen",
+                          &BundleOffer1PopUp::BundleOfferOpen);
 ENGINE_REGISTER_OPERATION(ExtraSlotsPopUp, "ExtraSlotsOfferOpen",
                           &ExtraSlotsPopUp::ExtraSlotsOfferOpen);
 ENGINE_REGISTER_OPERATION(OneTimeOffer2PopUp, "OneTimeOffer2Open",
                           &OneTimeOffer2PopUp::OneTimeOffer2Open);
 ENGINE_REGISTER_OPERATION(OneTimeOffer3PopUp, "OneTimeOffer3Open",
                           &OneTimeOffer3PopUp::OneTimeOffer3Open);
-ENGINE_REGISTER_OPERATION(RemoveAdsPopUp, "RemoveAdsOfferOpen", &RemoveAdsPopUp::RemoveAdsOfferOpen);
+ENGINE_REGISTER_OPERATION(RemoveAdsPopUp, "RemoveAdsOfferOpen",
+                          &RemoveAdsPopUp::RemoveAdsOfferOpen);
 ENGINE_REGISTER_OPERATION(OneTimeOffer1PopUp, "OneTimeOffer1Open",
                           &OneTimeOffer1PopUp::OneTimeOffer1Open);
 ENGINE_REGISTER_OPERATION(ChestOfferPopUp, "ChestPopUpOpen", &ChestOfferPopUp::ChestPopUpOpen);

@@ -54,8 +54,8 @@ bool Rewardable::AskForAdvertisement(std::string_view source) {
 }
 
 void Rewardable::TapRoad(std::string_view source, TicketVariant variant,
-                         LoadingReward* rewardedIcon, bool* isClicked,
-                         std::function<void()> grant, int32_t level) {
+                         LoadingReward* rewardedIcon, bool* isClicked, std::function<void()> grant,
+                         int32_t level) {
     SendRoadEvent(TappedEvent, level, source);
     if (!HasTicket()) {
         AskForAdvertisement(source);

@@ -8,9 +8,9 @@
 #include "engine/fx/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/ads/StoreManager.h"
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/IAPManager.h"
 #include "sdk/services/Kestrune.h"
@@ -87,7 +87,7 @@ void SkipItSubscriptionOfferStore::Describe(Engine::Fields<SkipItSubscriptionOff
     f("skipItSubscriptionOfferParent", &S::skipItSubscriptionOfferParent)("button", &S::button)(
         "buttonText", &S::buttonText)("reflectionGO", &S::reflectionGO)(
         "buttonAnimator", &S::buttonAnimator)("moneyText", &S::moneyText)("ticketText",
-                                                                         &S::ticketText);
+                                                                          &S::ticketText);
 }
 
 ENGINE_REGISTER_COMPONENT(SkipItSubscriptionOfferStore, "SkipItSubscriptionOfferStore");

@@ -6,13 +6,13 @@
 #include "engine/fx/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/AdManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/format/MoneyFormatter.h"
 #include "game/format/NumberText.h"
-#include "game/economy/ScoreManager.h"
 
 namespace Rotamint {
 

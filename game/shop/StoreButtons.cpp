@@ -2,9 +2,9 @@
 
 #include "engine/Object.h"
 #include "engine/Registry.h"
-#include "game/boot/ABManager.h"
 #include "game/board/HapticManager.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
 #include "game/screens/HomeButton.h"
 #include "game/screens/HomeTabUIManager.h"
 #include "game/screens/UIManager.h"

@@ -40,8 +40,8 @@ void StoreContent::Reassign() {
             break;
         }
     }
-    Engine::UI::RectTransform* previous = first < backgrounds.size() ? backgrounds[first].Get()
-                                                                     : nullptr;
+    Engine::UI::RectTransform* previous =
+        first < backgrounds.size() ? backgrounds[first].Get() : nullptr;
     const float height = previous ? previous->Height() : 0;
     if (first != 0 && previous) {
         Engine::Vector3& p = previous->GetObject().GetTransform().localPosition;

@@ -7,10 +7,10 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/board/HapticManager.h"
-#include "game/economy/ScoreManager.h"
 #include "game/ads/StoreManager.h"
+#include "game/board/HapticManager.h"
+#include "game/boot/ABManager.h"
+#include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/IAPManager.h"
 #include "sdk/services/Kestrune.h"
@@ -67,8 +67,8 @@ void StorePackCard::OnEnabled() {
 void StorePackCard::AssignTextValue() {
     const IAPManager* manager = iapManager.Get();
     // Before the card knows its product the price is not there yet.
-    std::string price = manager && !id.empty() ? manager->PriceText(id)
-                                               : std::string(IAPManager::NotAvailable);
+    std::string price =
+        manager && !id.empty() ? manager->PriceText(id) : std::string(IAPManager::NotAvailable);
     if (Engine::UI::Text* text = priceText.Get())
         text->text = price;
 }

@@ -19,8 +19,8 @@ void UpButton::OnStart() {
 
 Engine::Routine UpButton::Shake() {
     co_await Engine::WaitSeconds(WaitSeconds);
-    Engine::Tweens::ShakePosition(GetObject(), ShakeSeconds, static_cast<float>(strength),
-                                  vibrato, static_cast<float>(randomness), false, true);
+    Engine::Tweens::ShakePosition(GetObject(), ShakeSeconds, static_cast<float>(strength), vibrato,
+                                  static_cast<float>(randomness), false, true);
     if (GetObject().ActiveInHierarchy())
         shakeRoutine = StartRoutine(Shake());
 }
@@ -36,9 +36,8 @@ void UpButton::OnPointerClick(const Engine::UI::PointerEvent&) {
 }
 
 void UpButton::Describe(Engine::Fields<UpButton>& f) {
-    f("strength", &UpButton::strength)("vibrato", &UpButton::vibrato)("randomness",
-                                                                      &UpButton::randomness)(
-        "scoreManager", &UpButton::scoreManager);
+    f("strength", &UpButton::strength)("vibrato", &UpButton::vibrato)(
+        "randomness", &UpButton::randomness)("scoreManager", &UpButton::scoreManager);
 }
 
 ENGINE_REGISTER_COMPONENT(UpButton, "UpButton");

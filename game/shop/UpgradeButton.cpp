@@ -7,9 +7,9 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
+#include "game/ads/StoreManager.h"
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/shop/LoadingReward.h"
 
 namespace Rotamint {
@@ -27,8 +27,7 @@ constexpr UpgradeKind Speed{&S::SpeedButtonClick, "gear_speed_upgrade_button_ove
                             "gear_speed_upgrade_button_under", true};
 constexpr UpgradeKind Luck{&S::IncreaseLuck, "luck_upgrade_button_over",
                            "luck_upgrade_button_under", false};
-constexpr UpgradeKind Offline{&S::OfflineEarningButtonClick,
-                              "offline_earning_upgrade_button_over",
+constexpr UpgradeKind Offline{&S::OfflineEarningButtonClick, "offline_earning_upgrade_button_over",
                               "offline_earning_upgrade_button_under", true};
 constexpr UpgradeKind AutoClicker{&S::IncreaseAutoClicker, "auto_clicker_upgrade_button_over",
                                   "auto_clicker_upgrade_button_under", false};
@@ -109,9 +108,9 @@ void UpgradeButton::RewardedComplete() {
 void UpgradeButton::Describe(Engine::Fields<UpgradeButton>& f) {
     f("rewardedGO", &UpgradeButton::rewardedGO)("rewardedIcon", &UpgradeButton::rewardedIcon)(
         "isClicked", &UpgradeButton::isClicked)("isClicking", &UpgradeButton::isClicking)(
-        "currentCounter", &UpgradeButton::currentCounter)("targetCounter",
-                                                          &UpgradeButton::targetCounter)(
-        "scoreManager", &UpgradeButton::scoreManager);
+        "currentCounter", &UpgradeButton::currentCounter)(
+        "targetCounter", &UpgradeButton::targetCounter)("scoreManager",
+                                                        &UpgradeButton::scoreManager);
 }
 
 // ---- FREE button ------------------------------------------------------------------------
@@ -147,16 +146,19 @@ void UpgradeFreeButton::RewardedComplete() {
 }
 
 void UpgradeFreeButton::Describe(Engine::Fields<UpgradeFreeButton>& f) {
-    f("rewardedIcon", &UpgradeFreeButton::rewardedIcon)("isClicked",
-                                                        &UpgradeFreeButton::isClicked)(
+    f("rewardedIcon", &UpgradeFreeButton::rewardedIcon)("isClicked", &UpgradeFreeButton::isClicked)(
         "text", &UpgradeFreeButton::text)("scoreManager", &UpgradeFreeButton::scoreManager);
 }
 
 // ---- The twelve buttons -----------------------------------------------------------------
 
-#define ROTAMINT_UPGRADE_BUTTON_IMPL(Name, Base, KindValue)              \
-    const UpgradeKind& Name::Kind() const { return KindValue; }          \
-    void Name::Describe(Engine::Fields<Name>& f) { f.Inherit<Base>(); }  \
+#define ROTAMINT_UPGRADE_BUTTON_IMPL(Name, Base, KindValue) \
+    const UpgradeKind& Name::Kind() const {                 \
+        return KindValue;                                   \
+    }                                                       \
+    void Name::Describe(Engine::Fields<Name>& f) {          \
+        f.Inherit<Base>();                                  \
+    }                                                       \
     ENGINE_REGISTER_COMPONENT(Name, #Name);
 
 ROTAMINT_UPGRADE_BUTTON_IMPL(IncomeButton, UpgradeButton, Income)

@@ -83,13 +83,13 @@ protected:
     void OnRewardedComplete(VTRewardedAdResult result) override;
 };
 
-#define ROTAMINT_UPGRADE_BUTTON(Name, Base)                     \
-    class Name final : public Base {                            \
-    public:                                                     \
-        static void Describe(Engine::Fields<Name>& f);          \
-                                                                \
-    protected:                                                  \
-        const UpgradeKind& Kind() const override;               \
+#define ROTAMINT_UPGRADE_BUTTON(Name, Base)            \
+    class Name final : public Base {                   \
+    public:                                            \
+        static void Describe(Engine::Fields<Name>& f); \
+                                                       \
+    protected:                                         \
+        const UpgradeKind& Kind() const override;      \
     };
 
 ROTAMINT_UPGRADE_BUTTON(IncomeButton, UpgradeButton)

@@ -54,8 +54,7 @@ void UpgradeMoneyIcon::MoneyIcon() {
 
 void UpgradeMoneyIcon::Describe(Engine::Fields<UpgradeMoneyIcon>& f) {
     f("spriteRenderer", &UpgradeMoneyIcon::spriteRenderer)("image", &UpgradeMoneyIcon::image)(
-        "rewardIcon", &UpgradeMoneyIcon::rewardIcon)("loadingIcon",
-                                                     &UpgradeMoneyIcon::loadingIcon)(
+        "rewardIcon", &UpgradeMoneyIcon::rewardIcon)("loadingIcon", &UpgradeMoneyIcon::loadingIcon)(
         "moneyIcon", &UpgradeMoneyIcon::moneyIcon)("waitTime", &UpgradeMoneyIcon::waitTime);
 }
 

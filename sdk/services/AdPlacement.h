@@ -8,9 +8,25 @@ namespace VantorGames::Model {
 // rewarded one grants, how it ended, and the placement event names. The wire text of a value
 // is the declared text, not the member's name ("gotcha" for Gatcha).
 
-enum class InterstitialAdSource { InLevel = 0, LevelComplete, LevelFail, Restart, InMeta, InSideLoop, Other };
+enum class InterstitialAdSource {
+    InLevel = 0,
+    LevelComplete,
+    LevelFail,
+    Restart,
+    InMeta,
+    InSideLoop,
+    Other
+};
 enum class RewardedAdCategory { Upgrade = 0, Cosmetic, Booster, Income, Gatcha, Level, Other };
-enum class RewardedAdSource { NormalLevel = 0, Shop, SpecialLevel, Meta, IapStore, LiveEvent, Other };
+enum class RewardedAdSource {
+    NormalLevel = 0,
+    Shop,
+    SpecialLevel,
+    Meta,
+    IapStore,
+    LiveEvent,
+    Other
+};
 
 std::string_view WireText(InterstitialAdSource value);
 std::string_view WireText(RewardedAdCategory value);
@@ -51,7 +67,7 @@ inline std::string_view WireText(RewardedAdCategory value) {
     return texts[static_cast<int>(value)];
 }
 inline std::string_view WireText(RewardedAdSource value) {
-    constexpr std::string_view texts[] = {"normal_level", "shop",        "special_level", "meta",
+    constexpr std::string_view texts[] = {"normal_level", "shop",       "special_level", "meta",
                                           "iap_store",    "live_event", "other"};
     return texts[static_cast<int>(value)];
 }

@@ -6,8 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/WallClock.h"
-#include "sdk/services/KestruneCore.h"
 #include "sdk/services/InvariantNumber.h"
+#include "sdk/services/KestruneCore.h"
 #include "sdk/services/KestruneRequest.h"
 #include "sdk/services/RemoteConfig.h"
 #include "sdk/services/SdkJson.h"
@@ -52,11 +52,14 @@ void BaseData::FillBaseData(int64_t sessionId) {
     }
     sdk_version = std::string(SdkVersion);
     quorvex_version = std::string(SdkVersion);
-    if (core) device_model = core->device.model;
-    if (runtime) user_tag = RemoteConfig::GetInstance().GetTag();
+    if (core)
+        device_model = core->device.model;
+    if (runtime)
+        user_tag = RemoteConfig::GetInstance().GetTag();
     create_date = Utils::Timestamp();
     session_id = sessionId;
-    if (core) real_session_id = core->realSessionId;
+    if (core)
+        real_session_id = core->realSessionId;
     if (runtime) {
         real_time_since_start_up = static_cast<float>(runtime->GetTime().RealtimeSinceStartup());
     }
@@ -78,12 +81,14 @@ void BaseData::FillBaseData(int64_t sessionId) {
     } else {
         mirror_data.clear();
     }
-    if (!runtime) return;
+    if (!runtime)
+        return;
     try {
         Engine::WallClock& clock = runtime->Clock();
         timezone_offset = FormatOffset(clock.LocalNow() - clock.UtcNow());
     } catch (const std::exception& e) {
-        Engine::Log::Error("BaseData", std::string("Time zone offset could not be computed: ") + e.what());
+        Engine::Log::Error("BaseData",
+                           std::string("Time zone offset could not be computed: ") + e.what());
         timezone_offset = "";
     }
 }
@@ -103,7 +108,9 @@ Object Text(const std::optional<std::string>& value) {
     return value ? Object(*value) : Object(nullptr);
 }
 
-Object Float(float value) { return Object(InvariantNumber::ShortestAsDouble(value)); }
+Object Float(float value) {
+    return Object(InvariantNumber::ShortestAsDouble(value));
+}
 
 std::string Dump(const Object& object) {
     return object.dump(-1, ' ', false, Object::error_handler_t::replace);

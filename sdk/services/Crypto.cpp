@@ -43,7 +43,8 @@ std::string Crypto::Base64(std::string_view data) {
 
 std::string Crypto::Base64Url(std::string_view data) {
     std::string out = Base64(data);
-    while (!out.empty() && out.back() == '=') out.pop_back();
+    while (!out.empty() && out.back() == '=')
+        out.pop_back();
     for (char& c : out) {
         if (c == '+') {
             c = '-';

@@ -34,13 +34,18 @@ double ToDouble(const Value& v) {
 }
 
 bool ToBool(const Value& v) {
-    if (std::holds_alternative<std::monostate>(v)) return false;
-    if (const bool* b = std::get_if<bool>(&v)) return *b;
+    if (std::holds_alternative<std::monostate>(v))
+        return false;
+    if (const bool* b = std::get_if<bool>(&v))
+        return *b;
     if (const std::string* s = std::get_if<std::string>(&v)) {
         std::string lower;
-        for (char c : *s) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        if (lower == "true") return true;
-        if (lower == "false") return false;
+        for (char c : *s)
+            lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (lower == "true")
+            return true;
+        if (lower == "false")
+            return false;
         throw ConversionError("text is not a flag");
     }
     return ToDouble(v) != 0;
@@ -68,7 +73,9 @@ std::string ToText(const Value& v) {
         v);
 }
 
-int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+int Sign(int c) {
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 
 // Culture-free text order: letters compare case-insensitively first, then a lower-case letter
 // sorts before its upper-case form.
@@ -77,13 +84,16 @@ int CompareTexts(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < n; ++i) {
         int x = std::tolower(static_cast<unsigned char>(a[i]));
         int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y) return Sign(x - y);
+        if (x != y)
+            return Sign(x - y);
     }
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
     for (size_t i = 0; i < n; ++i) {
         bool lowerA = std::islower(static_cast<unsigned char>(a[i])) != 0;
         bool lowerB = std::islower(static_cast<unsigned char>(b[i])) != 0;
-        if (lowerA != lowerB) return lowerA ? -1 : 1;
+        if (lowerA != lowerB)
+            return lowerA ? -1 : 1;
     }
     return 0;
 }
@@ -91,15 +101,15 @@ int CompareTexts(const std::string& a, const std::string& b) {
 int CompareDoubles(double a, double b) {
     // NaN sorts before every number and equals itself, as the platform's comparison does.
     bool nanA = a != a, nanB = b != b;
-    if (nanA || nanB) return nanA && nanB ? 0 : (nanA ? -1 : 1);
+    if (nanA || nanB)
+        return nanA && nanB ? 0 : (nanA ? -1 : 1);
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 }  // namespace
 
 const std::map<std::string, int, std::less<>> ExpressionParser::OperatorPrecedence = {
-    {"||", 1}, {"&&", 2}, {"==", 3}, {"!=", 3}, {"<", 4},
-    {">", 4},  {"<=", 4}, {">=", 4}, {"!", 5},
+    {"||", 1}, {"&&", 2}, {"==", 3}, {"!=", 3}, {"<", 4}, {">", 4}, {"<=", 4}, {">=", 4}, {"!", 5},
 };
 
 bool ExpressionParser::IsOperatorChar(char c) {
@@ -128,7 +138,8 @@ std::vector<ExpressionParser::Token> ExpressionParser::Tokenize(std::string_view
     std::string pending;
     bool inString = false;
     auto flush = [&] {
-        if (!pending.empty()) AddToken(tokens, pending);
+        if (!pending.empty())
+            AddToken(tokens, pending);
         pending.clear();
     };
     for (size_t i = 0; i < expression.size(); ++i) {
@@ -152,11 +163,13 @@ std::vector<ExpressionParser::Token> ExpressionParser::Tokenize(std::string_view
         } else if (IsOperatorChar(c)) {
             flush();
             std::string op(1, c);
-            if (i + 1 < expression.size() && IsOperatorChar(expression[i + 1])) op.push_back(expression[++i]);
+            if (i + 1 < expression.size() && IsOperatorChar(expression[i + 1]))
+                op.push_back(expression[++i]);
             tokens.push_back({TokenType::Operator, op});
         } else if (c == '(' || c == ')') {
             flush();
-            tokens.push_back({c == '(' ? TokenType::LeftParen : TokenType::RightParen, std::string(1, c)});
+            tokens.push_back(
+                {c == '(' ? TokenType::LeftParen : TokenType::RightParen, std::string(1, c)});
         } else {
             pending.push_back(c);
         }
@@ -165,7 +178,8 @@ std::vector<ExpressionParser::Token> ExpressionParser::Tokenize(std::string_view
     return tokens;
 }
 
-std::vector<ExpressionParser::Token> ExpressionParser::ShuntingYard(const std::vector<Token>& tokens) const {
+std::vector<ExpressionParser::Token> ExpressionParser::ShuntingYard(
+    const std::vector<Token>& tokens) const {
     std::vector<Token> output;
     std::vector<Token> stack;
     for (const Token& token : tokens) {
@@ -180,7 +194,8 @@ std::vector<ExpressionParser::Token> ExpressionParser::ShuntingYard(const std::v
                 // Both lookups happen only while an operator is on top, so an unknown operator
                 // fails here only when it meets another one.
                 while (!stack.empty() && stack.back().Type == TokenType::Operator &&
-                       OperatorPrecedence.at(stack.back().Value) >= OperatorPrecedence.at(token.Value)) {
+                       OperatorPrecedence.at(stack.back().Value) >=
+                           OperatorPrecedence.at(token.Value)) {
                     output.push_back(stack.back());
                     stack.pop_back();
                 }
@@ -194,7 +209,8 @@ std::vector<ExpressionParser::Token> ExpressionParser::ShuntingYard(const std::v
                     output.push_back(stack.back());
                     stack.pop_back();
                 }
-                if (!stack.empty()) stack.pop_back();
+                if (!stack.empty())
+                    stack.pop_back();
                 break;
         }
     }
@@ -208,15 +224,24 @@ std::vector<ExpressionParser::Token> ExpressionParser::ShuntingYard(const std::v
 ExpressionParser::Value ExpressionParser::ApplyOperator(std::string_view op, const Value& left,
                                                         const Value& right) const {
     try {
-        if (op == "!") return !ToBool(right);
-        if (op == "&&") return ToBool(left) && ToBool(right);
-        if (op == "||") return ToBool(left) || ToBool(right);
-        if (op == "==") return EqualsWithTypeConversion(left, right);
-        if (op == "!=") return !EqualsWithTypeConversion(left, right);
-        if (op == ">") return Compare(left, right) > 0;
-        if (op == ">=") return Compare(left, right) >= 0;
-        if (op == "<") return Compare(left, right) < 0;
-        if (op == "<=") return Compare(left, right) <= 0;
+        if (op == "!")
+            return !ToBool(right);
+        if (op == "&&")
+            return ToBool(left) && ToBool(right);
+        if (op == "||")
+            return ToBool(left) || ToBool(right);
+        if (op == "==")
+            return EqualsWithTypeConversion(left, right);
+        if (op == "!=")
+            return !EqualsWithTypeConversion(left, right);
+        if (op == ">")
+            return Compare(left, right) > 0;
+        if (op == ">=")
+            return Compare(left, right) >= 0;
+        if (op == "<")
+            return Compare(left, right) < 0;
+        if (op == "<=")
+            return Compare(left, right) <= 0;
     } catch (const std::exception&) {
     }
     return false;
@@ -226,17 +251,21 @@ bool ExpressionParser::EqualsWithTypeConversion(const Value& left, const Value& 
     if (IsNumeric(left) && IsNumeric(right)) {
         // Equal when closer than the smallest positive double: exactly equal, and never for
         // infinities or NaN, whose difference is not a number.
-        return std::abs(ToDouble(left) - ToDouble(right)) < std::numeric_limits<double>::denorm_min();
+        return std::abs(ToDouble(left) - ToDouble(right)) <
+               std::numeric_limits<double>::denorm_min();
     }
-    if (left.index() != right.index()) return false;
+    if (left.index() != right.index())
+        return false;
     return left == right;
 }
 
 int ExpressionParser::Compare(const Value& left, const Value& right) {
     bool missingLeft = std::holds_alternative<std::monostate>(left);
     bool missingRight = std::holds_alternative<std::monostate>(right);
-    if (missingLeft || missingRight) return missingLeft == missingRight ? 0 : (missingLeft ? -1 : 1);
-    if (IsNumeric(left) && IsNumeric(right)) return CompareDoubles(ToDouble(left), ToDouble(right));
+    if (missingLeft || missingRight)
+        return missingLeft == missingRight ? 0 : (missingLeft ? -1 : 1);
+    if (IsNumeric(left) && IsNumeric(right))
+        return CompareDoubles(ToDouble(left), ToDouble(right));
     if (left.index() == right.index()) {
         if (const std::string* a = std::get_if<std::string>(&left)) {
             return CompareTexts(*a, std::get<std::string>(right));
@@ -265,18 +294,21 @@ bool ExpressionParser::EvaluateRPN(const Context& context, const std::vector<Tok
                 break;
             case TokenType::Identifier: {
                 auto it = context.find(token.Value);
-                if (it == context.end()) throw std::out_of_range("unknown name " + token.Value);
+                if (it == context.end())
+                    throw std::out_of_range("unknown name " + token.Value);
                 stack.push_back(it->second);
                 break;
             }
             case TokenType::Operator:
                 if (token.Value == "!") {
-                    if (stack.empty()) throw std::out_of_range("! needs an operand");
+                    if (stack.empty())
+                        throw std::out_of_range("! needs an operand");
                     Value operand = std::move(stack.back());
                     stack.pop_back();
                     stack.push_back(ApplyOperator("!", std::monostate{}, operand));
                 } else {
-                    if (stack.size() < 2) throw std::out_of_range(token.Value + " needs two operands");
+                    if (stack.size() < 2)
+                        throw std::out_of_range(token.Value + " needs two operands");
                     Value right = std::move(stack.back());
                     stack.pop_back();
                     Value left = std::move(stack.back());
@@ -289,11 +321,13 @@ bool ExpressionParser::EvaluateRPN(const Context& context, const std::vector<Tok
                 break;
         }
     }
-    if (stack.size() != 1) throw std::out_of_range("the condition does not reduce to one value");
+    if (stack.size() != 1)
+        throw std::out_of_range("the condition does not reduce to one value");
     return ToBool(stack.front());
 }
 
-bool ExpressionParser::EvaluateExpression(const Context& context, std::string_view expression) const {
+bool ExpressionParser::EvaluateExpression(const Context& context,
+                                          std::string_view expression) const {
     try {
         return EvaluateRPN(context, ShuntingYard(Tokenize(expression)));
     } catch (const std::exception&) {

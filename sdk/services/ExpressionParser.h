@@ -18,8 +18,15 @@ public:
     using Value = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string>;
     using Context = std::unordered_map<std::string, Value>;
 
-    enum class TokenType { Number = 0, String = 1, Boolean = 2, Identifier = 3, Operator = 4,
-                           LeftParen = 5, RightParen = 6 };
+    enum class TokenType {
+        Number = 0,
+        String = 1,
+        Boolean = 2,
+        Identifier = 3,
+        Operator = 4,
+        LeftParen = 5,
+        RightParen = 6
+    };
     struct Token {
         TokenType Type;
         std::string Value;

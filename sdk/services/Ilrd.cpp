@@ -15,7 +15,8 @@ Json::Object OrNull(const std::optional<T>& value) {
 
 Ilrd Ilrd::CreateIlrd(const MediationAdInfo* adInfo, std::string_view adFormat, int32_t adCycleId,
                       bool isUsedEcpm) {
-    if (!adInfo) return Ilrd();
+    if (!adInfo)
+        return Ilrd();
     Ilrd record;
     record.networkName = adInfo->networkName;
     record.adUnitId = adInfo->adUnitId;
@@ -42,7 +43,8 @@ Ilrd Ilrd::CreateIlrd(std::string_view adUnitId, std::string_view adFormat, int3
 
 Ilrd Ilrd::CreateError(const MediationErrorInfo* errorInfo, std::string_view adUnitId,
                        std::string_view adFormat, int32_t adCycleId) {
-    if (!errorInfo) return Ilrd();
+    if (!errorInfo)
+        return Ilrd();
     Ilrd record = CreateIlrd(adUnitId, adFormat, adCycleId);
     record.errorMessage = errorInfo->message;
     record.adLoadFailInfo = errorInfo->adLoadFailureInfo;
@@ -55,7 +57,8 @@ std::string Ilrd::ConvertToJson(const Ilrd& record) {
         Json::WriteIlrd(out, record);
         return out.dump();  // strict: a record that is not valid text is not sent half-written
     } catch (const std::exception& e) {
-        Engine::Log::Error("Ilrd", std::string("Ad event record could not be written: ") + e.what());
+        Engine::Log::Error("Ilrd",
+                           std::string("Ad event record could not be written: ") + e.what());
         return {};
     }
 }
@@ -71,13 +74,20 @@ void WriteIlrd(Object& out, const Ilrd& r) {
     out["floorECPM"] = OrNull(r.floorEcpm);
     out["consecutiveFailCycles"] = OrNull(r.consecutiveFailCycles);
     out["maxConsecutiveFailCycles"] = OrNull(r.maxConsecutiveFailCycles);
-    if (r.isRewardedReplacement) out["isRewardedReplacement"] = *r.isRewardedReplacement;
-    if (r.replacementReason) out["replacementReason"] = *r.replacementReason;
-    if (r.displayDuration) out["displayDurationMs"] = *r.displayDuration;
-    if (r.grantedOnDismiss) out["grantedOnDismiss"] = *r.grantedOnDismiss;
-    if (r.recentInterstitialEcpms) out["recentInterstitialEcpms"] = *r.recentInterstitialEcpms;
-    if (r.recentRewardedEcpms) out["recentRewardedEcpms"] = *r.recentRewardedEcpms;
-    if (r.suppressedCalls) out["suppressedCalls"] = *r.suppressedCalls;
+    if (r.isRewardedReplacement)
+        out["isRewardedReplacement"] = *r.isRewardedReplacement;
+    if (r.replacementReason)
+        out["replacementReason"] = *r.replacementReason;
+    if (r.displayDuration)
+        out["displayDurationMs"] = *r.displayDuration;
+    if (r.grantedOnDismiss)
+        out["grantedOnDismiss"] = *r.grantedOnDismiss;
+    if (r.recentInterstitialEcpms)
+        out["recentInterstitialEcpms"] = *r.recentInterstitialEcpms;
+    if (r.recentRewardedEcpms)
+        out["recentRewardedEcpms"] = *r.recentRewardedEcpms;
+    if (r.suppressedCalls)
+        out["suppressedCalls"] = *r.suppressedCalls;
     out["networkName"] = OrNull(r.networkName);
     out["adUnitId"] = OrNull(r.adUnitId);
     out["placement"] = OrNull(r.placement);

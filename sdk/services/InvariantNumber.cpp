@@ -9,19 +9,25 @@ namespace {
 
 constexpr std::string_view Currency = "\xC2\xA4";
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The number as read: its digits, where the decimal point stood, the written exponent.
 struct Scanned {
-    std::string digits;  // integer digits then fraction digits, leading zeros kept
+    std::string digits;         // integer digits then fraction digits, leading zeros kept
     int64_t pointPosition = 0;  // count of integer digits
     int64_t exponent = 0;
     bool negative = false;
     bool hasFraction = false;
 };
 
-bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
+bool Has(unsigned style, unsigned flag) {
+    return (style & flag) != 0;
+}
 
 std::optional<Scanned> Scan(std::string_view s, unsigned style) {
     Scanned out;
@@ -36,7 +42,8 @@ std::optional<Scanned> Scan(std::string_view s, unsigned style) {
         if (IsWhite(c) && Has(style, InvariantNumber::LeadingWhite) &&
             (!signSeen || !currencySeen)) {
             ++i;
-        } else if (!signSeen && Has(style, InvariantNumber::LeadingSign) && (c == '+' || c == '-')) {
+        } else if (!signSeen && Has(style, InvariantNumber::LeadingSign) &&
+                   (c == '+' || c == '-')) {
             signSeen = true;
             out.negative = c == '-';
             ++i;
@@ -44,7 +51,8 @@ std::optional<Scanned> Scan(std::string_view s, unsigned style) {
             signSeen = parens = true;
             out.negative = true;
             ++i;
-        } else if (!currencySeen && Has(style, InvariantNumber::CurrencySymbol) && matchCurrency(i)) {
+        } else if (!currencySeen && Has(style, InvariantNumber::CurrencySymbol) &&
+                   matchCurrency(i)) {
             currencySeen = true;
             i += Currency.size();
         } else {
@@ -58,7 +66,8 @@ std::optional<Scanned> Scan(std::string_view s, unsigned style) {
         if (IsDigit(c)) {
             digitsSeen = true;
             out.digits.push_back(c);
-            if (!pointSeen) ++out.pointPosition;
+            if (!pointSeen)
+                ++out.pointPosition;
             ++i;
         } else if (!pointSeen && Has(style, InvariantNumber::DecimalPoint) && c == '.') {
             pointSeen = true;
@@ -70,16 +79,19 @@ std::optional<Scanned> Scan(std::string_view s, unsigned style) {
             break;
         }
     }
-    if (!digitsSeen) return std::nullopt;
+    if (!digitsSeen)
+        return std::nullopt;
 
     if (i < n && Has(style, InvariantNumber::Exponent) && (s[i] == 'e' || s[i] == 'E')) {
         size_t saved = i++;
         bool expNegative = false;
-        if (i < n && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            expNegative = s[i++] == '-';
         if (i < n && IsDigit(s[i])) {
             int64_t e = 0;
             while (i < n && IsDigit(s[i])) {
-                if (e < 1'000'000) e = e * 10 + (s[i] - '0');
+                if (e < 1'000'000)
+                    e = e * 10 + (s[i] - '0');
                 ++i;
             }
             out.exponent = expNegative ? -e : e;
@@ -92,38 +104,48 @@ std::optional<Scanned> Scan(std::string_view s, unsigned style) {
         char c = s[i];
         if (IsWhite(c) && Has(style, InvariantNumber::TrailingWhite)) {
             ++i;
-        } else if (!signSeen && Has(style, InvariantNumber::TrailingSign) && (c == '+' || c == '-')) {
+        } else if (!signSeen && Has(style, InvariantNumber::TrailingSign) &&
+                   (c == '+' || c == '-')) {
             signSeen = true;
             out.negative = c == '-';
             ++i;
         } else if (parens && c == ')') {
             parens = false;
             ++i;
-        } else if (!currencySeen && Has(style, InvariantNumber::CurrencySymbol) && matchCurrency(i)) {
+        } else if (!currencySeen && Has(style, InvariantNumber::CurrencySymbol) &&
+                   matchCurrency(i)) {
             currencySeen = true;
             i += Currency.size();
         } else {
             break;
         }
     }
-    while (i < n && s[i] == '\0') ++i;
-    if (i != n || parens) return std::nullopt;
+    while (i < n && s[i] == '\0')
+        ++i;
+    if (i != n || parens)
+        return std::nullopt;
     return out;
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (IsWhite(s.front()) || s.front() == '\0')) s.remove_prefix(1);
-    while (!s.empty() && (IsWhite(s.back()) || s.back() == '\0')) s.remove_suffix(1);
+    while (!s.empty() && (IsWhite(s.front()) || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (IsWhite(s.back()) || s.back() == '\0'))
+        s.remove_suffix(1);
     return s;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
     }
     return true;
 }
@@ -133,7 +155,8 @@ std::optional<double> Symbol(std::string_view text) {
     if (EqualsIgnoreCase(t, "Infinity") || EqualsIgnoreCase(t, "+Infinity")) {
         return std::numeric_limits<double>::infinity();
     }
-    if (EqualsIgnoreCase(t, "-Infinity")) return -std::numeric_limits<double>::infinity();
+    if (EqualsIgnoreCase(t, "-Infinity"))
+        return -std::numeric_limits<double>::infinity();
     if (EqualsIgnoreCase(t, "NaN") || EqualsIgnoreCase(t, "+NaN") || EqualsIgnoreCase(t, "-NaN")) {
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -155,11 +178,14 @@ std::optional<T> Convert(const Scanned& s) {
     std::string canonical = Canonical(s);
     T value{};
     auto [end, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-    if (ec == std::errc()) return value;
-    if (ec != std::errc::result_out_of_range) return std::nullopt;
+    if (ec == std::errc())
+        return value;
+    if (ec != std::errc::result_out_of_range)
+        return std::nullopt;
     size_t first = s.digits.find_first_not_of('0');
     int64_t magnitude = s.pointPosition - static_cast<int64_t>(first) - 1 + s.exponent;
-    if (magnitude < 0) return s.negative ? -T(0) : T(0);
+    if (magnitude < 0)
+        return s.negative ? -T(0) : T(0);
     return std::nullopt;
 }
 
@@ -168,27 +194,32 @@ std::optional<T> Convert(const Scanned& s) {
 std::optional<int64_t> InvariantNumber::ParseInteger(std::string_view text, int64_t min,
                                                      int64_t max, unsigned style) {
     auto scanned = Scan(text, style & ~(DecimalPoint | Exponent));
-    if (!scanned) return std::nullopt;
+    if (!scanned)
+        return std::nullopt;
     // Accumulate toward the sign so that the most negative value fits.
     int64_t value = 0;
     for (char d : scanned->digits) {
         int digit = d - '0';
         if (scanned->negative) {
-            if (value < (std::numeric_limits<int64_t>::min() + digit) / 10) return std::nullopt;
+            if (value < (std::numeric_limits<int64_t>::min() + digit) / 10)
+                return std::nullopt;
             value = value * 10 - digit;
         } else {
-            if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return std::nullopt;
+            if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+                return std::nullopt;
             value = value * 10 + digit;
         }
     }
-    if (value < min || value > max) return std::nullopt;
+    if (value < min || value > max)
+        return std::nullopt;
     return value;
 }
 
 std::optional<int32_t> InvariantNumber::ParseInt32(std::string_view text) {
     auto v = ParseInteger(text, std::numeric_limits<int32_t>::min(),
                           std::numeric_limits<int32_t>::max());
-    if (!v) return std::nullopt;
+    if (!v)
+        return std::nullopt;
     return static_cast<int32_t>(*v);
 }
 
@@ -199,7 +230,8 @@ std::optional<int64_t> InvariantNumber::ParseInt64(std::string_view text) {
 
 std::optional<double> InvariantNumber::ParseDouble(std::string_view text, unsigned style) {
     auto scanned = Scan(text, style);
-    if (!scanned) return Symbol(text);
+    if (!scanned)
+        return Symbol(text);
     return Convert<double>(*scanned);
 }
 
@@ -207,7 +239,8 @@ std::optional<float> InvariantNumber::ParseFloat(std::string_view text, unsigned
     auto scanned = Scan(text, style);
     if (!scanned) {
         auto symbol = Symbol(text);
-        if (!symbol) return std::nullopt;
+        if (!symbol)
+            return std::nullopt;
         return static_cast<float>(*symbol);
     }
     return Convert<float>(*scanned);
@@ -215,35 +248,45 @@ std::optional<float> InvariantNumber::ParseFloat(std::string_view text, unsigned
 
 std::optional<bool> InvariantNumber::ParseBool(std::string_view text) {
     std::string_view t = Trim(text);
-    if (EqualsIgnoreCase(t, "true")) return true;
-    if (EqualsIgnoreCase(t, "false")) return false;
+    if (EqualsIgnoreCase(t, "true"))
+        return true;
+    if (EqualsIgnoreCase(t, "false"))
+        return false;
     return std::nullopt;
 }
 
 std::string InvariantNumber::FormatDouble(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0)
+        return std::signbit(value) ? "-0" : "0";
     // Shortest round-trip digits in exponent form, then laid out as the general format does.
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     std::string sci(buffer, result.ptr);
     bool negative = sci[0] == '-';
-    if (negative) sci.erase(0, 1);
+    if (negative)
+        sci.erase(0, 1);
     size_t ePos = sci.find('e');
     std::string mantissa = sci.substr(0, ePos);
     int exponent = std::stoi(sci.substr(ePos + 1));
     std::string digits;
     for (char c : mantissa) {
-        if (c != '.') digits.push_back(c);
+        if (c != '.')
+            digits.push_back(c);
     }
     std::string out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -5) {
         out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
         out += exponent < 0 ? "E-" : "E+";
         int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude < 10) out += '0';
+        if (magnitude < 10)
+            out += '0';
         out += std::to_string(magnitude);
     } else if (exponent < 0) {
         out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
@@ -259,7 +302,8 @@ std::string InvariantNumber::FormatDouble(double value) {
 }
 
 double InvariantNumber::ShortestAsDouble(float value) {
-    if (!std::isfinite(value)) return static_cast<double>(value);
+    if (!std::isfinite(value))
+        return static_cast<double>(value);
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     double out = 0;

@@ -23,9 +23,11 @@ struct FacadeState {
 };
 
 std::string UserStateJson(const KestruneCore& core) {
-    if (core.UserState().empty()) return {};
+    if (core.UserState().empty())
+        return {};
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : core.UserState()) j[key] = value;
+    for (const auto& [key, value] : core.UserState())
+        j[key] = value;
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -50,14 +52,17 @@ void Send(std::string_view path, std::string_view type, int32_t level,
         record.level_id = std::string(originalLevelId);
     }
     record.level_time = levelTime;
-    if (std::string state = UserStateJson(*core); !state.empty()) record.user_state = state;
-    if (parameters) record.FillParameters(*parameters);
+    if (std::string state = UserStateJson(*core); !state.empty())
+        record.user_state = state;
+    if (parameters)
+        record.FillParameters(*parameters);
     core->AddToQueue(KestruneRequest(core->BackendUrl(path), record));
 }
 
 void TrackOnAds(std::string_view name, int32_t level) {
     KestruneCore* core = KestruneCore::Instance();
-    if (core && core->Ads()) core->Ads()->TrackEvent(name, {{"value", std::to_string(level)}});
+    if (core && core->Ads())
+        core->Ads()->TrackEvent(name, {{"value", std::to_string(level)}});
 }
 
 }  // namespace
@@ -106,7 +111,8 @@ void Kestrune::LevelStarted(int32_t level, std::string_view originalLevelId,
     MetaDataUtils& meta = MetaDataUtils::GetInstance();
     KestruneLog::LogCustomKey("started_level", std::to_string(level));
     KestruneLog::LogCustomKey("started_level_id", originalLevelId);
-    KestruneLog::LogCustomKey("total_level_completes", std::to_string(meta.GetLevelCompleteCount()));
+    KestruneLog::LogCustomKey("total_level_completes",
+                              std::to_string(meta.GetLevelCompleteCount()));
 
     MonitoringUtils::GetInstance().SetCurrentLevel(level, originalLevelId);
 
@@ -124,7 +130,8 @@ void Kestrune::LevelCompleted(int32_t level, std::string_view originalLevelId,
     MetaDataUtils& meta = MetaDataUtils::GetInstance();
     KestruneLog::LogCustomKey("last_completed_level", std::to_string(level));
     KestruneLog::LogCustomKey("last_completed_level_id", originalLevelId);
-    KestruneLog::LogCustomKey("total_level_completes", std::to_string(meta.GetLevelCompleteCount()));
+    KestruneLog::LogCustomKey("total_level_completes",
+                              std::to_string(meta.GetLevelCompleteCount()));
 
     const KestruneLevel* current = MonitoringUtils::GetInstance().GetCurrentLevel();
     int64_t now = Utils::Timestamp();
@@ -142,11 +149,13 @@ void Kestrune::LevelCompleted(int32_t level, std::string_view originalLevelId,
     TrackOnAds("level_complete", level);
 
     Engine::Event<>& completed = OnLevelCompleted();
-    if (completed.HasSubscribers()) completed.Invoke();
+    if (completed.HasSubscribers())
+        completed.Invoke();
 
     int32_t rateUsLevel =
         RemoteConfig::GetInstance().GetInt("quorvex_rate_us_show_on_level_completed", -1);
-    if (rateUsLevel != -1 && rateUsLevel == level) KestruneLinks::RequestRateUs(level);
+    if (rateUsLevel != -1 && rateUsLevel == level)
+        KestruneLinks::RequestRateUs(level);
 }
 
 void Kestrune::InterstitialEvent(std::string_view eventType, const KestruneLevel& level,

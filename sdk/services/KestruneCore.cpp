@@ -37,21 +37,27 @@ KestruneLogLevel LevelFor(bool logsEnabled) {
 
 }  // namespace
 
-SessionData SessionData::CreateSessionData() { return SessionData{Utils::Timestamp()}; }
+SessionData SessionData::CreateSessionData() {
+    return SessionData{Utils::Timestamp()};
+}
 
 DeviceInfo DeviceInfo::FromHost() {
     DeviceInfo info;
     const char* lang = std::getenv("LC_ALL");
-    if (!lang || !*lang) lang = std::getenv("LANG");
+    if (!lang || !*lang)
+        lang = std::getenv("LANG");
     std::string language = lang ? lang : "";
     if (language.size() >= 2 && std::isalpha(static_cast<unsigned char>(language[0])) &&
         std::isalpha(static_cast<unsigned char>(language[1])) && language != "C" &&
         language.rfind("POSIX", 0) != 0) {
         std::string code = language.substr(0, 2);
-        for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : code)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         // The platform's language codes keep the older names of these two.
-        if (code == "HE") code = "IW";
-        if (code == "ID") code = "IN";
+        if (code == "HE")
+            code = "IW";
+        if (code == "ID")
+            code = "IN";
         info.lang = code;
         info.locale = language.substr(0, language.find('.'));
     }
@@ -79,7 +85,8 @@ KestruneCore::~KestruneCore() = default;
 
 KestruneCore* KestruneCore::Instance() {
     Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) return nullptr;
+    if (!runtime)
+        return nullptr;
     return Engine::InstanceOf<KestruneCore>().Get();
 }
 
@@ -100,7 +107,8 @@ void KestruneCore::OnWake() {
         logsEnabled = config.GetBool(LogsEnabledKey, false);
     } else {
         stored = Utils::ReadFromFile(RemoteConfig::StoredFileName);
-        if (stored) logsEnabled = RemoteConfig::ReadFlag(*stored, LogsEnabledKey).value_or(false);
+        if (stored)
+            logsEnabled = RemoteConfig::ReadFlag(*stored, LogsEnabledKey).value_or(false);
     }
     KestruneLog::GetInstance(LevelFor(logsEnabled));
     if (stored) {
@@ -169,17 +177,24 @@ void KestruneCore::StartNewSession() {
     MetaDataUtils::GetInstance().ResetSessionCounters();
 }
 
-void KestruneCore::AddToQueue(KestruneRequest request) { queue.push_back(std::move(request)); }
+void KestruneCore::AddToQueue(KestruneRequest request) {
+    queue.push_back(std::move(request));
+}
 
 void KestruneCore::AddAdapters(std::unique_ptr<Platform::Adapter> adapter) {
-    if (!adapter) return;
+    if (!adapter)
+        return;
     KestruneLog::Log("Adapters", adapter->AdapterName());
     Platform::Adapter* raw = adapter.get();
     adapters.push_back(std::move(adapter));
-    if (auto* a = dynamic_cast<Platform::AttributionSdk*>(raw)) attributionSdk = a;
-    if (auto* a = dynamic_cast<Platform::AnalyticsSdk*>(raw)) analyticsSdk = a;
-    if (auto* a = dynamic_cast<Platform::SocialNetworkSdk*>(raw)) socialNetworkSdk = a;
-    if (auto* a = dynamic_cast<AdsAdapter*>(raw)) adsAdapter = a;
+    if (auto* a = dynamic_cast<Platform::AttributionSdk*>(raw))
+        attributionSdk = a;
+    if (auto* a = dynamic_cast<Platform::AnalyticsSdk*>(raw))
+        analyticsSdk = a;
+    if (auto* a = dynamic_cast<Platform::SocialNetworkSdk*>(raw))
+        socialNetworkSdk = a;
+    if (auto* a = dynamic_cast<AdsAdapter*>(raw))
+        adsAdapter = a;
     if (auto* a = dynamic_cast<Platform::CrashReporter*>(raw)) {
         crashReporter = a;
         a->OnReady([] { KestruneLog::OnCrashReporterReady(); });
@@ -202,7 +217,8 @@ bool KestruneCore::CheckAdFreePeriod() const {
 }
 
 void KestruneCore::CopyBaselineCrashKeys() {
-    if (crashReporter && !userId.empty()) crashReporter->SetUserId(userId);
+    if (crashReporter && !userId.empty())
+        crashReporter->SetUserId(userId);
 }
 
 bool KestruneCore::HandleOpenResponse(std::string_view json) {
@@ -234,26 +250,30 @@ void KestruneCore::OnAppFocus(bool focused) {
     const int64_t now = GetTime().UnscaledNow();
     if (focused || !hasFocus) {
         hasFocus = focused;
-        if (focused) focusedSince = now;
+        if (focused)
+            focusedSince = now;
         return;
     }
     hasFocus = false;
     const int64_t playedMs = (now - focusedSince) * 1000 / Engine::TicksPerSecond;
     const std::string_view file = VantorEventUtils::TimeSpendFile;
-    const int64_t total = (Utils::IsFileExists(file) ? Utils::ReadLongFromFile(file, 0) : 0) + playedMs;
+    const int64_t total =
+        (Utils::IsFileExists(file) ? Utils::ReadLongFromFile(file, 0) : 0) + playedMs;
     Utils::SaveToFile(file, std::to_string(total));
     VantorEventUtils::GetInstance().SendTimeSpendEvents(total / 60'000);
 }
 
 bool KestruneCore::SetUserState(std::string_view key, int32_t value) {
-    if (key.empty() || key.size() > 40) return false;
+    if (key.empty() || key.size() > 40)
+        return false;
     for (auto& [k, v] : userState) {
         if (k == key) {
             v = value;
             return true;
         }
     }
-    if (userState.size() >= 16) return false;
+    if (userState.size() >= 16)
+        return false;
     userState.emplace_back(std::string(key), value);
     return true;
 }

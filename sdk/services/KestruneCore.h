@@ -128,7 +128,8 @@ public:
     template <typename T>
     T* FindAdapter() const {
         for (const auto& adapter : adapters) {
-            if (auto* found = dynamic_cast<T*>(adapter.get())) return found;
+            if (auto* found = dynamic_cast<T*>(adapter.get()))
+                return found;
         }
         return nullptr;
     }

@@ -67,8 +67,8 @@ bool KestruneCore::Start(bool isOldUser, bool gdprSupported) {
 }
 
 Engine::Routine KestruneCore::AnswerWithoutBackend(std::string reason) {
-    KestruneLog::LogError(Tag, "Open request not answered (" + reason +
-                                   "): starting with the stored configuration");
+    KestruneLog::LogError(
+        Tag, "Open request not answered (" + reason + "): starting with the stored configuration");
     co_await Engine::WaitNextFrame();
     OnOpenResult.Invoke(false);
 }

@@ -23,11 +23,13 @@ float KestruneLinks::LifeTimeRevenue() {
 }
 
 void KestruneLinks::SendLevelEvents(int level) {
-    if (Links().sendLevelEvents) Links().sendLevelEvents(level);
+    if (Links().sendLevelEvents)
+        Links().sendLevelEvents(level);
 }
 
 void KestruneLinks::RequestRateUs(int level) {
-    if (Links().requestRateUs) Links().requestRateUs(level);
+    if (Links().requestRateUs)
+        Links().requestRateUs(level);
 }
 
 bool KestruneLinks::LinkLifeTimeRevenue(LifeTimeRevenueFn fn) {

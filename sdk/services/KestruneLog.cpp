@@ -38,7 +38,8 @@ LogState* State() {
 
 Platform::CrashReporter* ReadyReporter() {
     KestruneCore* core = KestruneCore::Instance();
-    if (!core) return nullptr;
+    if (!core)
+        return nullptr;
     Platform::CrashReporter* reporter = core->CrashReporter();
     return reporter && reporter->IsAvailable() ? reporter : nullptr;
 }
@@ -55,7 +56,8 @@ std::string Console(std::string_view tag, std::string_view message) {
 
 void Breadcrumb(std::string_view level, std::string_view tag, std::string_view message) {
     Platform::CrashReporter* reporter = ReadyReporter();
-    if (!reporter) return;
+    if (!reporter)
+        return;
     std::string text(level);
     text += '|';
     text += tag;
@@ -85,7 +87,8 @@ const char* LogLevelName(KestruneLogLevel level) {
 
 void KestruneLog::GetInstance(KestruneLogLevel level) {
     LogState* state = State();
-    if (!state || state->made) return;
+    if (!state || state->made)
+        return;
     state->made = true;
     state->currentLogLevel = level;
     state->isLoggingEnabled = level == KestruneLogLevel::Debug;
@@ -108,7 +111,8 @@ KestruneLogLevel KestruneLog::CurrentLogLevel() {
 }
 
 void KestruneLog::Log(std::string_view tag, std::string_view message) {
-    if (IsLoggingEnabled()) Engine::Log::Info(tag, Console(tag, message));
+    if (IsLoggingEnabled())
+        Engine::Log::Info(tag, Console(tag, message));
     Breadcrumb("INFO", tag, message);
 }
 
@@ -127,22 +131,27 @@ void KestruneLog::LogBody(std::string_view tag, std::string_view before, std::st
 }
 
 void KestruneLog::LogError(std::string_view tag, std::string_view message, bool isCritical) {
-    if (IsLoggingEnabled()) Engine::Log::Error(tag, Console(tag, message));
+    if (IsLoggingEnabled())
+        Engine::Log::Error(tag, Console(tag, message));
     Breadcrumb("ERROR", tag, message);
-    if (!isCritical) return;
+    if (!isCritical)
+        return;
     Platform::CrashReporter* reporter = ReadyReporter();
-    if (!reporter) return;
+    if (!reporter)
+        return;
     std::string text = "[" + std::string(tag) + "] " + std::string(message);
     try {
         reporter->RecordException(Mask(text));
     } catch (const std::exception& e) {
-        Engine::Log::Error(OwnTag, std::string("Failed to record non-fatal exception: ") + e.what());
+        Engine::Log::Error(OwnTag,
+                           std::string("Failed to record non-fatal exception: ") + e.what());
     }
 }
 
 void KestruneLog::LogCustomKey(std::string_view key, std::string_view value) {
     LogState* state = State();
-    if (!state || key.empty()) return;
+    if (!state || key.empty())
+        return;
     auto it = state->crashContext.find(key);
     if (it == state->crashContext.end()) {
         it = state->crashContext.emplace(std::string(key), HeldKey{}).first;
@@ -151,59 +160,73 @@ void KestruneLog::LogCustomKey(std::string_view key, std::string_view value) {
     }
     it->second.value = std::string(value);
     it->second.passed = false;
-    if (!state->crashReporterReadyNotified) return;
-    if (Platform::CrashReporter* reporter = ReadyReporter()) PassKey(*reporter, it->first, it->second);
+    if (!state->crashReporterReadyNotified)
+        return;
+    if (Platform::CrashReporter* reporter = ReadyReporter())
+        PassKey(*reporter, it->first, it->second);
 }
 
 std::string KestruneLog::HeldCustomKey(std::string_view key) {
     LogState* state = State();
-    if (!state) return {};
+    if (!state)
+        return {};
     auto it = state->crashContext.find(key);
     return it == state->crashContext.end() ? std::string() : it->second.value;
 }
 
 void KestruneLog::UpdateLogLevel(KestruneLogLevel level) {
     LogState* state = State();
-    if (!state || !state->made || state->currentLogLevel == level) return;
+    if (!state || !state->made || state->currentLogLevel == level)
+        return;
     KestruneLogLevel previous = state->currentLogLevel;
     state->currentLogLevel = level;
     state->isLoggingEnabled = level == KestruneLogLevel::Debug;
     Breadcrumb("CONFIG", OwnTag,
-               std::string("Log level updated from ") + LogLevelName(previous) + " to: " +
-                   LogLevelName(level));
+               std::string("Log level updated from ") + LogLevelName(previous) +
+                   " to: " + LogLevelName(level));
     if (state->isLoggingEnabled) {
         Engine::Log::Info(OwnTag, Console(OwnTag, std::string("Logging level changed to: ") +
                                                       LogLevelName(level)));
     }
 }
 
-bool KestruneLog::IsCrashReporterReady() { return ReadyReporter() != nullptr; }
+bool KestruneLog::IsCrashReporterReady() {
+    return ReadyReporter() != nullptr;
+}
 
 void KestruneLog::OnCrashReporterReady() {
     LogState* state = State();
-    if (!state || state->crashReporterReadyNotified) return;
+    if (!state || state->crashReporterReadyNotified)
+        return;
     Platform::CrashReporter* reporter = ReadyReporter();
-    if (!reporter) return;
+    if (!reporter)
+        return;
     state->crashReporterReadyNotified = true;
-    if (KestruneCore* core = KestruneCore::Instance()) core->CopyBaselineCrashKeys();
+    if (KestruneCore* core = KestruneCore::Instance())
+        core->CopyBaselineCrashKeys();
     for (auto& [key, held] : state->crashContext) {
-        if (!held.passed) PassKey(*reporter, key, held);
+        if (!held.passed)
+            PassKey(*reporter, key, held);
     }
     Breadcrumb("INIT", OwnTag, "Crash reporter is ready");
 }
 
 void KestruneLog::OnCrashReporterUnavailable(std::string_view reason) {
     LogState* state = State();
-    if (!state || state->crashReporterReadyNotified || state->crashReporterUnavailableLogged) return;
+    if (!state || state->crashReporterReadyNotified || state->crashReporterUnavailableLogged)
+        return;
     state->crashReporterUnavailableLogged = true;
-    Engine::Log::Warning(OwnTag, Mask(std::string("Crash reporter is unavailable: ") + std::string(reason)));
+    Engine::Log::Warning(
+        OwnTag, Mask(std::string("Crash reporter is unavailable: ") + std::string(reason)));
 }
 
 void KestruneLog::AddSecret(std::string_view secret) {
     LogState* state = State();
-    if (!state || secret.size() < 4) return;
+    if (!state || secret.size() < 4)
+        return;
     for (const std::string& s : state->secrets) {
-        if (s == secret) return;
+        if (s == secret)
+            return;
     }
     state->secrets.emplace_back(secret);
 }
@@ -211,7 +234,8 @@ void KestruneLog::AddSecret(std::string_view secret) {
 std::string KestruneLog::Mask(std::string_view text) {
     std::string out(text);
     LogState* state = State();
-    if (!state) return out;
+    if (!state)
+        return out;
     for (const std::string& secret : state->secrets) {
         for (size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3)) {
             out.replace(at, secret.size(), "***");

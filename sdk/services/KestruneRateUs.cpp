@@ -18,9 +18,8 @@ void SendRateUsEvent(std::string_view type, int32_t level, const std::string& so
 }
 
 // The level events reach the prompt through the links table of the event layer.
-const bool linked = KestruneLinks::LinkRequestRateUs([](int level) {
-    Kestrune::RequestRateUs(level);
-});
+const bool linked =
+    KestruneLinks::LinkRequestRateUs([](int level) { Kestrune::RequestRateUs(level); });
 
 }  // namespace
 

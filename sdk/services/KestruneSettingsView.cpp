@@ -77,8 +77,9 @@ bool KestrunePopupConfig::OpenEnginePopup(std::string_view path) {
 void Kestrune::Init(bool isOldUser, bool gdprSupported) {
     KestruneCore* core = KestruneCore::Instance();
     if (!core) {
-        KestruneLog::LogError("INIT", "The SDK core object is missing from the first scene: "
-                                      "the SDK was not started");
+        KestruneLog::LogError("INIT",
+                              "The SDK core object is missing from the first scene: "
+                              "the SDK was not started");
         return;
     }
     core->Start(isOldUser, gdprSupported);
@@ -104,7 +105,9 @@ void Kestrune::ShowSettingsView() {
     }
     // The view may be gone by the answer; the run's popups object is looked up again then.
     core->RequestSettings(
-        [](const std::string& content) { Platform::NativePopups::Instance().FillSettings(content); },
+        [](const std::string& content) {
+            Platform::NativePopups::Instance().FillSettings(content);
+        },
         [](const std::string& error) {
             KestruneLog::LogError(Tag, "Settings could not be loaded: " + error);
             Platform::NativePopups::Instance().FailSettings(error);

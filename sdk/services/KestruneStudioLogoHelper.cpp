@@ -66,8 +66,8 @@ LogoEditorSettingsModel KestruneStudioLogoHelper::ReadSettings() {
             read.backgroundColor = ReadColor(*it, read.backgroundColor);
         return read;
     } catch (const std::exception& e) {
-        KestruneLog::LogError(LogTag, std::string("Failed to parse LogoEditorSettings: ") +
-                                          e.what());
+        KestruneLog::LogError(LogTag,
+                              std::string("Failed to parse LogoEditorSettings: ") + e.what());
         return settings;
     }
 }
@@ -83,8 +83,9 @@ void KestruneStudioLogoHelper::OnEnabled() {
     Engine::Object& canvasObject = logoCanvas->GetObject();
     if (!GetRuntime().GetResources().ReadText(std::string(LogoResource) + std::string(LogoFile),
                                               logo)) {
-        KestruneLog::Log(LogTag, "StudioLogo not found at Resources/KestruneResources/StudioLogo "
-                                 "\xE2\x80\x94 hiding canvas.");
+        KestruneLog::Log(LogTag,
+                         "StudioLogo not found at Resources/KestruneResources/StudioLogo "
+                         "\xE2\x80\x94 hiding canvas.");
         canvasObject.SetActive(false);
     } else {
         image->sprite = Engine::Sprite{"StudioLogo"};
@@ -131,8 +132,9 @@ void KestruneStudioLogoHelper::ApplyBranding() {
 }
 
 void KestruneStudioLogoHelper::Describe(Engine::Fields<KestruneStudioLogoHelper>& f) {
-    f("canvas", &KestruneStudioLogoHelper::canvas)("logoImage", &KestruneStudioLogoHelper::logoImage)(
-        "vantorLogo", &KestruneStudioLogoHelper::vantorLogo);
+    f("canvas", &KestruneStudioLogoHelper::canvas)(
+        "logoImage", &KestruneStudioLogoHelper::logoImage)("vantorLogo",
+                                                           &KestruneStudioLogoHelper::vantorLogo);
 }
 
 ENGINE_REGISTER_COMPONENT(KestruneStudioLogoHelper, "KestruneStudioLogoHelper");

@@ -14,8 +14,7 @@ class Image;
 namespace KestruneSDK {
 
 struct KestruneBrandingDefaults {
-    static constexpr Engine::Color VantorBackgroundColor{48.0f / 255, 24.0f / 255, 103.0f / 255,
-                                                         1};
+    static constexpr Engine::Color VantorBackgroundColor{48.0f / 255, 24.0f / 255, 103.0f / 255, 1};
 };
 
 // The branding settings text resource (JSON, members by these names).

@@ -18,33 +18,41 @@ std::string Environment(const char* name) {
 
 nlohmann::json ReadSettingsFile(const Engine::Runtime& runtime) {
     std::string path = runtime.Setting("kestruneSettingsFile");
-    if (path.empty()) path = Environment("KESTRUNE_SETTINGS_FILE");
+    if (path.empty())
+        path = Environment("KESTRUNE_SETTINGS_FILE");
     bool named = !path.empty();
     if (!named) {
         std::string saveDir = runtime.Setting("saveDir");
-        if (saveDir.empty()) return nlohmann::json::object();
+        if (saveDir.empty())
+            return nlohmann::json::object();
         path = (std::filesystem::path(saveDir) / "kestrune_settings.json").string();
     }
     std::ifstream in(path);
     if (!in) {
-        if (named) Engine::Log::Error("KestruneThirdPartyIds", "Settings file '" + path + "' cannot be read");
+        if (named)
+            Engine::Log::Error("KestruneThirdPartyIds",
+                               "Settings file '" + path + "' cannot be read");
         return nlohmann::json::object();
     }
     try {
         nlohmann::json j = nlohmann::json::parse(in);
-        if (j.is_object()) return j;
+        if (j.is_object())
+            return j;
     } catch (const std::exception&) {
     }
-    Engine::Log::Error("KestruneThirdPartyIds", "Settings file '" + path + "' is not a JSON object");
+    Engine::Log::Error("KestruneThirdPartyIds",
+                       "Settings file '" + path + "' is not a JSON object");
     return nlohmann::json::object();
 }
 
 std::string Pick(const Engine::Runtime& runtime, const nlohmann::json& file,
                  std::string_view setting, std::string_view variable, std::string_view member) {
     std::string value = runtime.Setting(setting);
-    if (value.empty()) value = Environment(std::string(variable).c_str());
+    if (value.empty())
+        value = Environment(std::string(variable).c_str());
     auto it = file.find(member);
-    if (value.empty() && it != file.end() && it->is_string()) value = it->get<std::string>();
+    if (value.empty() && it != file.end() && it->is_string())
+        value = it->get<std::string>();
     return value;
 }
 
@@ -64,7 +72,8 @@ KestruneThirdPartyIds KestruneThirdPartyIds::Load(const Engine::Runtime& runtime
     ids.gameID = pick("kestruneGameId", "KESTRUNE_GAME_ID", "gameId");
     ids.gameSecret = pick("kestruneGameSecret", "KESTRUNE_GAME_SECRET", "gameSecret");
     ids.backendHost = pick("kestruneBackendHost", "KESTRUNE_BACKEND_HOST", "backendHost");
-    while (!ids.backendHost.empty() && ids.backendHost.back() == '/') ids.backendHost.pop_back();
+    while (!ids.backendHost.empty() && ids.backendHost.back() == '/')
+        ids.backendHost.pop_back();
     return ids;
 }
 

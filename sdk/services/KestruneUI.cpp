@@ -139,8 +139,7 @@ void KestruneUI::LoadGameSceneWithCmp() {
     // The platform keeps the player's choices; the SDK reads them before the game starts.
     KestruneLog::Log("USERCENTRICS-KESTRUNE",
                      "Consent choices: analytics " +
-                         std::string(OptionalFlag(cmp->AnalyticsConsent())) +
-                         ", crash reporting " +
+                         std::string(OptionalFlag(cmp->AnalyticsConsent())) + ", crash reporting " +
                          std::string(OptionalFlag(cmp->CrashReportingConsent())));
     LoadGameScene();
 }

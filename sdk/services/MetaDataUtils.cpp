@@ -6,7 +6,9 @@
 namespace KestruneSDK {
 namespace {
 
-Engine::PreferenceStore& Prefs() { return Engine::Runtime::Get().Prefs(); }
+Engine::PreferenceStore& Prefs() {
+    return Engine::Runtime::Get().Prefs();
+}
 
 }  // namespace
 
@@ -14,7 +16,9 @@ MetaDataUtils& MetaDataUtils::GetInstance() {
     return Engine::Runtime::Get().Statics<MetaDataUtils>();
 }
 
-int32_t MetaDataUtils::GetCurrentLevel() const { return Prefs().GetInt(CurrentLevelKey, 0); }
+int32_t MetaDataUtils::GetCurrentLevel() const {
+    return Prefs().GetInt(CurrentLevelKey, 0);
+}
 int32_t MetaDataUtils::GetTotalInterstitialCount() const {
     return Prefs().GetInt(InterstitialWatchCounterKey, 0);
 }
@@ -32,19 +36,25 @@ void MetaDataUtils::IncrementByOne(std::string_view key) {
 void MetaDataUtils::UpdateLastXLevelsFailCount(char character) {
     std::string text = Prefs().GetString(LastXLevelsFailCountKey, "");
     text += character;
-    if (text.size() > 10) text.erase(0, text.size() - 10);
+    if (text.size() > 10)
+        text.erase(0, text.size() - 10);
     Prefs().SetString(LastXLevelsFailCountKey, text);
 }
 
 void MetaDataUtils::ResetSessionCounters() {
-    for (std::string_view key : {SessionLevelStartCountKey, SessionLevelCompleteCountKey,
-                                 SessionInterstitialWatchCounterKey, SessionRewardedWatchCounterKey}) {
+    for (std::string_view key :
+         {SessionLevelStartCountKey, SessionLevelCompleteCountKey,
+          SessionInterstitialWatchCounterKey, SessionRewardedWatchCounterKey}) {
         Prefs().SetInt(key, 0);
     }
 }
 
-void MetaDataUtils::SetToPrefs(std::string_view key, int32_t value) { Prefs().SetInt(key, value); }
-void MetaDataUtils::SetToPrefs(std::string_view key, float value) { Prefs().SetFloat(key, value); }
+void MetaDataUtils::SetToPrefs(std::string_view key, int32_t value) {
+    Prefs().SetInt(key, value);
+}
+void MetaDataUtils::SetToPrefs(std::string_view key, float value) {
+    Prefs().SetFloat(key, value);
+}
 void MetaDataUtils::SetToPrefs(std::string_view key, std::string_view value) {
     Prefs().SetString(key, value);
 }

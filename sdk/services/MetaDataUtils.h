@@ -26,7 +26,8 @@ public:
         "kestrune_VT_Interstitial_watch_Counter";
     static constexpr std::string_view SessionInterstitialWatchCounterKey =
         "kestrune_session_VT_Interstitial_watch_Counter";
-    static constexpr std::string_view RewardedWatchCounterKey = "kestrune_VT_rewarded_watch_Counter";
+    static constexpr std::string_view RewardedWatchCounterKey =
+        "kestrune_VT_rewarded_watch_Counter";
     static constexpr std::string_view SessionRewardedWatchCounterKey =
         "kestrune_session_VT_rewarded_watch_Counter";
 

@@ -16,9 +16,11 @@ MonitoringUtils& MonitoringUtils::GetInstance() {
 
 MonitoringUtils::MonitoringUtils() {
     Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) return;
+    if (!runtime)
+        return;
     std::string stored = runtime->Prefs().GetString(CurrentLevelKey, "");
-    if (stored.empty()) return;
+    if (stored.empty())
+        return;
     try {
         auto j = nlohmann::json::parse(stored);
         KestruneLevel record;

@@ -10,7 +10,7 @@ namespace KestruneSDK {
 struct KestruneLevel {
     int32_t level = 0;
     std::optional<std::string> original_level;  // null: no id
-    int64_t level_time = 0;  // Unix milliseconds at which the level started
+    int64_t level_time = 0;                     // Unix milliseconds at which the level started
 };
 
 // The SDK's monitor: holds the current level record, persisted under

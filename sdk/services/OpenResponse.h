@@ -26,7 +26,8 @@ struct AdConfig {
 
     // The first parameter with this key, its value split at every ","; `def` when there is no
     // such parameter or the split gives no entry.
-    std::vector<std::string> GetList(std::string_view key, const std::vector<std::string>& def) const;
+    std::vector<std::string> GetList(std::string_view key,
+                                     const std::vector<std::string>& def) const;
 };
 
 // The internal configuration of the open response; `json` is the whole object.

@@ -47,14 +47,20 @@ Params& Params::CustomString(std::string_view text) {
 
 std::string Params::ToString() const {
     std::vector<std::string> parts;
-    for (const auto& [k, v] : stringVals) parts.push_back(k + ": " + v);
-    for (const auto& [k, v] : intVals) parts.push_back(k + ": " + std::to_string(v));
-    for (const auto& [k, v] : doubleVals) parts.push_back(k + ": " + InvariantNumber::FormatDouble(v));
-    if (customData && !customData->empty()) parts.push_back("customData: " + *customData);
-    if (parts.empty()) return "no parameters";
+    for (const auto& [k, v] : stringVals)
+        parts.push_back(k + ": " + v);
+    for (const auto& [k, v] : intVals)
+        parts.push_back(k + ": " + std::to_string(v));
+    for (const auto& [k, v] : doubleVals)
+        parts.push_back(k + ": " + InvariantNumber::FormatDouble(v));
+    if (customData && !customData->empty())
+        parts.push_back("customData: " + *customData);
+    if (parts.empty())
+        return "no parameters";
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += ", ";
+        if (i)
+            out += ", ";
         out += parts[i];
     }
     return out;

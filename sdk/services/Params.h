@@ -21,7 +21,9 @@ public:
     static Params New() { return Params(); }
 
     Params& Set(std::string_view key, std::string_view value);
-    Params& Set(std::string_view key, const char* value) { return Set(key, std::string_view(value)); }
+    Params& Set(std::string_view key, const char* value) {
+        return Set(key, std::string_view(value));
+    }
     Params& Set(std::string_view key, int32_t value);
     Params& Set(std::string_view key, double value);
     Params& CustomString(std::string_view text);

@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Refuse(std::string_view tag, std::string_view filename) {
-    if (Utils::IsPlainFileName(filename)) return false;
+    if (Utils::IsPlainFileName(filename))
+        return false;
     KestruneLog::LogError(tag, "Refused file name '" + std::string(filename) +
                                    "': only plain names inside the data folder are allowed");
     return true;
@@ -47,9 +48,11 @@ std::string Utils::GetFullPath(std::string_view filename) {
 }
 
 bool Utils::IsPlainFileName(std::string_view filename) {
-    if (filename.empty() || filename == "." || filename == "..") return false;
+    if (filename.empty() || filename == "." || filename == "..")
+        return false;
     for (char c : filename) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return false;
     }
     return true;
 }
@@ -66,16 +69,19 @@ std::string Utils::Preview(std::string_view content) {
             escaped += c;
         }
     }
-    if (escaped.size() <= 200) return escaped;
+    if (escaped.size() <= 200)
+        return escaped;
     size_t cut = 200;
     // Never split a UTF-8 sequence.
-    while (cut > 0 && (static_cast<unsigned char>(escaped[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && (static_cast<unsigned char>(escaped[cut]) & 0xC0) == 0x80)
+        --cut;
     return escaped.substr(0, cut) + "...(truncated)";
 }
 
 std::optional<std::string> Utils::ReadFromFile(std::string_view filename) {
     constexpr std::string_view tag = "ReadFromFile";
-    if (Refuse(tag, filename)) return std::nullopt;
+    if (Refuse(tag, filename))
+        return std::nullopt;
     std::string path = GetFullPath(filename);
     KestruneLog::Log(tag, "filename: " + std::string(filename) + " path: " + path);
     std::error_code ec;
@@ -98,7 +104,8 @@ std::optional<std::string> Utils::ReadFromFile(std::string_view filename) {
 
 void Utils::SaveToFile(std::string_view filename, std::string_view text) {
     constexpr std::string_view tag = "SaveToFile";
-    if (Refuse(tag, filename)) return;
+    if (Refuse(tag, filename))
+        return;
     std::string path = GetFullPath(filename);
     KestruneLog::LogBody(tag, "filename: " + std::string(filename) + "text: ", text,
                          "path: " + path);
@@ -118,8 +125,8 @@ void Utils::SaveToFile(std::string_view filename, std::string_view text) {
     fs::rename(temporary, path, ec);
     if (ec) {
         fs::remove(temporary, ec);
-        KestruneLog::LogError(tag, "Failed to write file '" + std::string(filename) + "': " +
-                                       ec.message());
+        KestruneLog::LogError(
+            tag, "Failed to write file '" + std::string(filename) + "': " + ec.message());
     }
 }
 
@@ -132,28 +139,32 @@ int64_t Utils::ReadLongFromFile(std::string_view filename, int64_t defaultValue)
                                        "' is null/empty/whitespace. Raw: '" + raw + "'");
         return defaultValue;
     }
-    if (auto value = InvariantNumber::ParseInt64(raw)) return *value;
-    KestruneLog::LogError(tag, "File '" + std::string(filename) + "' contains invalid long. Raw: '" +
-                                   raw + "'");
+    if (auto value = InvariantNumber::ParseInt64(raw))
+        return *value;
+    KestruneLog::LogError(
+        tag, "File '" + std::string(filename) + "' contains invalid long. Raw: '" + raw + "'");
     return defaultValue;
 }
 
 void Utils::DeleteFile(std::string_view filename) {
     constexpr std::string_view tag = "DeleteFile";
-    if (Refuse(tag, filename)) return;
+    if (Refuse(tag, filename))
+        return;
     std::string path = GetFullPath(filename);
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;
+    if (!fs::exists(path, ec))
+        return;
     if (!fs::remove(path, ec) || ec) {
-        KestruneLog::LogError(tag, "Failed to delete file '" + std::string(filename) + "': " +
-                                       ec.message());
+        KestruneLog::LogError(
+            tag, "Failed to delete file '" + std::string(filename) + "': " + ec.message());
         return;
     }
     KestruneLog::Log(tag, "filename: " + std::string(filename) + " path: " + path);
 }
 
 bool Utils::IsFileExists(std::string_view filename) {
-    if (!IsPlainFileName(filename)) return false;
+    if (!IsPlainFileName(filename))
+        return false;
     std::error_code ec;
     return fs::is_regular_file(GetFullPath(filename), ec);
 }

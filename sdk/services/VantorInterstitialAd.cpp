@@ -83,7 +83,8 @@ std::string VantorInterstitialAd::ToString() const {
 }
 
 void VantorInterstitialAd::FireEvent() const {
-    KestruneSDK::KestruneLevel level = KestruneSDK::MonitoringUtils::GetInstance().CurrentLevelOrEmpty();
+    KestruneSDK::KestruneLevel level =
+        KestruneSDK::MonitoringUtils::GetInstance().CurrentLevelOrEmpty();
     KestruneSDK::Kestrune::InterstitialEvent(_eventType, level, _source, adUuid, _result,
                                              mediation_info);
 }

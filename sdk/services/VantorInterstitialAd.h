@@ -25,7 +25,8 @@ public:
 
     static VantorInterstitialAd RefreshAd();
     static VantorInterstitialAd& ShowCalled(VantorInterstitialAd& ad, InterstitialAdSource source);
-    static VantorInterstitialAd& VideoAdReady(VantorInterstitialAd& ad, const KestruneSDK::Ilrd& record);
+    static VantorInterstitialAd& VideoAdReady(VantorInterstitialAd& ad,
+                                              const KestruneSDK::Ilrd& record);
     static VantorInterstitialAd& VideoFailedToLoad(VantorInterstitialAd& ad);
     static VantorInterstitialAd& VideoShown(VantorInterstitialAd& ad);
     static VantorInterstitialAd& VideoFailedToPlay(VantorInterstitialAd& ad);

@@ -37,7 +37,8 @@ VantorRewardedAd& VantorRewardedAd::ShowTapped(VantorRewardedAd& ad, RewardedAdC
     return ad;
 }
 
-VantorRewardedAd& VantorRewardedAd::VideoShown(VantorRewardedAd& ad, const KestruneSDK::Ilrd& record) {
+VantorRewardedAd& VantorRewardedAd::VideoShown(VantorRewardedAd& ad,
+                                               const KestruneSDK::Ilrd& record) {
     ad._eventType = RewardedAdEventType::Tapped;
     ad._result = RewardedAdResult::Success;
     ad.mediation_info = MediationInfo(record);
@@ -75,7 +76,8 @@ std::string VantorRewardedAd::ToString() const {
 }
 
 void VantorRewardedAd::FireEvent() const {
-    KestruneSDK::KestruneLevel level = KestruneSDK::MonitoringUtils::GetInstance().CurrentLevelOrEmpty();
+    KestruneSDK::KestruneLevel level =
+        KestruneSDK::MonitoringUtils::GetInstance().CurrentLevelOrEmpty();
     KestruneSDK::Kestrune::RewardedEvent(_eventType, level, _category, _source, _item, adUuid,
                                          _result, mediation_info);
 }

@@ -40,7 +40,8 @@ struct Probe {
 template <typename T>
 concept Record = requires(T& value, Probe probe) {
     T::Members(value, probe);
-} || requires(T& value, Probe probe) {
+}
+|| requires(T& value, Probe probe) {
     T::JsonMembers(value, probe);
 };
 

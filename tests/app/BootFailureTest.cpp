@@ -24,11 +24,12 @@ TEST(BootFailure, ABrokenRecordStopsTheRunWithAFailingStatus) {
     std::ofstream(boot) << records.dump(2);
 
     std::string save = (dir.Path() / "save").string();
-    TestSupport::CommandResult r = TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " run --save " +
-                                                           save + " --data " + data.string() + " --seconds 10");
+    TestSupport::CommandResult r =
+        TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " run --save " + save + " --data " +
+                                data.string() + " --seconds 10");
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("CoinProbabilities"), std::string::npos) << r.out;
-    TestSupport::CommandResult openLevel =
-        TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " prefs --save " + save + " get openLevel");
+    TestSupport::CommandResult openLevel = TestSupport::RunCommand(
+        std::string(ROTAMINT_BINARY) + " prefs --save " + save + " get openLevel");
     EXPECT_EQ(openLevel.code, 1) << "the main scene must not have been reached";
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/PreferenceStore.h"
 #include "tests/support/RunCommand.h"
@@ -42,7 +42,8 @@ TEST(Command, PrefsSetGetListAndDelete) {
     EXPECT_EQ(Rotamint("prefs " + save + " set speed float 0.1").code, 0);
     EXPECT_EQ(Rotamint("prefs " + save + " get money").out, "4\n");
     EXPECT_EQ(Rotamint("prefs " + save + " get speed").out, "0.1\n");
-    EXPECT_EQ(Rotamint("prefs " + save + " list").out, "money\tstring\t4\nopenLevel\tint\t3\nspeed\tfloat\t0.1\n");
+    EXPECT_EQ(Rotamint("prefs " + save + " list").out,
+              "money\tstring\t4\nopenLevel\tint\t3\nspeed\tfloat\t0.1\n");
     EXPECT_EQ(Rotamint("prefs " + save + " set openLevel int 3.5").code, 2);
     EXPECT_EQ(Rotamint("prefs " + save + " delete money").code, 0);
     Result missing = Rotamint("prefs " + save + " get money");
@@ -54,7 +55,9 @@ TEST(Command, RunsAScriptAndKeepsTheSaveOnABadLine) {
     TestSupport::TempDir dir;
     std::string save = "--save " + dir.Path().string();
     ASSERT_EQ(Rotamint("prefs " + save + " set kept int 7").code, 0);
-    std::string good = dir.Write("good.txt", "# a comment\nwait 0.5\nframes 3\naway 60\npref kept\nscreen\nquit\nwait 100\n");
+    std::string good =
+        dir.Write("good.txt",
+                  "# a comment\nwait 0.5\nframes 3\naway 60\npref kept\nscreen\nquit\nwait 100\n");
     Result r = Rotamint("run " + save + " --script " + good);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(WithoutInfoLines(r.out), "kept: 7\n");

@@ -44,19 +44,20 @@ struct Everything : Engine::Component {
     Engine::Vector3 point;
     Engine::Color colour;
     Engine::Quaternion turn;
-    Engine::Ref<Object> inner;       // an object of the same file
-    Engine::Ref<Marker> marker;      // a component of the same file
-    Engine::Ref<Object> outside;     // left pointing outside when cloned
-    Engine::Ref<Object> prefab;      // a template
+    Engine::Ref<Object> inner;    // an object of the same file
+    Engine::Ref<Marker> marker;   // a component of the same file
+    Engine::Ref<Object> outside;  // left pointing outside when cloned
+    Engine::Ref<Object> prefab;   // a template
     PriceTable* table = nullptr;
     std::vector<Slot> slots;
     static void Describe(Engine::Fields<Everything>& f) {
-        f("whole", &Everything::whole)("single", &Everything::single)("precise", &Everything::precise)(
-            "flag", &Everything::flag)("text", &Everything::text)("mode", &Everything::mode)(
-            "list", &Everything::list)("point", &Everything::point)("colour", &Everything::colour)(
-            "turn", &Everything::turn)("inner", &Everything::inner)("marker", &Everything::marker)(
-            "outside", &Everything::outside)("prefab", &Everything::prefab)("table", &Everything::table)(
-            "slots", &Everything::slots);
+        f("whole", &Everything::whole)("single", &Everything::single)(
+            "precise", &Everything::precise)("flag", &Everything::flag)("text", &Everything::text)(
+            "mode", &Everything::mode)("list", &Everything::list)("point", &Everything::point)(
+            "colour", &Everything::colour)("turn", &Everything::turn)("inner", &Everything::inner)(
+            "marker", &Everything::marker)("outside", &Everything::outside)(
+            "prefab", &Everything::prefab)("table", &Everything::table)("slots",
+                                                                        &Everything::slots);
     }
 };
 ENGINE_REGISTER_COMPONENT(Everything, "TestEverything");
@@ -67,7 +68,8 @@ struct Data {
         dir.Write("engine.json", R"({"scenes": ["Main"], "layers": {"Ground": 8}})");
         dir.Write("records/prices.json", R"({"records": [
             {"type": "TestPriceTable", "name": "Prices", "fields": {"prices": [1.5, 2e60]}}]})");
-        dir.Write("templates/LEVELS/Level02.json", R"({"objects": [{"name": "Two", "layer": "Ground"}]})");
+        dir.Write("templates/LEVELS/Level02.json",
+                  R"({"objects": [{"name": "Two", "layer": "Ground"}]})");
         dir.Write("templates/LEVELS/Level01.json", R"({"objects": [{"name": "One",
             "components": [{"type": "TestMarker", "fields": {"count": 1}}]}]})");
         dir.Write("templates/Thing.json", R"({"objects": [{"name": "Thing", "id": "root",
@@ -163,7 +165,8 @@ TEST(Data, MalformedFilesFailNamingFileAndField) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", "unknown component type 'Nope'"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+         "unknown component type 'Nope'"},
         {R"({"objects": [{"name": "X", "components": [{"type": "TestMarker", "fields": {"cnt": 1}}]}]})",
          "X/TestMarker.cnt: unknown field"},
         {R"({"objects": [{"name": "X", "components": [{"type": "TestMarker", "fields": {"count": "1"}}]}]})",

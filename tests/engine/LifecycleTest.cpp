@@ -148,8 +148,8 @@ TEST(Lifecycle, FrameRunsPhasesInOrder) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"p:Start", "p:Update", "routine", "p:LateUpdate",
                                                 "endOfFrame"}));
     rt.Frame();  // 2/60 s passes 0.02: one step, before update
-    EXPECT_EQ(Take(), (std::vector<std::string>{"p:PhysicsStep", "p:Update", "routine", "p:LateUpdate",
-                                                "endOfFrame"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"p:PhysicsStep", "p:Update", "routine",
+                                                "p:LateUpdate", "endOfFrame"}));
 }
 
 TEST(Lifecycle, PhysicsStepsFollowTheFixedStepExactly) {

@@ -84,21 +84,28 @@ TEST(PreferenceStore, AFileThatIsNotAStoreIsReportedAndLeftUntouched) {
         std::function<std::string(const TestSupport::TempDir&)> make;  // returns the file's path
     };
     const Case cases[] = {
-        {"foreign content", [](const TestSupport::TempDir& d) { return d.Write("p.db", "not a database at all, sorry"); }},
-        {"a damaged store", [](const TestSupport::TempDir& d) {
+        {"foreign content",
+         [](const TestSupport::TempDir& d) {
+             return d.Write("p.db", "not a database at all, sorry");
+         }},
+        {"a damaged store",
+         [](const TestSupport::TempDir& d) {
              std::string path = d.File("p.db");
              {
                  PreferenceStore prefs(path);
-                 for (int i = 0; i < 2000; ++i) prefs.SetString("key" + std::to_string(i), std::string(40, 'v'));
+                 for (int i = 0; i < 2000; ++i)
+                     prefs.SetString("key" + std::to_string(i), std::string(40, 'v'));
                  prefs.Save();
              }
              std::filesystem::remove(path + "-wal");
              std::filesystem::remove(path + "-shm");
              std::string content = TestSupport::ReadFile(path);
-             for (size_t i = 4096; i < content.size(); i += 7) content[i] = '\x5a';
+             for (size_t i = 4096; i < content.size(); i += 7)
+                 content[i] = '\x5a';
              return d.Write("p.db", content);
          }},
-        {"a directory", [](const TestSupport::TempDir& d) {
+        {"a directory",
+         [](const TestSupport::TempDir& d) {
              std::filesystem::create_directories(d.Path() / "p.db");
              return d.File("p.db");
          }},
@@ -107,14 +114,16 @@ TEST(PreferenceStore, AFileThatIsNotAStoreIsReportedAndLeftUntouched) {
         SCOPED_TRACE(c.name);
         TestSupport::TempDir dir;
         std::string path = c.make(dir);
-        std::string before = std::filesystem::is_regular_file(path) ? TestSupport::ReadFile(path) : "";
+        std::string before =
+            std::filesystem::is_regular_file(path) ? TestSupport::ReadFile(path) : "";
         try {
             PreferenceStore prefs(path);
             ADD_FAILURE() << "opened";
         } catch (const Engine::PreferenceStoreError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
-        if (!before.empty()) EXPECT_EQ(TestSupport::ReadFile(path), before);
+        if (!before.empty())
+            EXPECT_EQ(TestSupport::ReadFile(path), before);
     }
 }
 
@@ -152,9 +161,11 @@ TEST(PreferenceStore, AKilledWriterLeavesTheLastCommittedFrame) {
             for (int32_t frame = 1;; ++frame) {
                 prefs.SetInt("frame", frame);
                 prefs.SetString("mirror", std::to_string(frame));
-                for (int k = 0; k < 40; ++k) prefs.SetInt("slot" + std::to_string(k), frame);
+                for (int k = 0; k < 40; ++k)
+                    prefs.SetInt("slot" + std::to_string(k), frame);
                 rt.Frame();
-                if (write(pipeFds[1], &frame, sizeof frame) != sizeof frame) _exit(1);
+                if (write(pipeFds[1], &frame, sizeof frame) != sizeof frame)
+                    _exit(1);
             }
         } catch (...) {
         }
@@ -174,5 +185,6 @@ TEST(PreferenceStore, AKilledWriterLeavesTheLastCommittedFrame) {
     int32_t frame = prefs.GetInt("frame");
     EXPECT_GE(frame, seen);
     EXPECT_EQ(prefs.GetString("mirror"), std::to_string(frame));
-    for (int k = 0; k < 40; ++k) EXPECT_EQ(prefs.GetInt("slot" + std::to_string(k)), frame) << k;
+    for (int k = 0; k < 40; ++k)
+        EXPECT_EQ(prefs.GetInt("slot" + std::to_string(k)), frame) << k;
 }

@@ -12,7 +12,9 @@ namespace {
 
 struct Host : Engine::Component {};
 
-int64_t Frame() { return Runtime::Get().GetTime().FrameCount(); }
+int64_t Frame() {
+    return Runtime::Get().GetTime().FrameCount();
+}
 
 template <typename Awaitable>
 Routine AwaitOnce(Awaitable wait, int64_t* resumedAt) {
@@ -51,19 +53,37 @@ TEST(Routines, EachWaitKindResumesInTheRightFrame) {
     bool flag = false;
     const Case cases[] = {
         {"next frame", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitNextFrame(), at); }, 1},
-        {"zero seconds resumes next frame", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0), at); }, 1},
-        {"negative seconds resumes next frame", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(-2), at); }, 1},
-        {"0.5 s at 60 frames per second", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.5f), at); }, 30},
-        {"0.15 s is nine frames, not ten", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.15f), at); }, 9},
-        {"scaled time runs at half speed", 0.5f, [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.5f), at); }, 60},
-        {"scaled time holds at time scale 0", 0, [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.5f), at); }, -1},
-        {"real time ignores time scale 0", 0, [](int64_t* at) { return AwaitOnce(Engine::WaitRealSeconds(0.5f), at); }, 30},
+        {"zero seconds resumes next frame", 1,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0), at); }, 1},
+        {"negative seconds resumes next frame", 1,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(-2), at); }, 1},
+        {"0.5 s at 60 frames per second", 1,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.5f), at); }, 30},
+        {"0.15 s is nine frames, not ten", 1,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.15f), at); }, 9},
+        {"scaled time runs at half speed", 0.5f,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.5f), at); }, 60},
+        {"scaled time holds at time scale 0", 0,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitSeconds(0.5f), at); }, -1},
+        {"real time ignores time scale 0", 0,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitRealSeconds(0.5f), at); }, 30},
         {"end of frame", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitEndOfFrame(), at); }, 1},
-        {"physics step: first frame holding 0.02 s", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitPhysicsStep(), at); }, 2},
-        {"physics step never comes at time scale 0", 0, [](int64_t* at) { return AwaitOnce(Engine::WaitPhysicsStep(), at); }, -1},
-        {"until: already true continues at once", 1, [](int64_t* at) { return AwaitOnce(Engine::WaitUntil([] { return true; }), at); }, 0},
-        {"until: checked every frame", 1, [&flag](int64_t* at) { return AwaitOnce(Engine::WaitUntil([&flag] { return flag; }), at); }, 5},
-        {"while: the opposite", 1, [&flag](int64_t* at) { return AwaitOnce(Engine::WaitWhile([&flag] { return !flag; }), at); }, 5},
+        {"physics step: first frame holding 0.02 s", 1,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitPhysicsStep(), at); }, 2},
+        {"physics step never comes at time scale 0", 0,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitPhysicsStep(), at); }, -1},
+        {"until: already true continues at once", 1,
+         [](int64_t* at) { return AwaitOnce(Engine::WaitUntil([] { return true; }), at); }, 0},
+        {"until: checked every frame", 1,
+         [&flag](int64_t* at) {
+             return AwaitOnce(Engine::WaitUntil([&flag] { return flag; }), at);
+         },
+         5},
+        {"while: the opposite", 1,
+         [&flag](int64_t* at) {
+             return AwaitOnce(Engine::WaitWhile([&flag] { return !flag; }), at);
+         },
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +94,8 @@ TEST(Routines, EachWaitKindResumesInTheRightFrame) {
         int64_t resumedAt = -1;
         host.StartRoutine(c.make(&resumedAt));
         for (int i = 0; i < 120 && resumedAt < 0; ++i) {
-            if (rt.GetTime().FrameCount() == 4) flag = true;  // seen from frame 5's routine phase
+            if (rt.GetTime().FrameCount() == 4)
+                flag = true;  // seen from frame 5's routine phase
             rt.Frame();
         }
         EXPECT_EQ(resumedAt, c.expectedFrame);
@@ -137,7 +158,8 @@ TEST(Routines, StopWithDeactivationAndDestructionOfTheHostButNotWithDisable) {
         c.act(o, host);
         rt.RunFrames(3);
         EXPECT_EQ(n, c.keepsRunning ? 4 : 1);
-        if (!c.keepsRunning) EXPECT_EQ(rt.RunningRoutineCount(), 0u);
+        if (!c.keepsRunning)
+            EXPECT_EQ(rt.RunningRoutineCount(), 0u);
     }
 }
 

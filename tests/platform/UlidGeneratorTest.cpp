@@ -23,8 +23,10 @@ TEST(UlidGenerator, IdsInOneMillisecondAreDistinctAndSorted) {
     std::string previous = generator.NewUlid();
     std::set<std::string> seen{previous};
     for (int i = 0; i < 100; ++i) {
-        if (i == 50) now += 1;
-        if (i == 70) now -= 5;  // a clock stepping back never breaks the order
+        if (i == 50)
+            now += 1;
+        if (i == 70)
+            now -= 5;  // a clock stepping back never breaks the order
         std::string id = generator.NewUlid();
         ASSERT_EQ(id.size(), 26u);
         EXPECT_LT(previous, id);

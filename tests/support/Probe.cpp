@@ -17,7 +17,8 @@ void Probe::Describe(Engine::Fields<Probe>& f) {
 
 void Probe::OnWake() {
     Note("Wake");
-    if (destroySelfOnWake) Engine::Destroy(GetObject());
+    if (destroySelfOnWake)
+        Engine::Destroy(GetObject());
 }
 
 ENGINE_REGISTER_COMPONENT(Probe, "Probe");

@@ -23,13 +23,16 @@ protected:
     void OnEnabled() override { Note("Enable"); }
     void OnStart() override { Note("Start"); }
     void OnUpdate() override {
-        if (recordFrames) Note("Update");
+        if (recordFrames)
+            Note("Update");
     }
     void OnLateUpdate() override {
-        if (recordFrames) Note("LateUpdate");
+        if (recordFrames)
+            Note("LateUpdate");
     }
     void OnPhysicsStep() override {
-        if (recordFrames) Note("PhysicsStep");
+        if (recordFrames)
+            Note("PhysicsStep");
     }
     void OnDisabled() override { Note("Disable"); }
     void OnDestroyed() override { Note("Destroy"); }

@@ -4,7 +4,7 @@
 namespace TestSupport {
 
 struct CommandResult {
-    int code = -1;  // the exit status; -1 when it did not exit normally
+    int code = -1;    // the exit status; -1 when it did not exit normally
     std::string out;  // standard output and standard error together
 };
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/Object.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/ads/BannerCloseIcon.h"
 #include "game/ads/StoreManager.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "platform/HeadlessAdMediation.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 #include "tests/game/ads/FacadeRun.h"
@@ -62,9 +62,9 @@ TEST(AdManager, InterstitialOccasionsAnswerAtOnceUntilTheyMayShow) {
         bool removedAds;
         bool shows;
     };
-    for (const Case& c : {Case{"interval not over", 30, 8, false, false},
-                          Case{"interval over", 30, 30, false, true},
-                          Case{"ads bought away", 0, 1, true, false}}) {
+    for (const Case& c :
+         {Case{"interval not over", 30, 8, false, false},
+          Case{"interval over", 30, 30, false, true}, Case{"ads bought away", 0, 1, true, false}}) {
         SCOPED_TRACE(c.name);
         FacadeRun run;
         run.SplashReady(Interval(c.interval));
@@ -116,7 +116,6 @@ TEST(AdManager, AnInterstitialThatCannotShowStillAnswersItsCaller) {
     AdManager::WatchInterstitial([&] { ++closed; });
     run.Rt().RunFrames(3);
     EXPECT_EQ(closed, 1);
-
 }
 
 TEST(AdManager, StageCompletedPopupWithoutAGameScreenAnswersAtOnce) {
@@ -136,22 +135,20 @@ TEST(AdManager, RewardedResultGoesToTheLastReceiver) {
     run.Splash(Interval(30));
     std::vector<VTRewardedAdResult> early, late;
     // Before the SDK is ready nothing shows, but the receiver is kept.
-    EXPECT_FALSE(AdManager::DisplayRewarded("early", [&](VTRewardedAdResult r) {
-        early.push_back(r);
-    }));
+    EXPECT_FALSE(
+        AdManager::DisplayRewarded("early", [&](VTRewardedAdResult r) { early.push_back(r); }));
     run.Rt().RunSeconds(2.1);
     ASSERT_TRUE(AdManager::IsRewardedAvailable());
 
     // Another caller's ad (asked of the ads manager directly) reaches the stored receiver.
-    VTAdvertisementManager::Instance().showRewardedVideo(
-        Model::RewardedAdCategory::Other, Model::RewardedAdSource::Other, "other");
+    VTAdvertisementManager::Instance().showRewardedVideo(Model::RewardedAdCategory::Other,
+                                                         Model::RewardedAdSource::Other, "other");
     run.UntilAdClosed();
     EXPECT_EQ(early, std::vector{VTRewardedAdResult::Finished});
 
     run.Rt().RunSeconds(3);
-    ASSERT_TRUE(AdManager::DisplayRewarded("late", [&](VTRewardedAdResult r) {
-        late.push_back(r);
-    }));
+    ASSERT_TRUE(
+        AdManager::DisplayRewarded("late", [&](VTRewardedAdResult r) { late.push_back(r); }));
     EXPECT_EQ(run.RewardedShows(), 2u);
     run.UntilAdClosed();
     EXPECT_EQ(early.size(), 1u);
@@ -170,8 +167,7 @@ TEST(AdManager, RewardedAdRestartsTheInterstitialClockWhenSwitchedOn) {
         const float before = AdManager::State()._lastInterstitialShowTime;
         run.Rt().RunSeconds(5);
         ASSERT_TRUE(AdManager::DisplayRewarded("test", nullptr));
-        EXPECT_NEAR(AdManager::State()._lastInterstitialShowTime, reset ? run.Now() : before,
-                    0.01);
+        EXPECT_NEAR(AdManager::State()._lastInterstitialShowTime, reset ? run.Now() : before, 0.01);
     }
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/boot/ABManager.h"
 #include "game/ads/StoreManager.h"
+#include "game/boot/ABManager.h"
 #include "platform/AdMediation.h"
 #include "platform/HeadlessAdMediation.h"
 #include "platform/HeadlessAnalyticsSdk.h"

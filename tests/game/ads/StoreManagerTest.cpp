@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/PreferenceStore.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/AdManager.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "platform/HeadlessAnalyticsSdk.h"
 #include "platform/HeadlessAttributionSdk.h"
@@ -38,7 +38,7 @@ TEST(StoreManager, PlayTimeInFiveSecondStepsAndTheTwoMinuteReport) {
     run.Rt().RunSeconds(60);
     EXPECT_EQ(store.currentTime, 60);
     EXPECT_EQ(run.prefs.GetInt(K::CurrentTime, -1), 60);
-    EXPECT_EQ(store.currentTimeInGame, 60);  // the game screen was there
+    EXPECT_EQ(store.currentTimeInGame, 60);                    // the game screen was there
     EXPECT_EQ(store.currentTimeInGameAfterFirstTutorial, 60);  // a returning player
     EXPECT_TRUE(run.attribution->events.empty());
     EXPECT_TRUE(run.social->appEvents.empty());
@@ -74,10 +74,10 @@ TEST(StoreManager, MilestonesOfTheWatchedAdCounts) {
         int32_t count;  // the new count
         bool attribution, social;
     };
-    for (const Case& c : {Case{true, 1, true, true}, Case{true, 2, false, true},
-                          Case{true, 4, false, false}, Case{true, 150, true, true},
-                          Case{true, 151, false, false}, Case{false, 3, false, true},
-                          Case{false, 4, true, false}, Case{false, 6, false, false}}) {
+    for (const Case& c :
+         {Case{true, 1, true, true}, Case{true, 2, false, true}, Case{true, 4, false, false},
+          Case{true, 150, true, true}, Case{true, 151, false, false}, Case{false, 3, false, true},
+          Case{false, 4, true, false}, Case{false, 6, false, false}}) {
         const std::string name =
             std::string(c.rewarded ? "total_rw_completed_" : "total_interstitial_completed_") +
             std::to_string(c.count);
@@ -91,10 +91,10 @@ TEST(StoreManager, MilestonesOfTheWatchedAdCounts) {
             StoreManager::Rewarded();
         else
             run.Store().InterstitialWatched();
-        EXPECT_EQ(run.prefs.GetInt(c.rewarded ? K::TotalWatchedRewardCount
-                                              : K::TotalWatchedInterstitialCount,
-                                   0),
-                  c.count);
+        EXPECT_EQ(
+            run.prefs.GetInt(
+                c.rewarded ? K::TotalWatchedRewardCount : K::TotalWatchedInterstitialCount, 0),
+            c.count);
         EXPECT_EQ(run.attribution->events.size(), c.attribution ? 1u : 0u);
         if (c.attribution) {
             ASSERT_EQ(run.analytics->events.size(), 1u);

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/boot/BackupManager.h"
 #include "game/board/GearPlace.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelHelperRepository.h"
 #include "game/board/MainGear.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 
 namespace TestSupport {
@@ -111,7 +111,7 @@ Rotamint::OutsideGear* BoardLaunch::GearOn(size_t slot) {
 Rotamint::OutsideGear* BoardLaunch::GearAtPlace(size_t place) {
     const auto& places = Board().gearPlaceParents;
     return place < places.size() && places[place] ? GearUnder(places[place]->gearParent.Get())
-                                                   : nullptr;
+                                                  : nullptr;
 }
 
 void BoardLaunch::StopMainGears() {

@@ -196,7 +196,7 @@ TEST(CoinCollection, TheForkliftTakesAFullBoxAwayAndTheOtherAppears) {
     EXPECT_TRUE(boxes[1]->isCollecting);
     for (Coin* coin : coins)
         EXPECT_TRUE(coin->isInGame);  // still riding in the taken box
-    stage.Rt().RunSeconds(0.6);  // back home
+    stage.Rt().RunSeconds(0.6);       // back home
     for (Coin* coin : coins)
         EXPECT_FALSE(coin->isInGame);
     EXPECT_FALSE(boxes[0]->GetObject().ActiveSelf());

@@ -6,15 +6,15 @@
 #include "engine/Resources.h"
 #include "engine/fx/FxModule.h"
 #include "engine/fx/SplineComputer.h"
-#include "engine/physics/Contact.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/World.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/Coin.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/ObjectPool.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 
 using Engine::Object;
@@ -47,8 +47,8 @@ CoinStage::CoinStage(uint64_t seed)
         for (const char* suffix : {"", "Spline"}) {
             Rotamint::Pool definition;
             definition.tag = std::to_string(kind) + suffix;
-            definition.templateObject = rt.GetResources().Template(
-                "POOL/Coin" + std::to_string(kind) + suffix);
+            definition.templateObject =
+                rt.GetResources().Template("POOL/Coin" + std::to_string(kind) + suffix);
             definition.size = 1;
             pool->pools.push_back(definition);
         }
@@ -71,8 +71,8 @@ Rotamint::Coin& CoinStage::Throw(int32_t kind, int32_t map, Engine::Vector3 at) 
 }
 
 Rotamint::Coin& CoinStage::Send(int32_t kind, int32_t map, Object* spline) {
-    Object* made = pool->GetPoolObject(std::to_string(kind) + "Spline", {},
-                                       Engine::Quaternion::Identity());
+    Object* made =
+        pool->GetPoolObject(std::to_string(kind) + "Spline", {}, Engine::Quaternion::Identity());
     Rotamint::Coin* coin = made->GetComponent<Rotamint::Coin>();
     coin->AddedGameSpline(spline ? spline->GetComponent<Engine::SplineComputer>() : nullptr, 0,
                           nullptr, map);
@@ -96,8 +96,8 @@ Object& CoinStage::Trigger(std::string name, std::string tag, Object* parent) {
 }
 
 void CoinStage::Touch(Rotamint::Coin& coin, Object& other, bool trigger) {
-    Engine::Physics::World::InjectContact(coin.GetObject(), other,
-                                          Engine::ContactPhase::Begin, trigger);
+    Engine::Physics::World::InjectContact(coin.GetObject(), other, Engine::ContactPhase::Begin,
+                                          trigger);
 }
 
 }  // namespace TestSupport

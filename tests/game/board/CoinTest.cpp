@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/fx/FxModule.h"
 #include "engine/fx/SplineComputer.h"
@@ -10,15 +11,14 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/tween/Tweens.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/Coin.h"
 #include "game/board/Conveyor.h"
 #include "game/board/ConveyorDestroyArea.h"
 #include "game/board/Cover.h"
 #include "game/board/Piggy.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
-#include "engine/Log.h"
 #include "tests/game/board/BoardLaunch.h"
 #include "tests/game/board/CoinStage.h"
 

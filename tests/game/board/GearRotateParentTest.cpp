@@ -119,7 +119,8 @@ struct Bench {
         Engine::Object& anchor = Engine::Object::Create("Anchor", &slot);
         anchor.SetActive(false);
         auto& component = anchor.AddComponent<GearRotateParent>();
-        component.gearParentLayer = Engine::Physics::LayerMask::Of(runtime.LayerFromName("GearParent"));
+        component.gearParentLayer =
+            Engine::Physics::LayerMask::Of(runtime.LayerFromName("GearParent"));
         component.isGearPlaceParent = place;
         component.nonAccesable = fixed;
         return component;

@@ -46,8 +46,8 @@ struct Timers {
 };
 
 const EconomyLaunch::Remote KeepIt60{{"newKeepItOfferStartLevel", "1"},
-                                    {"newKeepItOfferTimeInterval", "60"},
-                                    {"isRwSpinnerOfferActive", "false"}};
+                                     {"newKeepItOfferTimeInterval", "60"},
+                                     {"isRwSpinnerOfferActive", "false"}};
 
 TEST(InGameLevel, TheKeepItWaitResumesFromTheSavedCount) {
     struct Case {
@@ -110,8 +110,10 @@ TEST(InGameLevel, TheBackUpSavesADueOfferWhichTheNextStartActsOnAtOnce) {
 }
 
 TEST(InGameLevel, BelowTheStartLevelNoWaitStarts) {
-    Timers map({{"newKeepItOfferStartLevel", "9"}, {"rwSpinnerOfferStartLevel", "9"},
-                {"newKeepItOfferTimeInterval", "1"}, {"rwSpinnerOfferTimeInterval", "1"}});
+    Timers map({{"newKeepItOfferStartLevel", "9"},
+                {"rwSpinnerOfferStartLevel", "9"},
+                {"newKeepItOfferTimeInterval", "1"},
+                {"rwSpinnerOfferTimeInterval", "1"}});
     map.game.Rt().RunSeconds(3);
     EXPECT_FALSE(map.timers->isReadyToGiveOffer);
     EXPECT_FALSE(map.timers->isKeepItOfferStarted);
@@ -119,7 +121,8 @@ TEST(InGameLevel, BelowTheStartLevelNoWaitStarts) {
 }
 
 TEST(InGameLevel, WithTheSwitchOffNoRewardGearWaitEverStarts) {
-    Timers map({{"rwSpinnerOfferStartLevel", "1"}, {"rwSpinnerOfferTimeInterval", "5"},
+    Timers map({{"rwSpinnerOfferStartLevel", "1"},
+                {"rwSpinnerOfferTimeInterval", "5"},
                 {"isRwSpinnerOfferActive", "false"}});
     EXPECT_FALSE(map.timers->isRewardedStarted);
     map.timers->StartRewardedGearTimer();
@@ -129,8 +132,10 @@ TEST(InGameLevel, WithTheSwitchOffNoRewardGearWaitEverStarts) {
 
 TEST(InGameLevel, WithNoFreeSlotTheRewardGearWaitsAFullIntervalAgain) {
     // Slot 0 holds a gear, 1 is level-locked and the others locked by the test.
-    Timers map({{"rwSpinnerOfferStartLevel", "1"}, {"rwSpinnerOfferTimeInterval", "5"},
-                {"isRwSpinnerOfferActive", "true"}, {"newKeepItOfferStartLevel", "99"}},
+    Timers map({{"rwSpinnerOfferStartLevel", "1"},
+                {"rwSpinnerOfferTimeInterval", "5"},
+                {"isRwSpinnerOfferActive", "true"},
+                {"newKeepItOfferStartLevel", "99"}},
                BoardSave{.slots = {{0, 2}}});
     Rotamint::LevelHelper& board = map.game.Board();
     ASSERT_EQ(map.timers->gearParents.size(), board.gearParents.size());

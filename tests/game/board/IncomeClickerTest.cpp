@@ -6,9 +6,9 @@
 #include "engine/physics/World.h"
 #include "game/board/IncomeClicker.h"
 #include "game/board/LevelHelper.h"
-#include "game/boot/MainGearLoadingScene.h"
 #include "game/board/MultiplierParent.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/MainGearLoadingScene.h"
 #include "game/boot/OutsideGearLoadingScene.h"
 #include "tests/game/board/BoardLaunch.h"
 

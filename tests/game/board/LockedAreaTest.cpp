@@ -94,9 +94,9 @@ TEST(LockedArea, TheRemotePricesAndRequirementsAreShownWhenTheAreaStarts) {
         bool levelLocked, lineLocked;
         const char* text;
     };
-    for (const Case& c : {Case{1, false, false, "FREE"}, Case{2, false, false, "1K"},
-                          Case{4, false, false, "6K"}, Case{1, true, false, "LV 8\n REQUIRED"},
-                          Case{1, false, true, "FREE"}}) {
+    for (const Case& c :
+         {Case{1, false, false, "FREE"}, Case{2, false, false, "1K"}, Case{4, false, false, "6K"},
+          Case{1, true, false, "LV 8\n REQUIRED"}, Case{1, false, true, "FREE"}}) {
         SCOPED_TRACE(c.text);
         LockedArea& area = map.Make([&](LockedArea& a) {
             a.index = c.index;

@@ -7,13 +7,13 @@
 #include "engine/fx/Renderer.h"
 #include "engine/physics/World.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
+#include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
 #include "game/board/ObjectPool.h"
-#include "game/board/GearRotateParent.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
@@ -35,9 +35,9 @@ struct SpeedCase {
     bool boost;
     bool autoClicking;
     int32_t speedLevel;
-    float increase;      // gearSpeedIncreasePerLevel
+    float increase;  // gearSpeedIncreasePerLevel
     float startSpeed;
-    float expected;      // currentSpeed after the rule settles
+    float expected;  // currentSpeed after the rule settles
 };
 
 }  // namespace
@@ -143,8 +143,7 @@ TEST(MainGear, ItsTeethStartTheGearOnTheStartSlotAsItTurns) {
     EXPECT_GT(score.money, start);
     for (size_t j : {0u, 4u, 5u})
         EXPECT_NE(game.GearOn(j)->income, 0) << j;
-    const double perTurn =
-        game.GearOn(0)->income + game.GearOn(4)->income + game.GearOn(5)->income;
+    const double perTurn = game.GearOn(0)->income + game.GearOn(4)->income + game.GearOn(5)->income;
     // Six teeth at 90 degrees a second: a touch every 2/3 s, fewer when the gear still turns.
     const double turns = (score.money - start) / perTurn;
     EXPECT_GE(turns, 3);

@@ -9,7 +9,6 @@
 #include "engine/fx/MeshFilter.h"
 #include "engine/fx/Renderer.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
@@ -18,6 +17,7 @@
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
 #include "game/board/RotateParent.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
@@ -330,39 +330,54 @@ TEST(OutsideGear, ADropOnAnEmptySlotMovesTheGearAndALockedSlotRefusesIt) {
 
 struct LookCase {
     int32_t level;
-    int band;        // 10, 20, 30, 40, 50: the mesh and material list
-    int colours;     // 10 .. 70: the colour list
+    int band;                       // 10, 20, 30, 40, 50: the mesh and material list
+    int colours;                    // 10 .. 70: the colour list
     std::vector<size_t> materials;  // the band list's entries in renderer order
     size_t firstColour;             // colour index of the band list's entry 0
 };
 
 TEST(OutsideGear, TheLookFollowsTheLevelBand) {
     const LookCase cases[] = {
-        {1, 10, 10, {0}, 0},           {10, 10, 10, {0}, 9},
-        {11, 20, 20, {0, 1}, 0},       {21, 30, 30, {2, 0, 1}, 0},
-        {40, 40, 40, {0, 1, 2, 3}, 36}, {55, 50, 60, {0, 1, 2, 3, 4}, 20},
+        {1, 10, 10, {0}, 0},
+        {10, 10, 10, {0}, 9},
+        {11, 20, 20, {0, 1}, 0},
+        {21, 30, 30, {2, 0, 1}, 0},
+        {40, 40, 40, {0, 1, 2, 3}, 36},
+        {55, 50, 60, {0, 1, 2, 3, 4}, 20},
         {70, 50, 70, {0, 1, 2, 3, 4}, 45},
     };
     BoardLaunch game(BoardSave{.slots = {{0, 1}}});
     OutsideGear& gear = *game.GearOn(0);
     auto mesh = [&](int band) {
-        return band == 10 ? gear.until10Mesh : band == 20 ? gear.until20Mesh
-             : band == 30 ? gear.until30Mesh : band == 40 ? gear.until40Mesh : gear.until50Mesh;
+        return band == 10   ? gear.until10Mesh
+               : band == 20 ? gear.until20Mesh
+               : band == 30 ? gear.until30Mesh
+               : band == 40 ? gear.until40Mesh
+                            : gear.until50Mesh;
     };
     auto materials = [&](int band) -> const std::vector<Engine::Material*>& {
-        return band == 10 ? gear.until10Materials : band == 20 ? gear.until20Materials
-             : band == 30 ? gear.until30Materials : band == 40 ? gear.until40Materials
-                          : gear.until50Materials;
+        return band == 10   ? gear.until10Materials
+               : band == 20 ? gear.until20Materials
+               : band == 30 ? gear.until30Materials
+               : band == 40 ? gear.until40Materials
+                            : gear.until50Materials;
     };
     auto colours = [&](int list) -> const std::vector<Engine::Color>& {
         switch (list) {
-        case 10: return gear.until10Colors;
-        case 20: return gear.until20Colors;
-        case 30: return gear.until30Colors;
-        case 40: return gear.until40Colors;
-        case 50: return gear.until50Colors;
-        case 60: return gear.until60Colors;
-        default: return gear.until70Colors;
+            case 10:
+                return gear.until10Colors;
+            case 20:
+                return gear.until20Colors;
+            case 30:
+                return gear.until30Colors;
+            case 40:
+                return gear.until40Colors;
+            case 50:
+                return gear.until50Colors;
+            case 60:
+                return gear.until60Colors;
+            default:
+                return gear.until70Colors;
         }
     };
     for (const LookCase& c : cases) {

@@ -31,9 +31,10 @@ using TestSupport::BoardLaunch;
 using TestSupport::BoardSave;
 using VantorGames::Advertisements::VTRewardedAdResult;
 
-const TestSupport::EconomyLaunch::Remote Spinner{
-    {"rwSpinnerChangeSpeed", "1"}, {"rwSpinnerOfferDisappearTime", "30"},
-    {"rwSpinnerOfferStartLevel", "99"}, {"newKeepItOfferStartLevel", "99"}};
+const TestSupport::EconomyLaunch::Remote Spinner{{"rwSpinnerChangeSpeed", "1"},
+                                                 {"rwSpinnerOfferDisappearTime", "30"},
+                                                 {"rwSpinnerOfferStartLevel", "99"},
+                                                 {"newKeepItOfferStartLevel", "99"}};
 
 // A spinner taken from the shipped pool and put on slot `slot` of the open map, as the map's
 // timer puts it.

@@ -11,10 +11,10 @@
 #include "engine/physics/World.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 #include "sdk/ads/VTAdvertisementManager.h"
 #include "sdk/services/KestruneCore.h"
@@ -179,9 +179,8 @@ TEST(TriggerBox, ALineSumUnlocksAtTheNeedAndLocksAgainBelowIt) {
     // Line-sum unlocking is never saved.
     const int32_t flat = Rotamint::Managers::BackupManager::SumOfFirst(
         Rotamint::Managers::BackupManager::Instance()->levelTriggerBoxLengths, Map - 1);
-    EXPECT_EQ(game.prefs.GetInt(Rotamint::Managers::ScoreManager::IndexedKey(
-                                    "isTriggerBoxUnlocked", flat),
-                                0),
+    EXPECT_EQ(game.prefs.GetInt(
+                  Rotamint::Managers::ScoreManager::IndexedKey("isTriggerBoxUnlocked", flat), 0),
               0);
 }
 

@@ -5,11 +5,11 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/board/LevelHelper.h"
 #include "game/boot/BackupManager.h"
 #include "game/boot/CoinInstantiateProbabilitiesSortGame.h"
 #include "game/boot/CoinProbabilitiesManager.h"
 #include "game/boot/DiamondValues.h"
-#include "game/board/LevelHelper.h"
 #include "game/boot/SelectedNames.h"
 #include "tests/support/game/EconomyHarness.h"
 

@@ -29,7 +29,8 @@ TEST(CollectionHelper, RandomItemIsUniformOverAnySequence) {
     Runtime rt;
     const std::list<char> items{'a', 'b', 'c', 'd'};  // not an array: it is copied first
     std::map<char, int> counts;
-    for (int i = 0; i < 4000; ++i) ++counts[*CollectionHelper::GetRandomItem(items)];
+    for (int i = 0; i < 4000; ++i)
+        ++counts[*CollectionHelper::GetRandomItem(items)];
     ASSERT_EQ(counts.size(), 4u);
     for (auto [item, n] : counts) {
         SCOPED_TRACE(item);
@@ -44,10 +45,12 @@ TEST(CollectionHelper, RunsWithTheSameSeedPickTheSameItems) {
         std::vector<int> out;
         const std::array<int, 100> items = [] {
             std::array<int, 100> a{};
-            for (int i = 0; i < 100; ++i) a[static_cast<size_t>(i)] = i;
+            for (int i = 0; i < 100; ++i)
+                a[static_cast<size_t>(i)] = i;
             return a;
         }();
-        for (int i = 0; i < 20; ++i) out.push_back(*CollectionHelper::GetRandomItem(items));
+        for (int i = 0; i < 20; ++i)
+            out.push_back(*CollectionHelper::GetRandomItem(items));
         return out;
     };
     EXPECT_EQ(picks(42), picks(42));

@@ -41,11 +41,11 @@ TEST(StateHandler, NextCompletesTheCurrentStateAndBeginsTheFollowingOne) {
     EXPECT_EQ(handler.Next(), nullptr);
     EXPECT_EQ(handler.Next(), nullptr);
     EXPECT_EQ(handler.GetCurrentState(), &b);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "a begin", "started a",                                  //
-                       "a complete", "completed a", "b begin", "started b",     //
-                       "b complete", "completed b", "emptied",                  //
-                       "b complete", "completed b", "emptied"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a begin", "started a",                               //
+                                        "a complete", "completed a", "b begin", "started b",  //
+                                        "b complete", "completed b", "emptied",               //
+                                        "b complete", "completed b", "emptied"}));
 }
 
 TEST(StateHandler, DisposeDropsQueueAndSubscribersAndNullStatesAreRefused) {

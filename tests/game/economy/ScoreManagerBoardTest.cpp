@@ -4,11 +4,11 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LockedArea.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "sdk/services/KestruneCore.h"

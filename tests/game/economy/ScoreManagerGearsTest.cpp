@@ -7,11 +7,11 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
 #include "game/board/GearPlace.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "sdk/services/KestruneCore.h"

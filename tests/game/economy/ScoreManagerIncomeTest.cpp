@@ -10,12 +10,12 @@
 #include "engine/fx/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
-#include "game/economy/DateMaster.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
+#include "game/economy/DateMaster.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"
@@ -246,7 +246,8 @@ TEST_F(Income, AutoClickerLengthsGrowWithTheFirstThreeBoostsAndTheUpgradeLevel) 
         rt().RunSeconds(0.2);
         EXPECT_FALSE(score().isAutoClicker);
         // The hand hid the button when it set off.
-        EXPECT_EQ(hud->calls, (std::vector<std::string>{"autoClicker hidden", "autoClicker shown"}));
+        EXPECT_EQ(hud->calls,
+                  (std::vector<std::string>{"autoClicker hidden", "autoClicker shown"}));
     }
     EXPECT_EQ(prefs.GetInt("totalGainedAutoClicker"), 4);
 }

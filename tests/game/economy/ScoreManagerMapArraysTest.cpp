@@ -5,10 +5,10 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelHelperRepository.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 #include "tests/support/game/EconomyHarness.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
 #include "engine/ui/Image.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"

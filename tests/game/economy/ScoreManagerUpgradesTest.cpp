@@ -9,9 +9,9 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/board/LevelHelper.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/board/LevelHelper.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"

@@ -106,8 +106,8 @@ TEST(FortuneWheel, TurnStopsOnTheChosenPieceAndPaysIt) {
     EXPECT_EQ(Game::Score().money, money + 300);
     const auto rewarded = g.Events("mini_game_rewarded");
     ASSERT_EQ(rewarded.size(), 1u);
-    EXPECT_EQ(rewarded[0].params[0], (std::pair<std::string, std::string>{"reward_category",
-                                                                            "Money"}));
+    EXPECT_EQ(rewarded[0].params[0],
+              (std::pair<std::string, std::string>{"reward_category", "Money"}));
     EXPECT_EQ(rewarded[0].params[1], (std::pair<std::string, std::string>{"amount", "300"}));
 
     c.Claim();

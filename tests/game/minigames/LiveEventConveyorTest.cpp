@@ -16,9 +16,9 @@
 
 namespace {
 
+using Engine::Physics::World;
 using Rotamint::LiveEvent::BoxLiveEvent;
 using Rotamint::LiveEvent::Conveyor;
-using Engine::Physics::World;
 
 // A belt with its holder, on a launch of its own with no game data.
 struct Belt {
@@ -145,8 +145,8 @@ TEST(LiveEventConveyor, TheGrinderUsesItsParticleSystemsInTurn) {
     auto& grinder = grinderObject.AddComponent<Rotamint::LiveEvent::Grinder>();
     std::vector<Engine::ParticleSystem*> bursts;
     for (int i = 0; i < 2; ++i) {
-        bursts.push_back(&rt.CreateObject("Burst", &grinderObject)
-                              .AddComponent<Engine::ParticleSystem>());
+        bursts.push_back(
+            &rt.CreateObject("Burst", &grinderObject).AddComponent<Engine::ParticleSystem>());
         grinder.particles.emplace_back(bursts.back());
     }
     // Systems play once when they wake; count the plays after that.

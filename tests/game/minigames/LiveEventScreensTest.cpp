@@ -9,11 +9,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/economy/DateMaster.h"
 #include "game/boot/HeaderNames.h"
-#include "game/board/LevelManager.h"
+#include "game/economy/DateMaster.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementButton.h"
 #include "game/minigames/AchievementRemainedTime.h"
@@ -39,13 +39,10 @@ TEST(LiveEventCountdown, PicksDaysHoursOrMinutesByWhatTheSpanHolds) {
         const char* shown;
     };
     const Case cases[] = {
-        {10079 * Minute, "6D 23H"},   // a week-long event one minute after it opened
-        {1440 * Minute, "1D 00H"},
-        {1439 * Minute, "23H 59M"},
-        {3599 * Second, "59M 59S"},
-        {59 * Minute + 5 * Second, "59M 05S"},
-        {26 * 60 * Minute, "1D 02H"},
-        {0, "0M 00S"},
+        {10079 * Minute, "6D 23H"},  // a week-long event one minute after it opened
+        {1440 * Minute, "1D 00H"},    {1439 * Minute, "23H 59M"},
+        {3599 * Second, "59M 59S"},   {59 * Minute + 5 * Second, "59M 05S"},
+        {26 * 60 * Minute, "1D 02H"}, {0, "0M 00S"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LiveEventCountdown(c.span), c.shown) << c.shown;

@@ -36,12 +36,18 @@ TEST(MiniGameRewardRule, ValuesByCategory) {
     RewardRule money{.rewardCategory = RewardEnum::Money, .rewardAmount = 750};
     RewardRule moneyBound = money;
     moneyBound.isBoundedWithCurrentGearCost = true;
-    RewardRule gearDiff{.rewardCategory = RewardEnum::Gear, .isMaxGear = true,
-                        .isMaxGearDifference = true, .maxGearDifference = -1,
-                        .maxGearMinLimit = 3, .maxGearMaxLimit = 20};
-    RewardRule gearMul{.rewardCategory = RewardEnum::Gear, .isMaxGear = true,
-                       .isMaxGearMultiply = true, .maxGearMultiplyAmount = 2,
-                       .maxGearMinLimit = 1, .maxGearMaxLimit = 20};
+    RewardRule gearDiff{.rewardCategory = RewardEnum::Gear,
+                        .isMaxGear = true,
+                        .isMaxGearDifference = true,
+                        .maxGearDifference = -1,
+                        .maxGearMinLimit = 3,
+                        .maxGearMaxLimit = 20};
+    RewardRule gearMul{.rewardCategory = RewardEnum::Gear,
+                       .isMaxGear = true,
+                       .isMaxGearMultiply = true,
+                       .maxGearMultiplyAmount = 2,
+                       .maxGearMinLimit = 1,
+                       .maxGearMaxLimit = 20};
     RewardRule gearFixed{.rewardCategory = RewardEnum::Gear, .rewardAmount = 7};
     RewardRule tickets{.rewardCategory = RewardEnum::Skipit, .rewardAmount = 4};
     RewardRule none{.rewardCategory = RewardEnum::None, .rewardAmount = 9};
@@ -60,8 +66,11 @@ TEST(MiniGameRewardRule, ValuesByCategory) {
 }
 
 TEST(MiniGameRewardRule, RandomMultiplierExcludesTheUpperBound) {
-    RewardRule rule{.rewardCategory = RewardEnum::Money, .isRandom = true, .randomMin = 2,
-                    .randomMax = 5, .isBoundedWithCurrentGearCost = true};
+    RewardRule rule{.rewardCategory = RewardEnum::Money,
+                    .isRandom = true,
+                    .randomMin = 2,
+                    .randomMax = 5,
+                    .isBoundedWithCurrentGearCost = true};
     RewardInputs in = Inputs(1, 1, 100);
     std::set<double> seen;
     int next = 0;

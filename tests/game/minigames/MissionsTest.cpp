@@ -12,15 +12,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/board/LevelManager.h"
-#include "game/minigames/MissionParentScObject.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/minigames/LiveEventCompleteAllMissionsButton.h"
 #include "game/minigames/MissionCollectButton.h"
 #include "game/minigames/MissionParent.h"
+#include "game/minigames/MissionParentScObject.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/support/game/ScreensHarness.h"
 
@@ -42,9 +42,9 @@ void ForgetSceneRows() {
     AchievementManager& m = Manager();
     for (auto& row : m.missionParentsClassicGame)
         Engine::Destroy(row->GetObject());
-    for (auto* list : {&m.missionParentsClassicGame, &m.collectedMissionParentsClassicGame,
-                       &m.completedMissionParentsClassicGame,
-                       &m.uncompletedMissionParentsClassicGame})
+    for (auto* list :
+         {&m.missionParentsClassicGame, &m.collectedMissionParentsClassicGame,
+          &m.completedMissionParentsClassicGame, &m.uncompletedMissionParentsClassicGame})
         list->clear();
 }
 
@@ -332,7 +332,8 @@ TEST_F(Missions, CompleteAllOpensWhenEveryRowIsCollectedAndPaysOnce) {
     EXPECT_EQ(game->prefs.GetInt("isCollectedAllMissions", 0), 1);
     EXPECT_EQ(score.maxGearLevel, 50);
     EXPECT_FALSE(control.interactable);
-    const int gears = std::count(score.gearLevelsPerPlace.begin(), score.gearLevelsPerPlace.end(), 50);
+    const int gears =
+        std::count(score.gearLevelsPerPlace.begin(), score.gearLevelsPerPlace.end(), 50);
     EXPECT_EQ(gears, 1);
 
     control.interactable = true;

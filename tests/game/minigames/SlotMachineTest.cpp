@@ -88,9 +88,10 @@ TEST(SlotMachine, TutorialPullAlwaysWinsAndPaysTheTokenBack) {
     const auto rewarded = g.Events("mini_game_rewarded");
     ASSERT_EQ(rewarded.size(), 1u);
     EXPECT_EQ(rewarded[0].params,
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"reward_category", "Token"}, {"amount", "2"}, {"game_index", "0"},
-                  {"current_map", "1"}}));
+              (std::vector<std::pair<std::string, std::string>>{{"reward_category", "Token"},
+                                                                {"amount", "2"},
+                                                                {"game_index", "0"},
+                                                                {"current_map", "1"}}));
     EXPECT_EQ(c.chanceRatio, c.startChanceRatio);
     EXPECT_TRUE(c.pullButton->interactable);
 

@@ -9,10 +9,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/FakeNextLevel.h"
 #include "game/screens/NextLevelButton.h"
@@ -121,8 +121,8 @@ TEST(SpeedBar, IsHiddenWithItsSwitchOffAndReadsAnUnreadableSavedFillAsEmpty) {
 TEST(NextLevelButton, WithoutMoneyOnlyTheNoticeRisesAndABuyLocksTheButtonsBriefly) {
     Game game(1, 1000);
     game.Rt().Frame();
-    auto& next = *game.Find("HUD/Gameplay/NextLevelButton")
-                      .GetComponent<Rotamint::UI::NextLevelButton>();
+    auto& next =
+        *game.Find("HUD/Gameplay/NextLevelButton").GetComponent<Rotamint::UI::NextLevelButton>();
     Game::Levels().areButtonsClickable = true;
     next.UpdateButton();
     EXPECT_EQ(next.costText->text, "$125K");
@@ -168,8 +168,8 @@ TEST(PreviousLevelButton, HiddenOnMapOneAndLeadsBackFromTheLiveEvent) {
 TEST(FakeNextLevel, APressOnlyFloatsItsNotice) {
     Game game(1, 1000);
     game.Rt().Frame();
-    auto& fake = *game.Find("HUD/Gameplay/FakeNextLevelButton")
-                      .GetComponent<Rotamint::UI::FakeNextLevel>();
+    auto& fake =
+        *game.Find("HUD/Gameplay/FakeNextLevelButton").GetComponent<Rotamint::UI::FakeNextLevel>();
     fake.OnPointerDown({});
     EXPECT_TRUE(fake.notEnoughMoney->ActiveSelf());
     EXPECT_EQ(Game::Score().money, 1000);

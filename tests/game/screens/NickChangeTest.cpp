@@ -41,8 +41,8 @@ struct Popup {
 
 TEST(NickChange, NamesAreCountedInUtf16Units) {
     EXPECT_EQ(SaveNickButton::NameLength("ab"), 2u);
-    EXPECT_EQ(SaveNickButton::NameLength("\xC3\xA9t\xC3\xA9"), 3u);       // é t é
-    EXPECT_EQ(SaveNickButton::NameLength("\xF0\x9F\x98\x80"), 2u);        // one emoji, a pair
+    EXPECT_EQ(SaveNickButton::NameLength("\xC3\xA9t\xC3\xA9"), 3u);  // é t é
+    EXPECT_EQ(SaveNickButton::NameLength("\xF0\x9F\x98\x80"), 2u);   // one emoji, a pair
     EXPECT_EQ(SaveNickButton::NameLength(""), 0u);
 }
 

@@ -239,8 +239,8 @@ TEST(RUIPanel, FixedElementsShowWithTheirPanelsOnly) {
 TEST(RUIPanel, APopupTakesItsTextsAndTellsItsCallbacksTheAnswer) {
     Screen screen;
     screen.Panel("home");
-    RUIPopupChild& popup = screen.Add<RUIPopupChild>(*screen.popups, "message",
-                                                     AnimationType::popup);
+    RUIPopupChild& popup =
+        screen.Add<RUIPopupChild>(*screen.popups, "message", AnimationType::popup);
     Object& background = screen.rt.CreateObject("Panel-Background", &popup.GetObject());
     for (RUITextType type : {RUITextType::title, RUITextType::text}) {
         Object& o = screen.rt.CreateObject("Text", &background);
@@ -266,7 +266,9 @@ TEST(RUIPanel, APopupTakesItsTextsAndTellsItsCallbacksTheAnswer) {
         };
     };
     int ended = 0;
-    popup.AddCallback(listener("a"))->AddCallback(listener("b"))->AddOnEndCallback([&] { ++ended; });
+    popup.AddCallback(listener("a"))->AddCallback(listener("b"))->AddOnEndCallback([&] {
+        ++ended;
+    });
     popup.CallbackInvoke(RUIPopupChild::CallbackResult::yes);
     EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1"}));
     screen.rt.RunSeconds(0.6);

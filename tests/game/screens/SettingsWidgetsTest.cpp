@@ -11,12 +11,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
-#include "game/screens/DebugTexts.h"
-#include "game/board/LevelManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/CoinButton.h"
+#include "game/screens/DebugTexts.h"
 #include "game/screens/DiscordButton.h"
 #include "game/screens/GearButtonForTest.h"
 #include "game/screens/SettingsChangeButtons.h"
@@ -46,7 +46,8 @@ TEST(SettingsWidgets, TheSoundToggleSavesItsFlagAndTheMapManagerRereadsBoth) {
     auto& ui = Game::Ui();
     ASSERT_TRUE(ui.audioToggle);
     game.prefs.SetInt("isVibration", 0);
-    auto& buttons = game.Rt().CreateObject("Settings").AddComponent<Rotamint::UI::SettingsChangeButtons>();
+    auto& buttons =
+        game.Rt().CreateObject("Settings").AddComponent<Rotamint::UI::SettingsChangeButtons>();
     ui.audioToggle->SetIsOnWithoutNotify(false);
     buttons.ChangeAudio();
     EXPECT_EQ(game.prefs.GetInt("isAudio", 1), 0);
@@ -120,7 +121,8 @@ TEST(SettingsWidgets, TheDebugOverlayWithAdsRemovedShowsNoInterstitialTimes) {
     overlay.textObj = &text;
     overlay.fps = 59.94f;
     game.Rt().RunFrames(2);
-    EXPECT_EQ(text.text.rfind("isFirstInter No Ads\ninterCurrentTime No Ads\n", 0), 0u) << text.text;
+    EXPECT_EQ(text.text.rfind("isFirstInter No Ads\ninterCurrentTime No Ads\n", 0), 0u)
+        << text.text;
     EXPECT_EQ(text.text.find("interTimeLeft"), std::string::npos);
     EXPECT_NE(text.text.find("\nfps 59.9"), std::string::npos);
 }

@@ -10,14 +10,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
-#include "game/boot/BackupManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
-#include "game/format/NumberText.h"
 #include "game/board/OutsideGear.h"
+#include "game/boot/ABManager.h"
+#include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/format/NumberText.h"
 #include "game/minigames/AchievementManager.h"
 #include "game/screens/UIManager.h"
 #include "tests/support/game/ScreensHarness.h"
@@ -41,24 +41,24 @@ enum Row { Income, GearSpeed, Offline, Luck, AutoClicker, X2Income };
 // Puts an upgrade past its table levels with the given cached price.
 void SetPrice(ScoreManager& s, Row row, double price) {
     switch (row) {
-    case Income:
-        s.incomeLevel = 10, s.lastIncomeCost = price;
-        break;
-    case GearSpeed:
-        s.gearSpeedLevel = 10, s.lastGearSpeedCost = price;
-        break;
-    case Offline:
-        s.offlineEarningLevel = 10, s.lastOfflineEarningCost = price;
-        break;
-    case Luck:
-        s.luckLevel = 10, s.lastLuckCost = price;
-        break;
-    case AutoClicker:
-        s.autoClickerUpgradeLevel = 10, s.lastAutoClickerCost = price;
-        break;
-    case X2Income:
-        s.x2IncomeLevel = 10, s.lastx2IncomeCost = price;
-        break;
+        case Income:
+            s.incomeLevel = 10, s.lastIncomeCost = price;
+            break;
+        case GearSpeed:
+            s.gearSpeedLevel = 10, s.lastGearSpeedCost = price;
+            break;
+        case Offline:
+            s.offlineEarningLevel = 10, s.lastOfflineEarningCost = price;
+            break;
+        case Luck:
+            s.luckLevel = 10, s.lastLuckCost = price;
+            break;
+        case AutoClicker:
+            s.autoClickerUpgradeLevel = 10, s.lastAutoClickerCost = price;
+            break;
+        case X2Income:
+            s.x2IncomeLevel = 10, s.lastx2IncomeCost = price;
+            break;
     }
 }
 
@@ -72,26 +72,27 @@ struct RowFields {
 
 RowFields FieldsOf(UIManager& ui, Row row) {
     switch (row) {
-    case Income:
-        return {ui.incomeButton.Get(), ui.incomeCost.Get(), ui.incomeButtonFree.Get(),
-                ui.incomeButtonImage.Get(), ui.incomeButtonReflection.Get()};
-    case GearSpeed:
-        return {ui.gearSpeedButton.Get(), ui.gearSpeedCost.Get(), ui.gearSpeedButtonFree.Get(),
-                ui.gearSpeedButtonImage.Get(), ui.gearSpeedButtonReflection.Get()};
-    case Offline:
-        return {ui.offlineEarningButton.Get(), ui.offlineEarningCost.Get(),
-                ui.offlineEarningButtonFree.Get(), ui.offlineEarningButtonImage.Get(),
-                ui.offlineEarningButtonReflection.Get()};
-    case Luck:
-        return {ui.luckButton.Get(), ui.luckCost.Get(), ui.luckButtonFree.Get(),
-                ui.luckButtonImage.Get(), ui.luckButtonReflection.Get()};
-    case AutoClicker:
-        return {ui.autoClickerButton.Get(), ui.autoClickerCost.Get(),
-                ui.autoClickerUpgradeButtonFree.Get(), ui.autoClickerUpgradeButtonImage.Get(),
-                ui.autoClickerUpgradeButtonReflection.Get()};
-    default:
-        return {ui.x2IncomeButton.Get(), ui.x2IncomeCost.Get(), ui.x2IncomeUpgradeButtonFree.Get(),
-                ui.x2IncomeUpgradeButtonImage.Get(), ui.x2IncomeUpgradeButtonReflection.Get()};
+        case Income:
+            return {ui.incomeButton.Get(), ui.incomeCost.Get(), ui.incomeButtonFree.Get(),
+                    ui.incomeButtonImage.Get(), ui.incomeButtonReflection.Get()};
+        case GearSpeed:
+            return {ui.gearSpeedButton.Get(), ui.gearSpeedCost.Get(), ui.gearSpeedButtonFree.Get(),
+                    ui.gearSpeedButtonImage.Get(), ui.gearSpeedButtonReflection.Get()};
+        case Offline:
+            return {ui.offlineEarningButton.Get(), ui.offlineEarningCost.Get(),
+                    ui.offlineEarningButtonFree.Get(), ui.offlineEarningButtonImage.Get(),
+                    ui.offlineEarningButtonReflection.Get()};
+        case Luck:
+            return {ui.luckButton.Get(), ui.luckCost.Get(), ui.luckButtonFree.Get(),
+                    ui.luckButtonImage.Get(), ui.luckButtonReflection.Get()};
+        case AutoClicker:
+            return {ui.autoClickerButton.Get(), ui.autoClickerCost.Get(),
+                    ui.autoClickerUpgradeButtonFree.Get(), ui.autoClickerUpgradeButtonImage.Get(),
+                    ui.autoClickerUpgradeButtonReflection.Get()};
+        default:
+            return {ui.x2IncomeButton.Get(), ui.x2IncomeCost.Get(),
+                    ui.x2IncomeUpgradeButtonFree.Get(), ui.x2IncomeUpgradeButtonImage.Get(),
+                    ui.x2IncomeUpgradeButtonReflection.Get()};
     }
 }
 
@@ -102,7 +103,8 @@ struct TestGears {
         holder.SetActive(false);
     }
     MainGear& Main(float notClicking, float current, int32_t tip = 1, bool locked = false) {
-        MainGear& gear = Engine::Runtime::Get().CreateObject("Main", &holder).AddComponent<MainGear>();
+        MainGear& gear =
+            Engine::Runtime::Get().CreateObject("Main", &holder).AddComponent<MainGear>();
         gear.notClickingSpeed = notClicking;
         gear.currentSpeed = current;
         gear.tip = tip;
@@ -196,12 +198,10 @@ TEST(UIManagerHud, UpgradePricesCarryTheTurnedIconAndTheirRowsNumberForm) {
         std::string_view number;
     };
     const Case cases[] = {
-        {Income, 999.9, "999"},          // income and gear speed: the whole part
-        {GearSpeed, 999.9, "999"},
-        {Offline, 999.9, "999.9"},       // the others: the general form
-        {Luck, 999.9, "999.9"},
-        {AutoClicker, 12.5, "12.5"},
-        {X2Income, 1000, "1.0K"},        // from 1000 on, one decimal
+        {Income, 999.9, "999"},  // income and gear speed: the whole part
+        {GearSpeed, 999.9, "999"}, {Offline, 999.9, "999.9"},  // the others: the general form
+        {Luck, 999.9, "999.9"},    {AutoClicker, 12.5, "12.5"},
+        {X2Income, 1000, "1.0K"},  // from 1000 on, one decimal
         {Income, 1500, "1.5K"},
     };
     Game game(1, 0, true, [] { Game::Ab().isNewUpgradeMenuOn = true; });
@@ -328,18 +328,17 @@ TEST(UIManagerHud, TheGearButtonLooksAtTheWalletOfTheMapAndInTheEventAtAFreePlac
         bool pressable;
     };
     const Case cases[] = {
-        {false, false, 100, 0, true},
-        {false, false, 99, 1000, false},
+        {false, false, 100, 0, true}, {false, false, 99, 1000, false},
         {false, true, 100, 0, true},  // the classic rule does not look for a place
-        {true, false, 0, 100, true},
-        {true, false, 1000, 99, false},
+        {true, false, 0, 100, true},  {true, false, 1000, 99, false},
         {true, true, 0, 100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inEvent << c.placesFull << c.money << c.diamonds);
         Game game(1, 0, true, [&] {
             for (int i = 0; c.placesFull && i < 3; ++i)
-                Engine::Runtime::Get().Prefs().SetInt(ScoreManager::PerMapKey(1, "gearLevelsPerPlace", i), 1);
+                Engine::Runtime::Get().Prefs().SetInt(
+                    ScoreManager::PerMapKey(1, "gearLevelsPerPlace", i), 1);
         });
         ScoreManager& s = Game::Score();
         Rotamint::LevelHelper& board = Game::Board();
@@ -435,9 +434,9 @@ TEST(UIManagerHud, SomeMapsCountTheirTurningGearsByTheirFirstMainGear) {
     // C (income 7, no main gear).
     const Case cases[] = {
         {1, 2 * 2 + 5 * 1 + 7 * 0},
-        {12, 2 * 3 + 5 * 4},    // income x tip, gears with a main gear
-        {5, 2},                  // income, unlocked first main gear
-        {4, 2 * 2 * 3},          // income x mains x tip, unlocked first main gear
+        {12, 2 * 3 + 5 * 4},  // income x tip, gears with a main gear
+        {5, 2},               // income, unlocked first main gear
+        {4, 2 * 2 * 3},       // income x mains x tip, unlocked first main gear
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);

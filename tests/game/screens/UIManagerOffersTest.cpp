@@ -5,8 +5,8 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
-#include "game/boot/ABManager.h"
 #include "game/ads/StoreManager.h"
+#include "game/boot/ABManager.h"
 #include "game/screens/UIManager.h"
 #include "tests/support/game/ScreensHarness.h"
 

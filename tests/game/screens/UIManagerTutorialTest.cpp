@@ -36,16 +36,15 @@ Engine::Vector3 HandAt() {
 }
 
 Engine::Vector3 ScreenPointOf(const Engine::Object& object) {
-    Engine::Vector3 p = Engine::Camera::Main()->WorldToScreenPoint(object.GetTransform().Position());
+    Engine::Vector3 p =
+        Engine::Camera::Main()->WorldToScreenPoint(object.GetTransform().Position());
     return {p.x, p.y, 0};
 }
 
 // A fresh install whose tutorial starts at the saved step.
 struct Tutorial {
     explicit Tutorial(int savedStep = 0)
-        : game(1, 0, false, [this, savedStep] {
-              game.prefs.SetInt("tutorialPhase", savedStep);
-          }) {}
+        : game(1, 0, false, [this, savedStep] { game.prefs.SetInt("tutorialPhase", savedStep); }) {}
     Game game;
 };
 

@@ -44,9 +44,9 @@ TEST(BoostButtonPlacement, TheRemoteSwitchesChooseTheHeight) {
     };
     // normal 1, sort 2, sort and mini-game 3, all removed 4
     const Case cases[] = {
-        {true, true, false, false, 1, 1},  {true, false, true, true, 1, 4},
-        {false, false, true, true, 0, 2},  {false, false, true, true, 1, 3},
-        {false, false, true, false, 1, 2}, {false, false, false, true, 1, 2},
+        {true, true, false, false, 1, 1},   {true, false, true, true, 1, 4},
+        {false, false, true, true, 0, 2},   {false, false, true, true, 1, 3},
+        {false, false, true, false, 1, 2},  {false, false, false, true, 1, 2},
         {false, false, false, false, 1, 1},
     };
     for (const Case& c : cases) {

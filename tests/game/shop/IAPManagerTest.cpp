@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/WallClock.h"
+#include "engine/ui/Text.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/shop/IAPManager.h"
 #include "game/shop/SkipItSubscriptionOfferStore.h"
-#include "engine/Object.h"
-#include "engine/ui/Text.h"
 #include "platform/HeadlessAnalyticsSdk.h"
 #include "platform/HeadlessAttributionSdk.h"
 #include "platform/HeadlessInAppStore.h"
@@ -300,19 +300,25 @@ TEST(IAPManagerSubscription, FirstWeekSavesTheVariantAndEachRenewalPaysOnce) {
     };
     {
         // Same period: nothing more.
-        Shop shop(later, [&](HeadlessInAppStore& s) {
-            s.SetSubscriptionPeriodEnd("rotamint_weekly_2", periodEnd);
-        }, &prefs);
+        Shop shop(
+            later,
+            [&](HeadlessInAppStore& s) {
+                s.SetSubscriptionPeriodEnd("rotamint_weekly_2", periodEnd);
+            },
+            &prefs);
         EXPECT_EQ(shop.iap->skipItSubscriptionId, "rotamint_weekly_2");
         EXPECT_TRUE(shop.Events("iap_purchase").empty());
     }
     {
         // A week later: one week's amounts, once.
         int32_t tickets = 0;
-        Shop shop(later, [&](HeadlessInAppStore& s) {
-            s.SetSubscriptionPeriodEnd("rotamint_weekly_2", periodEnd + 7 * Day);
-            tickets = prefs.GetInt("ticket", 0);  // before the game scene loads them
-        }, &prefs);
+        Shop shop(
+            later,
+            [&](HeadlessInAppStore& s) {
+                s.SetSubscriptionPeriodEnd("rotamint_weekly_2", periodEnd + 7 * Day);
+                tickets = prefs.GetInt("ticket", 0);  // before the game scene loads them
+            },
+            &prefs);
         EXPECT_EQ(Game::Score().ticket, tickets + 7);
         EXPECT_EQ(shop.Events("iap_purchase").size(), 1u);
     }

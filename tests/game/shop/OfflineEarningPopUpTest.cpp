@@ -47,8 +47,8 @@ TEST(OfflineEarningPopUp, FiveHoursCountAsThreeAndATicketTriplesTheOffer) {
     popup.earnedAmountAnimText = Engine::Ref<Engine::UI::Text>(&gained);
     root.SetActive(false);
 
-    DateMaster::SetLastLoginTime(DateMaster::Stamp(DateMaster::Now() -
-                                                   5LL * 3600 * Engine::DateTicksPerSecond));
+    DateMaster::SetLastLoginTime(
+        DateMaster::Stamp(DateMaster::Now() - 5LL * 3600 * Engine::DateTicksPerSecond));
     auto& score = Game::Score();
     score.incomeLastSec = 10;
     popup.OfflineEarningPopUpOpen();
@@ -78,8 +78,8 @@ TEST(OfflineEarningPopUp, ASmallSumIsCreditedSilently) {
     Engine::Object& panel = game.Rt().CreateObject("Panel", &root);
     auto& popup = game.Rt().CreateObject("Claim", &panel).AddComponent<OfflineEarningPopUp>();
     root.SetActive(false);
-    DateMaster::SetLastLoginTime(DateMaster::Stamp(DateMaster::Now() -
-                                                   2LL * 3600 * Engine::DateTicksPerSecond));
+    DateMaster::SetLastLoginTime(
+        DateMaster::Stamp(DateMaster::Now() - 2LL * 3600 * Engine::DateTicksPerSecond));
     Game::Score().incomeLastSec = 1;  // 2 h at 1 an hour
     const double money = Game::Score().money;
     popup.OfflineEarningPopUpOpen();

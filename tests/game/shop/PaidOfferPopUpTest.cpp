@@ -64,9 +64,8 @@ struct Fixture {
 }  // namespace
 
 TEST(PaidOfferPopUp, BundleWithAdsShownSellsTheRemovalAndRisesTwoGainsOnce) {
-    Shop shop(Amounts, [](Platform::HeadlessInAppStore& s) {
-        s.SetPrice("rotamint_bundle1", 4.99, "USD");
-    });
+    Shop shop(Amounts,
+              [](Platform::HeadlessInAppStore& s) { s.SetPrice("rotamint_bundle1", 4.99, "USD"); });
     Engine::Runtime& rt = shop.Rt();
     Game::Backup().isBoughtRemoveAds = false;
     Fixture<BundleOffer1PopUp> f(rt);

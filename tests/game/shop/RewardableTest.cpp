@@ -7,9 +7,9 @@
 
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/ObjectPool.h"
 #include "game/economy/ScoreManager.h"
-#include "game/ads/StoreManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/LoadingReward.h"
 #include "game/shop/TicketUsed.h"
@@ -122,9 +122,9 @@ TEST(Rewardable, TheAdsOutcomeDecidesTheGrant) {
         EXPECT_EQ(road.button->grants, c.grants);
         EXPECT_EQ(road.Watched(), watched + c.grants);
         const std::string params = " source=probe_button current_map=1";
-        EXPECT_EQ(road.RoadEvents(), (std::vector<std::string>{"rw_tapped 0" + params,
-                                                               std::string(c.outcomeEvent) +
-                                                                   " 0" + params}));
+        EXPECT_EQ(road.RoadEvents(),
+                  (std::vector<std::string>{"rw_tapped 0" + params,
+                                            std::string(c.outcomeEvent) + " 0" + params}));
     }
 }
 

@@ -12,8 +12,8 @@
 #include "game/shop/FreeGearButton.h"
 #include "game/shop/GearButton.h"
 #include "game/shop/GearOfferPopUp.h"
-#include "game/shop/PaidOfferPopUp.h"
 #include "game/shop/IAPManager.h"
+#include "game/shop/PaidOfferPopUp.h"
 #include "game/shop/StoreButtons.h"
 #include "game/shop/StorePackCard.h"
 #include "game/shop/UpButton.h"
@@ -53,9 +53,8 @@ bool Shown(const Engine::Ref<Engine::Object>& object) {
 }  // namespace
 
 TEST(ShopScene, TheStoreCardBuysThroughTheSceneManagerAndShowsTheResult) {
-    Shop shop(Amounts, [](Platform::HeadlessInAppStore& s) {
-        s.SetPrice("money_offer_5", 2.99, "USD");
-    });
+    Shop shop(Amounts,
+              [](Platform::HeadlessInAppStore& s) { s.SetPrice("money_offer_5", 2.99, "USD"); });
     ASSERT_NE(shop.iap, nullptr);
     EXPECT_TRUE(shop.iap->GetObject().CompareTag("DontDestroyManager"));
     EXPECT_EQ(shop.Rt().FindAll<IAPManager>(true).size(), 1u);
@@ -138,8 +137,7 @@ TEST(ShopScene, AnOfferPopupOpensThroughTheScreenManagerAndItsPurchaseGrants) {
     const int32_t tickets = Game::Score().ticket;
     popup->OnPointerClick({});
     rt.RunFrames(2);
-    EXPECT_EQ(shop.store->purchaseRequests,
-              std::vector<std::string>{shop.iap->oneTimeOffer2Id});
+    EXPECT_EQ(shop.store->purchaseRequests, std::vector<std::string>{shop.iap->oneTimeOffer2Id});
     EXPECT_EQ(Game::Score().ticket, tickets + 25);
     EXPECT_TRUE(popup->isBought);
 

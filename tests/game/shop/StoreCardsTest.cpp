@@ -41,7 +41,8 @@ void Amounts() {
 }  // namespace
 
 TEST(StorePackCard, WritesItsHeaderAndPriceAndBuysOnAClick) {
-    Shop shop(Amounts, [](Platform::HeadlessInAppStore& s) { s.SetPrice("money_offer_5", 2.99, "USD"); });
+    Shop shop(Amounts,
+              [](Platform::HeadlessInAppStore& s) { s.SetPrice("money_offer_5", 2.99, "USD"); });
     Engine::UI::Text *price = nullptr, *header = nullptr;
     auto& card = AddCard<MoneyOfferButton>(shop.Rt(), 1, price, header);
     card.AssignTextValue();  // as when enabled before it knows its product

@@ -5,9 +5,9 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
-#include "game/boot/ABManager.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
+#include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/screens/UIManager.h"
 #include "tests/support/game/ScreensHarness.h"
@@ -54,8 +54,8 @@ TEST(UpgradeMenuLabels, RowsAndTheirMaxedForms) {
     Labels offline = Wire(game.Rt(), ui.offlineEarningStartValue, ui.offlineEarningNextValue,
                           ui.offlineEarningArrow);
     Labels luck = Wire(game.Rt(), ui.luckStartValue, ui.luckNextValue, ui.luckArrow);
-    Labels clicker = Wire(game.Rt(), ui.autoClickerStartValue, ui.autoClickerNextValue,
-                          ui.autoClickerArrow);
+    Labels clicker =
+        Wire(game.Rt(), ui.autoClickerStartValue, ui.autoClickerNextValue, ui.autoClickerArrow);
     ui.menuMaxValueMaxPosition = {5, 6, 0};
 
     score.incomeMultiplierPerLevel = 2.5f;

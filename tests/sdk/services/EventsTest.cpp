@@ -42,15 +42,18 @@ int lastRateUsLevel = 0;
 TEST(Params, EachKindHoldsEightKeysInInsertionOrder) {
     Engine::LogCapture log;
     Params bag = Params::New();
-    for (int i = 0; i < 8; ++i) bag.Set("i" + std::to_string(i), i);
+    for (int i = 0; i < 8; ++i)
+        bag.Set("i" + std::to_string(i), i);
     bag.Set("i3", 33);  // an existing key takes the new value in place
     bag.Set("ninth", 9);
     EXPECT_EQ(bag.intVals.size(), 8u);
     EXPECT_EQ(bag.intVals[3], (std::pair<std::string, int32_t>{"i3", 33}));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
                              "You cannot set more than 8 int values for event parameters."));
-    for (int i = 0; i < 9; ++i) bag.Set("s" + std::to_string(i), "v");
-    for (int i = 0; i < 9; ++i) bag.Set("d" + std::to_string(i), 0.5);
+    for (int i = 0; i < 9; ++i)
+        bag.Set("s" + std::to_string(i), "v");
+    for (int i = 0; i < 9; ++i)
+        bag.Set("d" + std::to_string(i), 0.5);
     EXPECT_TRUE(log.Contains("You cannot set more than 8 string values for event parameters."));
     EXPECT_TRUE(log.Contains("You cannot set more than 8 double values for event parameters."));
 }
@@ -110,11 +113,16 @@ TEST(EventData, FullRecordIsWrittenInDeclaredOrder) {
 
     std::string slots;
     for (int i = 2; i <= 8; ++i) {
-        slots += ",\"key_string" + std::to_string(i) + "\":null,\"value_string" + std::to_string(i) + "\":null";
+        slots += ",\"key_string" + std::to_string(i) + "\":null,\"value_string" +
+                 std::to_string(i) + "\":null";
     }
     std::string ints, doubles;
-    for (int i = 2; i <= 8; ++i) ints += ",\"key_int" + std::to_string(i) + "\":null,\"value_int" + std::to_string(i) + "\":0";
-    for (int i = 2; i <= 8; ++i) doubles += ",\"key_double" + std::to_string(i) + "\":null,\"value_double" + std::to_string(i) + "\":0.0";
+    for (int i = 2; i <= 8; ++i)
+        ints +=
+            ",\"key_int" + std::to_string(i) + "\":null,\"value_int" + std::to_string(i) + "\":0";
+    for (int i = 2; i <= 8; ++i)
+        doubles += ",\"key_double" + std::to_string(i) + "\":null,\"value_double" +
+                   std::to_string(i) + "\":0.0";
     const std::string golden =
         R"({"platform":"android","idfa":"ifa","idfv":"ifv","bundle":"com.example.game",)"
         R"("lang":"EN","app_version":"1.2","build_number":"34","device_cpu_arch":"ARM64",)"
@@ -127,8 +135,8 @@ TEST(EventData, FullRecordIsWrittenInDeclaredOrder) {
         R"("mirror_data":[{"key":"mk","value":"mv"}],"adid":"ad1","network_name":"net",)"
         R"("campaign_name":"camp","adgroup_name":"grp","creative_name":"cre","ua_cost":0.25,)"
         R"("locale":"en_US","type":"upgrade","level":12,"level_id":"L12","level_time":4500,)"
-        R"("ltv":1.1,"key_string1":"upgrade_name","value_string1":"income")" + slots +
-        R"(,"key_int1":"value","value_int1":3)" + ints +
+        R"("ltv":1.1,"key_string1":"upgrade_name","value_string1":"income")" +
+        slots + R"(,"key_int1":"value","value_int1":3)" + ints +
         R"(,"key_double1":"ratio","value_double1":0.5)" + doubles +
         R"(,"custom_data":"{\"a\":1}","user_state":"{\"vip\":1}"})";
     EXPECT_EQ(e.ToJson(), golden);
@@ -144,7 +152,8 @@ TEST(BaseData, NewEnvelopeHasItsConstructorValues) {
     }
     EXPECT_TRUE(j["user_id"].is_null());
     EXPECT_EQ(KestruneSDK::BaseData::FormatOffset(3 * 3600 * 10'000'000LL), "03:00:00");
-    EXPECT_EQ(KestruneSDK::BaseData::FormatOffset(-(5 * 3600 + 30 * 60) * 10'000'000LL), "-05:30:00");
+    EXPECT_EQ(KestruneSDK::BaseData::FormatOffset(-(5 * 3600 + 30 * 60) * 10'000'000LL),
+              "-05:30:00");
 }
 
 TEST(Kestrune, EventIsFilledFromTheCoreAndQueued) {
@@ -156,7 +165,9 @@ TEST(Kestrune, EventIsFilledFromTheCoreAndQueued) {
     run.runtime->Clock().SetFixedOffsetMinutes(180);
     run.runtime->RunFrames(30);
 
-    Kestrune::Event("merge", 5, Params::New().Set("current_map", 2).Set("s1", "a").Set("s2", "b").Set("s1", "c"));
+    Kestrune::Event(
+        "merge", 5,
+        Params::New().Set("current_map", 2).Set("s1", "a").Set("s2", "b").Set("s1", "c"));
     Kestrune::Event("tap", 5);
     ASSERT_EQ(core.Queue().size(), 2u);
     EXPECT_EQ(core.Queue()[0].url, "https://backend.test/v3/event");
@@ -196,7 +207,8 @@ TEST(Kestrune, WithoutACoreTheEventIsDroppedWithAWarning) {
     SdkTest::Run run;
     Engine::LogCapture log;
     Kestrune::Event("lost", 1);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "KestruneCore object must be placed in the first scene"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "KestruneCore object must be placed in the first scene"));
 }
 
 TEST(Kestrune, LevelEventsMeasureTimeAndKeepTheCounters) {
@@ -228,7 +240,8 @@ TEST(Kestrune, LevelEventsMeasureTimeAndKeepTheCounters) {
     EXPECT_EQ(tracked->tracked, (std::vector<std::pair<std::string, std::string>>{
                                     {"level_start", "3"}, {"level_complete", "3"}}));
 
-    for (int i = 0; i < 10; ++i) Kestrune::LevelCompleted(4, "");
+    for (int i = 0; i < 10; ++i)
+        Kestrune::LevelCompleted(4, "");
     EXPECT_EQ(run.prefs.GetString("kestrune_last_X_levels_fail_count"), "WWWWWWWWWW");
     EXPECT_EQ(run.prefs.GetInt("kestrune_level_complete_count"), 11);
     EXPECT_EQ(run.prefs.GetInt("kestrune_session_level_complete_count"), 11);
@@ -236,7 +249,8 @@ TEST(Kestrune, LevelEventsMeasureTimeAndKeepTheCounters) {
 
     // The started level survives a relaunch.
     run.Launch();
-    EXPECT_EQ(KestruneSDK::MonitoringUtils::GetInstance().GetCurrentLevel()->original_level, "map3");
+    EXPECT_EQ(KestruneSDK::MonitoringUtils::GetInstance().GetCurrentLevel()->original_level,
+              "map3");
 }
 
 TEST(Kestrune, ReviewPromptOnTheConfiguredLevelOnly) {
@@ -247,15 +261,18 @@ TEST(Kestrune, ReviewPromptOnTheConfiguredLevelOnly) {
     SdkTest::Run run;
     run.AddCore();
     KestruneSDK::RemoteConfig& config = KestruneSDK::RemoteConfig::GetInstance();
-    for (auto [configured, completed, asked] : {std::tuple{"5", 5, true}, {"5", 4, false},
-                                                {"-1", -1, false}, {"x", 5, false}}) {
+    for (auto [configured, completed, asked] :
+         {std::tuple{"5", 5, true}, {"5", 4, false}, {"-1", -1, false}, {"x", 5, false}}) {
         SCOPED_TRACE(std::string(configured) + " / " + std::to_string(completed));
-        config.Init(std::string(R"({"tag":"t","data":{"keys":["quorvex_rate_us_show_on_level_completed"],"values":[")") +
-                    configured + "\"]}}");
+        config.Init(
+            std::string(
+                R"({"tag":"t","data":{"keys":["quorvex_rate_us_show_on_level_completed"],"values":[")") +
+            configured + "\"]}}");
         rateUsRequests = 0;
         Kestrune::LevelCompleted(completed, "");
         EXPECT_EQ(rateUsRequests, asked ? 1 : 0);
-        if (asked) EXPECT_EQ(lastRateUsLevel, completed);
+        if (asked)
+            EXPECT_EQ(lastRateUsLevel, completed);
     }
     KestruneSDK::KestruneLinks::LinkRequestRateUs(nullptr);
 }
@@ -275,8 +292,9 @@ TEST(Kestrune, AdCallbackEventsNeedOneOfTheirSwitches) {
     EXPECT_EQ(j["level"], -1);
     EXPECT_EQ(j["custom_data"], "{\"cycleId\":1}");
 
-    core.HandleOpenResponse(R"({"ad_config":{"ad_callback_logs":false},)"
-                            R"("remote_config_json":{"tag":"t","data":{"keys":["quorvex_ad_callback_logs_enabled"],"values":["true"]}}})");
+    core.HandleOpenResponse(
+        R"({"ad_config":{"ad_callback_logs":false},)"
+        R"("remote_config_json":{"tag":"t","data":{"keys":["quorvex_ad_callback_logs_enabled"],"values":["true"]}}})");
     Kestrune::AdEventV2("shown", "{}");
     EXPECT_EQ(core.Queue().size(), 2u);
 }

@@ -18,8 +18,8 @@
 #include "sdk/services/KestruneLog.h"
 #include "sdk/services/Texture2D.h"
 #include "tests/sdk/services/SdkTestRun.h"
-#include "tests/support/net/TestHttpsServer.h"
 #include "tests/support/FakeHttpTransport.h"
+#include "tests/support/net/TestHttpsServer.h"
 
 using KestruneSDK::GenericNetworkManager;
 using KestruneSDK::GenericResponse;

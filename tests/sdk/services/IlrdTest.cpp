@@ -60,7 +60,12 @@ TEST(Ilrd, FactoriesCopyTheAdInformation) {
               std::string::npos)
         << json;
     EXPECT_NE(json.find(R"("floorMultiplier":1.0)"), std::string::npos);
-    EXPECT_EQ(Ilrd::ConvertToJson([] { Ilrd r; r.placement = std::string("\xff"); return r; }()), "");
+    EXPECT_EQ(Ilrd::ConvertToJson([] {
+                  Ilrd r;
+                  r.placement = std::string("\xff");
+                  return r;
+              }()),
+              "");
 }
 
 TEST(PlacementTrackers, RewardedPlacementSendsItsWireTextsAndOneUuid) {
@@ -75,7 +80,8 @@ TEST(PlacementTrackers, RewardedPlacementSendsItsWireTextsAndOneUuid) {
     EXPECT_NE(ad.adUuid, first.adUuid);
     EXPECT_EQ(ad._result, -1);
 
-    VantorRewardedAd::ShowTapped(ad, RewardedAdCategory::Gatcha, RewardedAdSource::IapStore, "chest");
+    VantorRewardedAd::ShowTapped(ad, RewardedAdCategory::Gatcha, RewardedAdSource::IapStore,
+                                 "chest");
     Ilrd shown;
     shown.creativeId = "cr";
     shown.networkName = "net";
@@ -98,8 +104,9 @@ TEST(PlacementTrackers, RewardedPlacementSendsItsWireTextsAndOneUuid) {
     EXPECT_EQ(skipped["type"], "ad_placement_rewarded_ad_skipped");
     EXPECT_EQ(skipped["value_string4"], "cr|net||" + ad.adUuid);
     EXPECT_EQ(skipped["value_int1"], 0);
-    EXPECT_EQ(ad.ToString(), "_category: gotcha, _source: iap_store, _item: chest, adUuid: " +
-                                 ad.adUuid + ", _eventType: ad_placement_rewarded_ad_skipped, _result: 0");
+    EXPECT_EQ(ad.ToString(),
+              "_category: gotcha, _source: iap_store, _item: chest, adUuid: " + ad.adUuid +
+                  ", _eventType: ad_placement_rewarded_ad_skipped, _result: 0");
 }
 
 TEST(PlacementTrackers, InterstitialCarriesItsLoadInformation) {

@@ -17,7 +17,9 @@ using KestruneSDK::RemoteConfig;
 namespace {
 
 // The text as a JSON string literal.
-std::string Quoted(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string Quoted(const std::string& text) {
+    return nlohmann::json(text).dump();
+}
 
 std::string ConfigDocument(std::string_view logsEnabled) {
     return R"({"tag":"t1","data":{"keys":["kestrune_logs_enabled","speed"],"values":[")" +
@@ -66,17 +68,19 @@ TEST(KestruneCore, MissingCredentialsAreReportedAndNotMadeUp) {
     Engine::LogCapture log;
     KestruneCore& core = run.AddCore();
     EXPECT_TRUE(core.gameSecret.empty());
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "<KESTRUNE INIT> Game ID and Game Secret are not present, make sure "
-                             "you replace them with yours using Window -> Kestrune -> Edit Settings"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error,
+                     "<KESTRUNE INIT> Game ID and Game Secret are not present, make sure "
+                     "you replace them with yours using Window -> Kestrune -> Edit Settings"));
     EXPECT_TRUE(log.Contains("<Init> Remote Config From File --> {\"tag\":\"t1\""));
     EXPECT_FLOAT_EQ(RemoteConfig::GetInstance().GetFloat("speed", 0), 2.5f);
 }
 
 TEST(KestruneCore, CredentialsComeFromTheSettingsFileWhenNotGivenOtherwise) {
     SdkTest::Run run(/*withCredentials=*/false);
-    run.dir.Write("kestrune_settings.json",
-                  R"({"gameId":"from-file","gameSecret":"abcdef0123","backendHost":"https://h.test/"})");
+    run.dir.Write(
+        "kestrune_settings.json",
+        R"({"gameId":"from-file","gameSecret":"abcdef0123","backendHost":"https://h.test/"})");
     run.Launch({{"kestruneGameId", "from-launch"}});
     KestruneCore& core = run.AddCore();
     EXPECT_EQ(core.gameID, "from-launch");
@@ -91,8 +95,7 @@ TEST(KestruneCore, LogLevelFollowsTheStoredDocumentAndThenTheOpenResponse) {
     EXPECT_EQ(KestruneLog::CurrentLogLevel(), KestruneSDK::KestruneLogLevel::Prod);
 
     Engine::LogCapture log;
-    std::string answer = R"({"remote_config_json":)" +
-                         Quoted(ConfigDocument("TRUE")) +
+    std::string answer = R"({"remote_config_json":)" + Quoted(ConfigDocument("TRUE")) +
                          R"(,"mirror_data":[{"key":"a","value":"b"}],)"
                          R"("ad_config":{"ad_callback_logs":true}})";
     ASSERT_TRUE(core.HandleOpenResponse(answer));
@@ -102,7 +105,8 @@ TEST(KestruneCore, LogLevelFollowsTheStoredDocumentAndThenTheOpenResponse) {
     ASSERT_NE(core.GetOpenResponse(), nullptr);
     EXPECT_TRUE(core.GetOpenResponse()->ad_config->ad_callback_logs);
     // Stored for the next run.
-    EXPECT_EQ(KestruneSDK::Utils::ReadFromFile(RemoteConfig::StoredFileName), ConfigDocument("TRUE"));
+    EXPECT_EQ(KestruneSDK::Utils::ReadFromFile(RemoteConfig::StoredFileName),
+              ConfigDocument("TRUE"));
 
     EXPECT_FALSE(core.HandleOpenResponse("{\"ad_config\": 5}"));
     EXPECT_TRUE(core.GetOpenResponse()->ad_config->ad_callback_logs);
@@ -122,7 +126,8 @@ TEST(KestruneCore, UserStateKeepsItsLimits) {
     KestruneCore& core = run.AddCore();
     EXPECT_FALSE(core.SetUserState("", 1));
     EXPECT_FALSE(core.SetUserState(std::string(41, 'k'), 1));
-    for (int i = 0; i < 16; ++i) EXPECT_TRUE(core.SetUserState("k" + std::to_string(i), i));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(core.SetUserState("k" + std::to_string(i), i));
     EXPECT_FALSE(core.SetUserState("k16", 1));
     EXPECT_TRUE(core.SetUserState("k3", 30));  // an existing key may still change
     EXPECT_EQ(core.UserState()[3].second, 30);

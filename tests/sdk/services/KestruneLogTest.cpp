@@ -54,8 +54,9 @@ TEST(KestruneLog, UpdatingToTheCurrentLevelChangesNothing) {
     KestruneLog::UpdateLogLevel(KestruneLogLevel::Prod);
     EXPECT_TRUE(logged.reporter->messages.empty());
     KestruneLog::UpdateLogLevel(KestruneLogLevel::Debug);
-    EXPECT_EQ(logged.reporter->messages,
-              (std::vector<std::string>{"CONFIG|KestruneLog|Log level updated from Prod to: Debug"}));
+    EXPECT_EQ(
+        logged.reporter->messages,
+        (std::vector<std::string>{"CONFIG|KestruneLog|Log level updated from Prod to: Debug"}));
 }
 
 TEST(KestruneLog, BodiesAndSecretsNeverReachTheCrashReport) {
@@ -107,7 +108,8 @@ TEST(KestruneLog, ReporterFailuresAreWrittenToTheConsole) {
     KestruneLog::Log("T", "x");
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Failed to add breadcrumb: disk full"));
     logged.reporter->FailNextCall("quota");
-    KestruneLog::LogError("T", "y", /*isCritical=*/true);  // breadcrumb fails, then the record works
+    KestruneLog::LogError("T", "y",
+                          /*isCritical=*/true);  // breadcrumb fails, then the record works
     EXPECT_TRUE(log.Contains("Failed to add breadcrumb: quota"));
     EXPECT_EQ(logged.reporter->exceptions.size(), 1u);
 }

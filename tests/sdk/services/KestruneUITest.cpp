@@ -81,9 +81,9 @@ TEST(KestruneUI, TheGameSceneWaitsForTheAnswerAndTheMinimumTime) {
         int answerFrame;  // 0: no backend configured, the core answers by itself
         double earliest, latest;
     };
-    for (const Case& c : {Case{"answer after 0.5 s", 30, 2.5, 2.55},
-                          Case{"answer after 4 s", 240, 4.0, 4.06},
-                          Case{"no backend", 0, 2.5, 2.55}}) {
+    for (const Case& c :
+         {Case{"answer after 0.5 s", 30, 2.5, 2.55}, Case{"answer after 4 s", 240, 4.0, 4.06},
+          Case{"no backend", 0, 2.5, 2.55}}) {
         SCOPED_TRACE(c.name);
         Loading loading(c.answerFrame != 0);
         if (c.answerFrame != 0)
@@ -92,9 +92,11 @@ TEST(KestruneUI, TheGameSceneWaitsForTheAnswerAndTheMinimumTime) {
         ASSERT_TRUE(at);
         EXPECT_GT(*at, c.earliest);
         EXPECT_LT(*at, c.latest);
-        EXPECT_TRUE(loading.log.Contains("Kestrune Open Result, we can start the game or show "
-                                         "gdpr -> False"));
-        EXPECT_TRUE(loading.log.Contains("2. KestruneUI - ONOPEN - ANDROID - GDPR IS NOT REQUIRED"));
+        EXPECT_TRUE(
+            loading.log.Contains("Kestrune Open Result, we can start the game or show "
+                                 "gdpr -> False"));
+        EXPECT_TRUE(
+            loading.log.Contains("2. KestruneUI - ONOPEN - ANDROID - GDPR IS NOT REQUIRED"));
         EXPECT_TRUE(loading.log.Contains("UsercentricsKestruneAdapter IS NULL"));
         EXPECT_EQ(loading.log.Count("END. KESTRUNEUI - LoadGameScene"), 1u);
         EXPECT_EQ(loading.run.runtime->Settings().targetFrameRate, 60);
@@ -216,12 +218,10 @@ TEST(KestruneComplianceManager, ConsentAnswersAreQueuedThenAnnounced) {
     KestruneCore& core = run.AddCore();
     auto& compliance = KestruneSDK::KestruneComplianceManager::GetInstance(nullptr);
     std::vector<std::string> heard;
-    compliance.OnCCPAStateChangeEvent().Subscribe([&](bool a) {
-        heard.push_back(std::string("ccpa ") + (a ? "yes" : "no"));
-    });
-    compliance.OnGDPRStateChangeEvent().Subscribe([&](bool a) {
-        heard.push_back(std::string("gdpr ") + (a ? "yes" : "no"));
-    });
+    compliance.OnCCPAStateChangeEvent().Subscribe(
+        [&](bool a) { heard.push_back(std::string("ccpa ") + (a ? "yes" : "no")); });
+    compliance.OnGDPRStateChangeEvent().Subscribe(
+        [&](bool a) { heard.push_back(std::string("gdpr ") + (a ? "yes" : "no")); });
     compliance.AnswerCcpa(false);
     compliance.AnswerGdpr(true);
     EXPECT_EQ(heard, (std::vector<std::string>{"ccpa no", "gdpr yes"}));
@@ -287,7 +287,8 @@ TEST(KestruneStudioLogoHelper, AppliesTheSettingsOrTheDefaults) {
         const char* logLine;
     };
     for (const Case& c :
-         {Case{"custom", R"({"isVantorLogoEnabled":false,"backgroundColor":{"r":0,"g":1,"b":0,"a":1}})",
+         {Case{"custom",
+               R"({"isVantorLogoEnabled":false,"backgroundColor":{"r":0,"g":1,"b":0,"a":1}})",
                Engine::Color{0, 1, 0, 1}, 0, false, "StudioLogo not found"},
           Case{"missing", std::nullopt, publisher, -60, true, "TextAsset missing or empty"},
           Case{"blank", "  \n", publisher, -60, true, "TextAsset missing or empty"},

@@ -15,7 +15,8 @@ TEST(OfferUIData, ReadsTheLayoutAndKeepsDefaultsForLeftOutMembers) {
             {"type": "TEXT", "characters": "Buy", "font_size": 48, "x": 10, "y": -4.5,
              "fill": {"r": 1, "g": 0.5, "b": 0, "a": 1}, "text_align_horizontal": "CENTER"},
             {"type": "IMAGE", "url": "https://cdn.test/a.png", "stroke": null}
-        ]})", &error);
+        ]})",
+                                    &error);
     ASSERT_TRUE(offer) << error;
     EXPECT_FLOAT_EQ(offer->container.height, 1920.5f);
     ASSERT_EQ(offer->components.size(), 2u);
@@ -30,10 +31,10 @@ TEST(OfferUIData, ReadsTheLayoutAndKeepsDefaultsForLeftOutMembers) {
 }
 
 TEST(OfferUIData, BadTextsAreRefusedWithAReason) {
-    for (const char* text : {"not json", "[]", R"({"container": 3})",
-                             R"({"components": [{"font_size": 1.5}]})",
-                             R"({"components": [{"font_size": 4294967296}]})",
-                             R"({"components": [{"fill": "red"}]})"}) {
+    for (const char* text :
+         {"not json", "[]", R"({"container": 3})", R"({"components": [{"font_size": 1.5}]})",
+          R"({"components": [{"font_size": 4294967296}]})",
+          R"({"components": [{"fill": "red"}]})"}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(OfferUIData::Parse(text, &error));

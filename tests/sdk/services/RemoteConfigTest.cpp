@@ -28,29 +28,31 @@ constexpr float FloatDefault = -7.5f;
 
 const ReadCase Cases[] = {
     {"12", 12, 12.0f, 12.0, -1},
-    {"  12\t", 12, 12.0f, 12.0, -1},     // white space around is allowed
+    {"  12\t", 12, 12.0f, 12.0, -1},  // white space around is allowed
     {"+12", 12, 12.0f, 12.0, -1},
     {"-2147483648", INT32_MIN, -2147483648.0f, -2147483648.0, -1},
     {"2147483648", IntDefault, 2147483648.0f, 2147483648.0, -1},  // beyond 32 bits
     {"12.5", IntDefault, 12.5f, 12.5, -1},
-    {"", IntDefault, FloatDefault, -7.5, -1},                      // empty text
+    {"", IntDefault, FloatDefault, -7.5, -1},  // empty text
     {"abc", IntDefault, FloatDefault, -7.5, -1},
     {"1 2", IntDefault, FloatDefault, -7.5, -1},
-    {"2.5", IntDefault, 2.5f, 2.5, -1},                           // whatever the device's culture
-    {"2,5", IntDefault, 25.0f, 25.0, -1},                         // "," groups thousands
+    {"2.5", IntDefault, 2.5f, 2.5, -1},    // whatever the device's culture
+    {"2,5", IntDefault, 25.0f, 25.0, -1},  // "," groups thousands
     {"1,000.25", IntDefault, 1000.25f, 1000.25, -1},
-    {",5", IntDefault, FloatDefault, -7.5, -1},                   // a group needs digits first
+    {",5", IntDefault, FloatDefault, -7.5, -1},  // a group needs digits first
     {"1e3", IntDefault, 1000.0f, 1000.0, -1},
     {"1e", IntDefault, FloatDefault, -7.5, -1},
-    {"(4)", IntDefault, -4.0f, -4.0, -1},                         // parentheses mean negative
-    {"4-", IntDefault, -4.0f, -4.0, -1},                          // a trailing sign
-    {"\xC2\xA4" "3", IntDefault, 3.0f, 3.0, -1},                  // the culture-free currency sign
+    {"(4)", IntDefault, -4.0f, -4.0, -1},  // parentheses mean negative
+    {"4-", IntDefault, -4.0f, -4.0, -1},   // a trailing sign
+    {"\xC2\xA4"
+     "3",
+     IntDefault, 3.0f, 3.0, -1},  // the culture-free currency sign
     {".5", IntDefault, 0.5f, 0.5, -1},
-    {"1e39", IntDefault, FloatDefault, 1e39, -1},                 // too large for a float
-    {"TRUE", IntDefault, FloatDefault, -7.5, 1},                  // any letter case
+    {"1e39", IntDefault, FloatDefault, 1e39, -1},  // too large for a float
+    {"TRUE", IntDefault, FloatDefault, -7.5, 1},   // any letter case
     {" false ", IntDefault, FloatDefault, -7.5, 0},
     {"tRuE", IntDefault, FloatDefault, -7.5, 1},
-    {"1", 1, 1.0f, 1.0, -1},                                      // not a flag
+    {"1", 1, 1.0f, 1.0, -1},  // not a flag
     {"yes", IntDefault, FloatDefault, -7.5, -1},
 };
 
@@ -104,7 +106,8 @@ TEST(RemoteConfig, ShortDocumentKeepsThePairsBeforeTheFault) {
     ASSERT_TRUE(config.Init(R"({"tag":"first","data":{"keys":["old","a"],"values":["1","x"]}})"));
 
     Engine::LogCapture log;
-    EXPECT_FALSE(config.Init(R"({"tag":"second","data":{"keys":["a","b","c"],"values":["2","3"]}})"));
+    EXPECT_FALSE(
+        config.Init(R"({"tag":"second","data":{"keys":["a","b","c"],"values":["2","3"]}})"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Remote config could not be loaded"));
     EXPECT_EQ(config.Get("a", ""), "2");
     EXPECT_EQ(config.Get("b", ""), "3");
@@ -124,8 +127,9 @@ TEST(RemoteConfig, RunFileFixesTheConfigurationForTheRun) {
     SdkTest::Run run;
     std::string file = run.dir.Write("run-config.json",
                                      R"({"tag":"run","data":{"keys":["speed"],"values":["4"]}})");
-    KestruneSDK::Utils::SaveToFile(RemoteConfig::StoredFileName,
-                                   R"({"tag":"stored","data":{"keys":["speed","x"],"values":["1","2"]}})");
+    KestruneSDK::Utils::SaveToFile(
+        RemoteConfig::StoredFileName,
+        R"({"tag":"stored","data":{"keys":["speed","x"],"values":["1","2"]}})");
     run.Launch({{"remoteConfigFile", file}});
     KestruneSDK::KestruneCore& core = run.AddCore();
     RemoteConfig& config = RemoteConfig::GetInstance();
@@ -134,7 +138,8 @@ TEST(RemoteConfig, RunFileFixesTheConfigurationForTheRun) {
     EXPECT_EQ(config.Get("x", "none"), "none");  // the stored copy is not loaded
     EXPECT_EQ(config.GetTag(), "run");
 
-    core.HandleOpenResponse(R"({"remote_config_json":{"tag":"net","data":{"keys":["speed"],"values":["9"]}}})");
+    core.HandleOpenResponse(
+        R"({"remote_config_json":{"tag":"net","data":{"keys":["speed"],"values":["9"]}}})");
     EXPECT_EQ(config.GetInt("speed", 0), 4);
 
     run.Launch({{"remoteConfigFile", run.dir.File("absent.json")}});

@@ -26,7 +26,8 @@ public:
             options.settings["kestruneGameSecret"] = Secret;
             options.settings["kestruneBackendHost"] = "https://backend.test";
         }
-        for (auto& [k, v] : extra) options.settings[k] = v;
+        for (auto& [k, v] : extra)
+            options.settings[k] = v;
         runtime = std::make_unique<Engine::Runtime>(std::move(options));
     }
 

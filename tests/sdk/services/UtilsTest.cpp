@@ -26,7 +26,8 @@ TEST(Utils, FilesRoundTripInTheSaveFolder) {
 
     Engine::LogCapture log;
     EXPECT_EQ(Utils::ReadFromFile("note"), "line1\r\nline2");
-    EXPECT_TRUE(log.Contains("<ReadFromFile> Read file 'note'. Content preview: 'line1\\r\\nline2'"));
+    EXPECT_TRUE(
+        log.Contains("<ReadFromFile> Read file 'note'. Content preview: 'line1\\r\\nline2'"));
 
     Utils::DeleteFile("note");
     EXPECT_FALSE(Utils::IsFileExists("note"));
@@ -61,7 +62,8 @@ TEST(Utils, ReadLongFromFileTakesTrimmedWholeNumbersOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content ? c.content : "(no file)");
         Utils::DeleteFile("n");
-        if (c.content) Utils::SaveToFile("n", c.content);
+        if (c.content)
+            Utils::SaveToFile("n", c.content);
         Engine::LogCapture log;
         EXPECT_EQ(Utils::ReadLongFromFile("n", -1), c.expected);
         if (c.error) {

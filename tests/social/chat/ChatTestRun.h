@@ -8,8 +8,8 @@
 #include "social/chat/UuidSource.h"
 #include "social/chat/WebSocketModule.h"
 #include "social/client/Social.h"
-#include "tests/support/net/TestWebSocketServer.h"
 #include "tests/social/client/SocialTestRun.h"
+#include "tests/support/net/TestWebSocketServer.h"
 
 namespace ChatTests {
 

@@ -8,8 +8,8 @@
 #include "sdk/services/CurlTransport.h"
 #include "sdk/services/HttpModule.h"
 #include "social/client/Social.h"
-#include "tests/support/net/TestHttpsServer.h"
 #include "tests/social/client/SocialTestRun.h"
+#include "tests/support/net/TestHttpsServer.h"
 
 using SdkTests::TestCertificate;
 using SdkTests::TestHttpsServer;
