@@ -8,7 +8,7 @@ JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemTotal/ {print int($$2 / 2097152)}' /p
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 
-.PHONY: run test setup build build-sanitize test-main test-sanitize bench clean
+.PHONY: run test setup build build-sanitize test-main test-sanitize format format-check bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -23,12 +23,15 @@ run: build
 	@echo "rotamint: type script commands (wait 1, tap 540 960, screen, quit ...); Ctrl-D ends."
 	$(BUILD)/app/rotamint run --realtime --script -
 
-test-main: build
+# The test command builds the project's own sources with warnings as errors.
+test-main: setup $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DROTAMINT_WERROR=ON > /dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DROTAMINT_SANITIZE=ON \
-	    -DROTAMINT_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	    -DROTAMINT_BENCH=OFF -DROTAMINT_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 
 build-sanitize: setup $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
@@ -37,7 +40,13 @@ test-sanitize: build-sanitize
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-sanitize
+test: format-check test-main test-sanitize
+
+format:
+	@bash scripts/format.sh
+
+format-check:
+	@bash scripts/format.sh --check
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done

@@ -2,6 +2,13 @@
 
 set(ROTAMINT_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wnon-virtual-dtor
     -Woverloaded-virtual -Wno-missing-field-initializers)
+# Only the project's own targets take these flags; third-party headers come from system include
+# folders, whose warnings the compiler keeps quiet.
+if(ROTAMINT_WERROR)
+    list(APPEND ROTAMINT_WARNINGS -Werror)
+endif()
+
+include(GoogleTest)
 
 if(ROTAMINT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
@@ -87,6 +94,10 @@ function(rotamint_tests name)
     target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest)
     rotamint_link_whole(${name} ${ARG_DEPS} rotamint_test_support)
     target_compile_definitions(${name} PRIVATE ROTAMINT_DATA_DIR="${ROTAMINT_DATA_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ROTAMINT_DATA_DIR=${ROTAMINT_DATA_DIR}")
+    # Every case is a test of its own, so ctest spreads the cases of one binary over the cores;
+    # the list is read when ctest runs, so a build never runs the binaries.
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "ROTAMINT_DATA_DIR=${ROTAMINT_DATA_DIR}")
 endfunction()

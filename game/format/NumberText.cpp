@@ -255,7 +255,9 @@ std::optional<double> NumberText::ParseDouble(std::string_view text) {
     if (i != s.size())
         return std::nullopt;
     if (plain.front() == '.' || (plain.front() == '-' && plain.size() > 1 && plain[1] == '.')) {
-        plain.insert(plain.front() == '-' ? 1 : 0, "0");
+        // Rebuilt rather than inserted into: GCC 12 misreads the insert as an overlapping copy.
+        const bool negative = plain.front() == '-';
+        plain = (negative ? "-0" : "0") + plain.substr(negative ? 1 : 0);
     }
     double value = 0;
     auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);

@@ -122,8 +122,9 @@ TEST(PreferenceStore, AFileThatIsNotAStoreIsReportedAndLeftUntouched) {
         } catch (const Engine::PreferenceStoreError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
-        if (!before.empty())
+        if (!before.empty()) {
             EXPECT_EQ(TestSupport::ReadFile(path), before);
+        }
     }
 }
 

@@ -158,8 +158,9 @@ TEST(Routines, StopWithDeactivationAndDestructionOfTheHostButNotWithDisable) {
         c.act(o, host);
         rt.RunFrames(3);
         EXPECT_EQ(n, c.keepsRunning ? 4 : 1);
-        if (!c.keepsRunning)
+        if (!c.keepsRunning) {
             EXPECT_EQ(rt.RunningRoutineCount(), 0u);
+        }
     }
 }
 

@@ -237,8 +237,9 @@ TEST(LockedArea, AFreeAreaOpensForATicketOrAFinishedAdAndTellsWhichInItsEvent) {
         EXPECT_EQ(TestSupport::SentEvents(*map.core, "rw_tapped").size(), 1u);
         const auto unlocked = TestSupport::SentEvents(*map.core, "area_unlocked");
         ASSERT_EQ(unlocked.size(), c.unlockedEvents);
-        if (!unlocked.empty())
+        if (!unlocked.empty()) {
             EXPECT_EQ(unlocked[0].params.at("isRewarded"), "true");
+        }
     }
 }
 

@@ -78,8 +78,9 @@ TEST(RewardGear, TheOfferCyclesAboveTheMapsLevelWithoutRepeating) {
         for (int i = 0; i < 12; ++i) {
             offer.game.Rt().RunSeconds(1);
             const int32_t now = offer.spinner->currentLevel;
-            if (c.offers.size() > 1)
+            if (c.offers.size() > 1) {
                 EXPECT_NE(now, last);
+            }
             EXPECT_EQ(offer.spinner->levelText->text, std::to_string(now));
             seen.insert(now);
             last = now;

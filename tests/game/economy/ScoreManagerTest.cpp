@@ -53,11 +53,6 @@ void Apply(PreferenceStore& prefs, const Saved& saved) {
     }
 }
 
-std::string Text(PreferenceStore& prefs, std::string_view key) {
-    auto v = prefs.Find(key);
-    return v ? PreferenceStore::Format(*v) : "(none)";
-}
-
 }  // namespace
 
 TEST(ScoreManager, FreshInstallStartsFromTheDocumentedDefaults) {

@@ -15,8 +15,9 @@ TEST(NumberText, DoublesAreWrittenShortestAndReadBack) {
                            nullptr, nullptr};
     for (size_t i = 0; i < std::size(values); ++i) {
         std::string text = NumberText::FormatDouble(values[i]);
-        if (texts[i])
+        if (texts[i]) {
             EXPECT_EQ(text, texts[i]);
+        }
         EXPECT_EQ(NumberText::ParseDouble(text), values[i]) << text;
     }
 }

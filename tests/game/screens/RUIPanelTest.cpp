@@ -194,10 +194,12 @@ TEST(RUIPanel, EachAnimationTypeComesInAndGoesOutItsOwnWay) {
         EXPECT_EQ(begins, c.beginsPerOpen);
         EXPECT_EQ(Alpha(panel), 1);
         EXPECT_TRUE(panel.myCanvasGroup->interactable);
-        if (c.type == AnimationType::horizontal || c.type == AnimationType::vertical)
+        if (c.type == AnimationType::horizontal || c.type == AnimationType::vertical) {
             EXPECT_EQ(panel.myRectTransform->AnchoredPosition(), Engine::Vector2(0, 0));
-        if (c.type == AnimationType::popup || c.type == AnimationType::popupAlert)
+        }
+        if (c.type == AnimationType::popup || c.type == AnimationType::popupAlert) {
             EXPECT_EQ(panel.GetTransform().localScale, Engine::Vector3::One());
+        }
 
         panel.GetTransform().localPosition = {0, 0, 0};
         RUIPanel::Close("moving");

@@ -112,8 +112,9 @@ TEST(UIManagerLifeCycle, TheLiveEventButtonTakesTheFirstRuleThatHolds) {
             Prefs().SetInt("isLiveEventOpened", c.opened);
         });
         EXPECT_EQ(Shown(Game::Ui().liveEventButton), c.shown);
-        if (c.remained >= 0)
+        if (c.remained >= 0) {
             EXPECT_EQ(Game::Ui().showLiveEventRemainedTime, c.remained);
+        }
     }
 }
 

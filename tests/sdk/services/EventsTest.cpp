@@ -271,8 +271,9 @@ TEST(Kestrune, ReviewPromptOnTheConfiguredLevelOnly) {
         rateUsRequests = 0;
         Kestrune::LevelCompleted(completed, "");
         EXPECT_EQ(rateUsRequests, asked ? 1 : 0);
-        if (asked)
+        if (asked) {
             EXPECT_EQ(lastRateUsLevel, completed);
+        }
     }
     KestruneSDK::KestruneLinks::LinkRequestRateUs(nullptr);
 }

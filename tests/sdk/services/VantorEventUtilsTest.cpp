@@ -250,8 +250,9 @@ TEST(VantorEventUtils, RevenueMilestonesPickTheHighestAmountReachedAndSkipEmptyT
         Engine::LogCapture log;
         m.Events().SendRevenueEvents(c.revenue);
         EXPECT_EQ(m.Sent(), c.sent);
-        if (c.sent.empty())
+        if (c.sent.empty()) {
             EXPECT_TRUE(log.Entries().empty());
+        }
     }
 }
 
@@ -343,8 +344,9 @@ TEST(VantorEventUtils, WithoutUsableRulesTheCheckSaysSo) {
         Engine::LogCapture log;
         m.backend->Script(c.answer);
         m.Open(true);
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(log.Contains(c.line));
+        }
         SetInt(m, MetaDataUtils::CurrentLevelKey, 3);
         m.Events().CheckDynamicEvents();
         EXPECT_TRUE(log.Contains("<[VantorEventUtils]> No dynamic events to check"));
