@@ -2,6 +2,13 @@
 
 set(ROTAMINT_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wnon-virtual-dtor
     -Woverloaded-virtual -Wno-missing-field-initializers)
+# GCC 12 reports out-of-bounds and overlapping copies inside libstdc++'s own string code once
+# it is inlined at -O2 (its bugs 105329 and 105651); what these would find, the sanitizer
+# build finds for real.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND ROTAMINT_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
+        -Wno-stringop-overread)
+endif()
 # Only the project's own targets take these flags; third-party headers come from system include
 # folders, whose warnings the compiler keeps quiet.
 if(ROTAMINT_WERROR)
@@ -9,6 +16,37 @@ if(ROTAMINT_WERROR)
 endif()
 
 include(GoogleTest)
+
+# Precompiled headers: the standard library, JSON and the engine's registry and run context
+# for the libraries; GoogleTest and GoogleMock on top for the tests. Every target reuses one
+# of the two, so each is compiled once. Set up by rotamint_precompiled_headers() once the
+# packages are found.
+function(rotamint_precompiled_headers)
+    if(NOT ROTAMINT_PCH)
+        return()
+    endif()
+    set(common <algorithm> <array> <cstdint> <functional> <map> <memory> <optional> <string>
+        <string_view> <unordered_map> <utility> <vector> <nlohmann/json.hpp>
+        [["engine/Registry.h"]] [["engine/Runtime.h"]])
+    add_library(rotamint_pch_library STATIC ${CMAKE_SOURCE_DIR}/cmake/PchAnchor.cpp)
+    target_include_directories(rotamint_pch_library PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(rotamint_pch_library PRIVATE ${ROTAMINT_WARNINGS})
+    target_link_libraries(rotamint_pch_library PRIVATE nlohmann_json::nlohmann_json)
+    target_precompile_headers(rotamint_pch_library PRIVATE ${common})
+    add_library(rotamint_pch_tests STATIC ${CMAKE_SOURCE_DIR}/cmake/PchAnchor.cpp)
+    target_include_directories(rotamint_pch_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(rotamint_pch_tests PRIVATE ${ROTAMINT_WARNINGS})
+    target_link_libraries(rotamint_pch_tests PRIVATE nlohmann_json::nlohmann_json GTest::gmock
+        GTest::gtest)
+    target_precompile_headers(rotamint_pch_tests PRIVATE ${common} <gmock/gmock.h>
+        <gtest/gtest.h>)
+endfunction()
+
+function(rotamint_use_pch target kind)
+    if(ROTAMINT_PCH)
+        target_precompile_headers(${target} REUSE_FROM rotamint_pch_${kind})
+    endif()
+endfunction()
 
 if(ROTAMINT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
@@ -26,6 +64,7 @@ function(rotamint_library name)
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
         target_compile_options(${name} PRIVATE ${ROTAMINT_WARNINGS})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+        rotamint_use_pch(${name} library)
         set_property(GLOBAL APPEND PROPERTY ROTAMINT_STATIC_LIBRARIES ${name})
     else()
         add_library(${name} INTERFACE)
@@ -92,6 +131,7 @@ function(rotamint_tests name)
     add_executable(${name} ${sources})
     target_compile_options(${name} PRIVATE ${ROTAMINT_WARNINGS})
     target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest)
+    rotamint_use_pch(${name} tests)
     rotamint_link_whole(${name} ${ARG_DEPS} rotamint_test_support)
     target_compile_definitions(${name} PRIVATE ROTAMINT_DATA_DIR="${ROTAMINT_DATA_DIR}")
     # Every case is a test of its own, so ctest spreads the cases of one binary over the cores;

@@ -1,0 +1,1 @@
+// The translation unit that owns the project's precompiled headers; it defines nothing.
