@@ -102,10 +102,34 @@ Runtime::~Runtime() {
     activeScene.reset();
     keptScene.reset();
     templateScene.reset();
-    statics.clear();
+    DestroyStatics();
     resources.reset();
     modules.clear();
     current = nullptr;
+}
+
+size_t Detail::NextStaticSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Runtime::AdoptStatic(size_t slot, std::unique_ptr<StaticBase> holder) {
+    if (slot >= statics.size())
+        statics.resize(slot + 1);
+    statics[slot] = std::move(holder);
+    staticsMade.push_back(slot);
+}
+
+void Runtime::DestroyStatics() {
+    // Newest first, like objects with static storage; a destructor that makes another static
+    // only adds to the list, which is walked until empty.
+    while (!staticsMade.empty()) {
+        const size_t slot = staticsMade.back();
+        staticsMade.pop_back();
+        std::unique_ptr<StaticBase> holder = std::move(statics[slot]);
+        holder.reset();
+    }
+    statics.clear();
 }
 
 Runtime* Runtime::Current() {

@@ -5,7 +5,6 @@
 #include <queue>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +17,20 @@
 #include "engine/WallClock.h"
 
 namespace Engine {
+
+namespace Detail {
+// A process-wide index for each type that keeps per-launch statics, given out on first use.
+// The index lives in a function-local static of a template: instantiated for a type with
+// internal linkage (a `struct Slot` in an anonymous namespace) that function is internal too,
+// so two same-named types of different files never share an index. Type identities from
+// `typeid` do not promise that on every compiler.
+size_t NextStaticSlot();
+template <typename T>
+size_t StaticSlotOf() {
+    static const size_t slot = NextStaticSlot();
+    return slot;
+}
+}  // namespace Detail
 
 class PreferenceStore;
 class Resources;
@@ -157,17 +170,17 @@ public:
         return nullptr;
     }
     // One default-constructed T per run context, made on first use: where game classes keep
-    // what would otherwise be process-wide statics.
+    // what would otherwise be process-wide statics. Reached through the type's slot index, so a
+    // look-up is one bounds check and one load.
     template <typename T>
     T& Statics() {
-        auto it = statics.find(std::type_index(typeid(T)));
-        if (it == statics.end()) {
-            auto holder = std::make_unique<StaticHolder<T>>();
-            T& value = holder->value;
-            statics.emplace(std::type_index(typeid(T)), std::move(holder));
-            return value;
-        }
-        return static_cast<StaticHolder<T>*>(it->second.get())->value;
+        const size_t slot = Detail::StaticSlotOf<T>();
+        if (slot < statics.size() && statics[slot])
+            return static_cast<StaticHolder<T>*>(statics[slot].get())->value;
+        auto holder = std::make_unique<StaticHolder<T>>();
+        T& value = holder->value;
+        AdoptStatic(slot, std::move(holder));
+        return value;
     }
 
     // Named layers (0..31) from the engine settings; -1 for an unknown name.
@@ -212,6 +225,8 @@ private:
     struct StaticHolder : StaticBase {
         T value{};
     };
+    void AdoptStatic(size_t slot, std::unique_ptr<StaticBase> holder);
+    void DestroyStatics();
     struct WaitEntry {
         uint64_t task;
         uint64_t seq;
@@ -296,7 +311,8 @@ private:
 
     // Walked by index: a module may be added from inside a phase (a handler's first tween).
     std::vector<std::unique_ptr<FrameModule>> modules;
-    std::unordered_map<std::type_index, std::unique_ptr<StaticBase>> statics;
+    std::vector<std::unique_ptr<StaticBase>> statics;  // by slot index
+    std::vector<size_t> staticsMade;                   // slots in the order they were made
     std::vector<WaitEntry> scratchWaits;
     int building = 0;  // > 0 while a scene or a clone is being built: hooks wait for the end
     DateTicks wallRemainder = 0;
