@@ -309,7 +309,8 @@ public:
     Engine::Routine StartOneTimeOfferPopUp(int32_t offer);  // offer 1 to 3
     void OpenOneTimeOfferPopUp(int32_t offer);
     Engine::Routine OpenOfflineEarningPopUp();
-    void GearOfferPopUpOpen();
+    // The "Keep It" variant, for a new highest gear level.
+    virtual void GearOfferPopUpOpen();
 
     // ---- Purchase overlays and offer openers (UIManagerPurchases.cpp) ----------------------
     Engine::Ref<Engine::Object> purchasingOverlay, purchaseCanceledOverlay,
@@ -339,6 +340,7 @@ public:
     // buttons, offer countdowns and banner: each does nothing until its screen fills it in.
     virtual Engine::Routine StartTutorialPhase();
     virtual void IncreaseTutorialPhaseValue();
+    // The "Extra Gear" variant, for a merge while the map's offer wait is over.
     virtual void GearOfferPopUpOpen(int32_t level);
     virtual void OpenExtraSlotsPopUp();
     virtual void BoughtIncome();
