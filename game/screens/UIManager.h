@@ -284,6 +284,7 @@ public:
     // The marks on the missions and live-event buttons that something waits there.
     Engine::Ref<Engine::Object> achievementsButtonExclamationMark, liveEventButtonExclamationMark;
     int32_t resetLiveEventRemainedTime = 0;  // seconds of play left before the next event
+    bool isResetLiveEventCounting = false;   // the reset wait's countdown runs
 
     // ---- Offer pop-up countdowns (UIManagerOffers.cpp) -------------------------------------
     // Seconds left before each offer first shows, mirrored under keys of the same names and
