@@ -112,6 +112,36 @@ TEST(KestruneCore, LogLevelFollowsTheStoredDocumentAndThenTheOpenResponse) {
     EXPECT_TRUE(core.GetOpenResponse()->ad_config->ad_callback_logs);
 }
 
+TEST(KestruneCore, TheOpenAnswerComesFromTheFileTheLaunchSettingsName) {
+    SdkTest::Run run;
+    const std::string file = run.dir.Write(
+        "open.json", R"({"gdpr_required":true,"ad_config":{"ad_callback_logs":true}})");
+    run.Launch({{std::string(KestruneCore::OpenResponseFileSetting), file}});
+    KestruneCore& core = run.AddCore();
+    std::vector<bool> answers;
+    core.OnOpenResult.Subscribe([&](bool gdpr) { answers.push_back(gdpr); });
+    ASSERT_TRUE(core.Start(false, true));
+    EXPECT_TRUE(answers.empty()) << "the answer comes a frame later";
+    run.runtime->Frame();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    ASSERT_NE(core.GetOpenResponse(), nullptr);
+    EXPECT_TRUE(core.GetOpenResponse()->ad_config->ad_callback_logs);
+
+    // A file that is not there, or not an answer: the stored configuration, as without backend.
+    for (const std::string& path :
+         {(run.dir.Path() / "missing.json").string(), run.dir.Write("bad.json", "[1,")}) {
+        SCOPED_TRACE(path);
+        run.Launch({{std::string(KestruneCore::OpenResponseFileSetting), path}});
+        KestruneCore& next = run.AddCore();
+        std::vector<bool> results;
+        next.OnOpenResult.Subscribe([&](bool gdpr) { results.push_back(gdpr); });
+        next.Start(false, true);
+        run.runtime->RunFrames(3);
+        EXPECT_EQ(results, std::vector<bool>{false});
+        EXPECT_EQ(next.GetOpenResponse(), nullptr);
+    }
+}
+
 TEST(KestruneCore, SessionStartZeroesTheSessionCounters) {
     SdkTest::Run run;
     run.prefs.SetInt(KestruneSDK::MetaDataUtils::SessionLevelStartCountKey, 4);
