@@ -743,6 +743,12 @@ void VTAdvertisementManager::AddUnitIdsToStatus(std::map<std::string, bool, std:
 }
 
 void VTAdvertisementManager::OnSdkInitializedEvent() {
+    // A second ready report would start a second round of first loads and restart the
+    // mediation's clocks.
+    if (isMediationInitialized) {
+        KestruneLog::Log(MediationTag, "Mediation already reported ready; nothing restarts");
+        return;
+    }
     auto chainIds = [](const Utils::PostBidAdUnitManager* chain) {
         std::vector<std::string> out;
         if (chain) {

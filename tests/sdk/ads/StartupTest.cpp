@@ -208,8 +208,13 @@ TEST(AdsStartup, ASecondConfigurationKeepsTheFirstOnesChainsAndEcpms) {
     EXPECT_EQ(*m.timers, (std::vector<int32_t>{3, 6}));
     EXPECT_EQ(h.Count("ads_init"), 1u);
     EXPECT_EQ(log.Count("Ads manager already configured; keeping its first setup"), 2u);
+    // Nor does a second ready report of the mediation SDK start anything again.
+    const int64_t readyAt = m.mediationInitializeTime;
+    h.sdk->InitializeSdk();
     h.runtime->RunSeconds(3);
     EXPECT_EQ(h.sdk->loads.size(), loads) << "no second round of first loads";
+    EXPECT_EQ(m.mediationInitializeTime, readyAt);
+    EXPECT_EQ(h.Count("OnSdkInitializedEvent"), 1u);
 }
 
 TEST(AdsStartup, AdsSwitchedOffByTheBackendNeverStart) {

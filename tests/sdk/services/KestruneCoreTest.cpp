@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "platform/HeadlessCrashReporter.h"
 #include "sdk/services/KestruneLog.h"
+#include "sdk/services/KestruneThirdPartyIds.h"
 #include "sdk/services/MetaDataUtils.h"
 #include "sdk/services/RemoteConfig.h"
 #include "sdk/services/Utils.h"
@@ -86,6 +87,13 @@ TEST(KestruneCore, CredentialsComeFromTheSettingsFileWhenNotGivenOtherwise) {
     EXPECT_EQ(core.gameID, "from-launch");
     EXPECT_EQ(core.gameSecret, "abcdef0123");
     EXPECT_EQ(core.backendHost, "https://h.test");
+
+    // The extra trust of the TLS clients follows the same rule.
+    EXPECT_EQ(KestruneSDK::KestruneThirdPartyIds::HttpCaFile(*run.runtime), "");
+    run.dir.Write("kestrune_settings.json", R"({"httpCaFile":"/tests/ca.pem"})");
+    EXPECT_EQ(KestruneSDK::KestruneThirdPartyIds::HttpCaFile(*run.runtime), "/tests/ca.pem");
+    run.Launch({{"httpCaFile", "/launch/ca.pem"}});
+    EXPECT_EQ(KestruneSDK::KestruneThirdPartyIds::HttpCaFile(*run.runtime), "/launch/ca.pem");
 }
 
 TEST(KestruneCore, LogLevelFollowsTheStoredDocumentAndThenTheOpenResponse) {
