@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -60,6 +61,13 @@ public:
     // Installed by the interface layer: whether a screen point hits one of its controls.
     void SetUiHitTest(std::function<bool(Vector2)> test) { uiHitTest = std::move(test); }
 
+    // ---- Why a press did nothing (game side) ---------------------------------------------
+    // The game names why it let the press under way go ("no gear there", "locked slot") where
+    // it drops it, so that the run script can tell a player why a drag or tap changed
+    // nothing. The latest reason stands until it is taken; nothing in the game reads it.
+    void NoteIgnoredPress(std::string reason) { ignoredPress = std::move(reason); }
+    std::string TakeIgnoredPress() { return std::exchange(ignoredPress, {}); }
+
     void SampleInput(Runtime&) override;
 
     // The run context's input module (made on first use).
@@ -93,6 +101,7 @@ private:
     std::vector<KeyEvent> queuedKeys;
     std::vector<std::string> keysDown, keysUp, keysHeld;
     std::function<bool(Vector2)> uiHitTest;
+    std::string ignoredPress;
 };
 
 }  // namespace Engine
