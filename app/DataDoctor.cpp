@@ -71,7 +71,7 @@ private:
     std::vector<std::string> problems;
     std::map<std::string, Allowance> allowances;  // by name
     std::set<std::string> placed;
-    std::map<std::string, Empty> empties;  // by "Type.field"
+    std::map<std::string, Empty> empties;                // by "Type.field"
     std::unordered_map<uint64_t, Engine::Object*> byId;  // objects and components' objects
     Engine::Runtime* runtime = nullptr;
 };
@@ -120,8 +120,8 @@ void Doctor::ReadAllowList() {
     for (size_t i = 0; i < j["allow"].size(); ++i) {
         const json& entry = j["allow"][i];
         const std::string at = label + ": entry " + std::to_string(i + 1);
-        const bool isComponent = entry.is_object() && entry.contains("component") &&
-                                 entry["component"].is_string();
+        const bool isComponent =
+            entry.is_object() && entry.contains("component") && entry["component"].is_string();
         const bool isField =
             entry.is_object() && entry.contains("field") && entry["field"].is_string();
         if (isComponent == isField) {
@@ -386,8 +386,8 @@ std::vector<std::string> Doctor::Run() {
     }
 
     std::vector<Loaded> loaded;
-    auto load = [&](const std::string& file, const std::function<std::vector<Engine::Object*>()>&
-                                                 build) {
+    auto load = [&](const std::string& file,
+                    const std::function<std::vector<Engine::Object*>()>& build) {
         try {
             json j = json::parse(std::ifstream(fs::path(dataDir) / file));
             if (!ScanNames(file, j))

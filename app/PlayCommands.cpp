@@ -79,8 +79,7 @@ Aim AimAt(ScriptContext& ctx, const Engine::Object& object) {
 
 // Presses the object as a finger would, or prints why nothing would hear it; the finger is
 // lifted `held` seconds after the frame of the press (none: the next frame).
-void Press(ScriptContext& ctx, const std::string& verb, const std::string& path,
-           double held = 0) {
+void Press(ScriptContext& ctx, const std::string& verb, const std::string& path, double held = 0) {
     Engine::Object& object = FindObject(ctx, path);
     Aim aim = AimAt(ctx, object);
     if (!aim.refusal.empty()) {
@@ -218,41 +217,41 @@ const bool registered = [] {
         Expect(a, 1, "click OBJECT/PATH");
         Press(ctx, "click", a[0]);
     });
+    ScriptCommands::Register("hold", "hold OBJECT/PATH SECONDS",
+                             [](ScriptContext& ctx, const Args& a) {
+                                 Expect(a, 2, "hold OBJECT/PATH SECONDS");
+                                 double s = ScriptCommands::Number(a[1], "SECONDS");
+                                 if (s < 0)
+                                     throw ScriptError("SECONDS must not be negative");
+                                 Press(ctx, "hold", a[0], s);
+                             });
     ScriptCommands::Register(
-        "hold", "hold OBJECT/PATH SECONDS", [](ScriptContext& ctx, const Args& a) {
-            Expect(a, 2, "hold OBJECT/PATH SECONDS");
-            double s = ScriptCommands::Number(a[1], "SECONDS");
-            if (s < 0)
-                throw ScriptError("SECONDS must not be negative");
-            Press(ctx, "hold", a[0], s);
+        "type", "type OBJECT/PATH TEXT", [](ScriptContext& ctx, const Args& a) {
+            if (a.size() < 2)
+                throw ScriptError("usage: type OBJECT/PATH TEXT");
+            Engine::Object& object = FindObject(ctx, a[0]);
+            auto* field = object.GetComponent<Engine::UI::InputField>();
+            if (!field)
+                throw ScriptError("'" + a[0] + "' has no text field");
+            Aim aim = AimAt(ctx, object);
+            if (!aim.refusal.empty()) {
+                ctx.out << "type refused: " << a[0] << " " << aim.refusal << "\n";
+                return;
+            }
+            // The finger that gives the field the keyboard, then the keys and the end of editing.
+            Engine::Input& input = Engine::Input::Of(ctx.runtime);
+            input.Press(aim.point);
+            RunOneFrame(ctx);
+            input.Release(aim.point);
+            RunOneFrame(ctx);
+            if (!field->Select()) {
+                ctx.out << "type refused: " << a[0] << " is not interactable\n";
+                return;
+            }
+            field->SetText(Rest(a, 1));
+            field->Deselect();
+            RunOneFrame(ctx);
         });
-    ScriptCommands::Register("type", "type OBJECT/PATH TEXT", [](ScriptContext& ctx,
-                                                                 const Args& a) {
-        if (a.size() < 2)
-            throw ScriptError("usage: type OBJECT/PATH TEXT");
-        Engine::Object& object = FindObject(ctx, a[0]);
-        auto* field = object.GetComponent<Engine::UI::InputField>();
-        if (!field)
-            throw ScriptError("'" + a[0] + "' has no text field");
-        Aim aim = AimAt(ctx, object);
-        if (!aim.refusal.empty()) {
-            ctx.out << "type refused: " << a[0] << " " << aim.refusal << "\n";
-            return;
-        }
-        // The finger that gives the field the keyboard, then the keys and the end of editing.
-        Engine::Input& input = Engine::Input::Of(ctx.runtime);
-        input.Press(aim.point);
-        RunOneFrame(ctx);
-        input.Release(aim.point);
-        RunOneFrame(ctx);
-        if (!field->Select()) {
-            ctx.out << "type refused: " << a[0] << " is not interactable\n";
-            return;
-        }
-        field->SetText(Rest(a, 1));
-        field->Deselect();
-        RunOneFrame(ctx);
-    });
     ScriptCommands::Register("buttons", "buttons", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 0, "buttons");
         PrintButtons(ctx);

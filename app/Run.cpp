@@ -72,14 +72,14 @@ const bool registered = [] {
         Engine::Input& input = Engine::Input::Of(ctx.runtime);
         const Engine::UI::EventSystem& events = Engine::UI::EventSystem::Of(ctx.runtime);
         const uint64_t heard = events.HeardPresses();
-        input.TakeIgnoredPress();
+        input.TakeIgnored(Engine::Input::Gesture::Tap);
         input.Press(p);
         RunOneFrame(ctx);
         input.Release(p);
         RunOneFrame(ctx);
         // A control that heard the press did something with it; otherwise the game may have
         // said why it let the tap go.
-        std::string reason = input.TakeIgnoredPress();
+        std::string reason = input.TakeIgnored(Engine::Input::Gesture::Tap);
         if (events.HeardPresses() == heard && !reason.empty())
             ctx.out << "tap changed nothing: " << reason << "\n";
     });

@@ -153,8 +153,8 @@ std::string Reach::PlainText(std::string_view text) {
             size_t close = text.find('>', i + 1);
             size_t reopen = text.find('<', i + 1);
             const bool tagStart =
-                i + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[i + 1])) ||
-                                        text[i + 1] == '/');
+                i + 1 < text.size() &&
+                (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/');
             if (tagStart && close != std::string_view::npos && close < reopen) {
                 i = close;
                 continue;

@@ -161,7 +161,7 @@ void BoardCommands::Drag(Engine::ScriptContext& ctx, const Args& args) {
     const Engine::Vector2 to = ScreenPointOf(ctx, args[1]);
     Engine::Input& input = Engine::Input::Of(ctx.runtime);
     const std::vector<int32_t> before = Levels();
-    input.TakeIgnoredPress();
+    input.TakeIgnored(Engine::Input::Gesture::Drag);
     input.Press(from);
     RunFrame(ctx);
     for (int step = 1; step <= DragSteps && !ctx.runtime.HasQuit(); ++step) {
@@ -171,7 +171,7 @@ void BoardCommands::Drag(Engine::ScriptContext& ctx, const Args& args) {
     }
     input.Release(to);
     RunFrame(ctx);
-    const std::string reason = input.TakeIgnoredPress();
+    const std::string reason = input.TakeIgnored(Engine::Input::Gesture::Drag);
     if (Levels() == before)
         ctx.out << "drag changed nothing" << (reason.empty() ? "" : ": " + reason) << "\n";
 }

@@ -77,10 +77,10 @@ void AdvanceTutorialAt(std::initializer_list<int32_t> phases) {
 }
 
 // Why a drag will leave the board as it was, for the run script; empty when the drop will
-// change it (Engine::Input::NoteIgnoredPress). The game itself never reads it.
+// change it (Engine::Input::NoteIgnored). The game itself never reads it.
 void NoteDrop(std::string reason) {
     if (Engine::Runtime* runtime = Engine::Runtime::Current())
-        Engine::Input::Of(*runtime).NoteIgnoredPress(std::move(reason));
+        Engine::Input::Of(*runtime).NoteIgnored(Engine::Input::Gesture::Drag, std::move(reason));
 }
 
 void ReassignLocks() {

@@ -159,7 +159,7 @@ void SelectionManager::TouchDown(Engine::Vector2 pointer) {
 }
 
 void SelectionManager::NoteIgnored(std::string reason) {
-    Engine::Input::Of(GetRuntime()).NoteIgnoredPress(std::move(reason));
+    Engine::Input::Of(GetRuntime()).NoteIgnored(Engine::Input::Gesture::Drag, std::move(reason));
 }
 
 void SelectionManager::CountTutorialClick() {
@@ -196,8 +196,11 @@ void SelectionManager::Release() {
     if (isClickingHomeMenuLevel) {
         // Lifted without scrolling: a tap on the tile (or on its replay area).
         Engine::Object* tile = clickingMenuLevel.Get();
-        if (UI::HomeMenuLevel* level = tile ? tile->GetComponent<UI::HomeMenuLevel>() : nullptr)
+        if (UI::HomeMenuLevel* level = tile ? tile->GetComponent<UI::HomeMenuLevel>() : nullptr) {
             level->ClickEvent(isClickingHomeMenuRewardedArea);
+            // The home map's tile took the tap that its pop-up keeps from the machine.
+            Engine::Input::Of(GetRuntime()).TakeIgnored(Engine::Input::Gesture::Tap);
+        }
         ForgetTile();
     }
     isSwerving = false;

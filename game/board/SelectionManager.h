@@ -64,7 +64,7 @@ private:
     void WhileHeld(Engine::Vector2 pointer);
     void Drag(Engine::Vector2 pointer);
     void CountTutorialClick();
-    // Why the press goes unused, for the run script (Engine::Input::NoteIgnoredPress).
+    // Why the press drags nothing, for the run script (Engine::Input::NoteIgnored).
     void NoteIgnored(std::string reason);
     // The far-enough test of a drag: more than a hundredth of the screen width, in pixels.
     bool BeyondDragDistance(Engine::Vector2 pointer) const;

@@ -73,28 +73,37 @@ TEST(DataDoctor, ReportsEmptyReferencesCallsNothingAnswersAndMissingNames) {
         R"({"target": {"ref": "other"}, "popup": {"ref": "popup"}, "list": [{"ref": "other"}],
             "onUse": {"calls": [{"target": {"ref": "popup"}, "operation": "Open"}]}})";
     const Case cases[] = {
-        {"every reference set and every call answered; the optional one left empty", sound, "", "",
+        {"every reference set and every call answered; the optional one left empty",
+         sound,
+         "",
+         "",
          {"the component type TestDoctorUnplaced is placed by no scene or template"},
          {"TestDoctorProbe", "TestDoctorPopup"}},
         {"an empty reference and an empty list entry",
-         R"({"list": [{"ref": "other"}, null], "popup": {"ref": "popup"}})", "", "",
+         R"({"list": [{"ref": "other"}, null], "popup": {"ref": "popup"}})",
+         "",
+         "",
          {"TestDoctorProbe.target is empty at scenes/Main.json: Root",
           "TestDoctorProbe.list is empty at scenes/Main.json: Root (entry 1)"},
          {"TestDoctorProbe.spare"}},
         {"operations nothing answers",
          R"({"target": {"ref": "other"}, "popup": {"ref": "other"},
              "onUse": {"calls": [{"target": {"ref": "popup"}, "operation": "Close"}]}})",
-         "", "",
+         "",
+         "",
          {"scenes/Main.json: Root: TestDoctorProbe.popup names Other, where nothing answers Open",
           "scenes/Main.json: Root: TestDoctorProbe.onUse calls Close on Popup, where nothing "
           "answers it"},
          {}},
         {"a template named but missing",
-         sound, R"(, {"instance": "POOL/Nothing"})", "",
+         sound,
+         R"(, {"instance": "POOL/Nothing"})",
+         "",
          {"scenes/Main.json: names the template 'POOL/Nothing', which the data folder lacks"},
          {"TestDoctorProbe."}},
         {"the allow-list: excuses, a missing reason, a name of nothing, an entry not needed",
-         R"({"popup": {"ref": "popup"}})", "",
+         R"({"popup": {"ref": "popup"}})",
+         "",
          R"({"allow": [{"component": "TestDoctorUnplaced", "reason": "only tests use it"},
                        {"field": "TestDoctorProbe.target"},
                        {"field": "TestDoctorProbe.popup", "reason": "set when it opens"},
@@ -133,8 +142,9 @@ TEST(DataDoctor, AnAnimationEventNothingAnswersIsReported) {
     dir.Write("data/scenes/Main.json", R"({"objects": [{"name": "Lamp", "components": [
         {"type": "TestDoctorPopup"}, {"type": "Animator", "fields": {"controller": "Blink"}}]}]})");
     std::vector<std::string> lines = App::DataDoctor::Check(dir.File("data"));
-    EXPECT_TRUE(Has(lines, "scenes/Main.json: Lamp: the animation state Idle of Blink calls "
-                           "Flash, which nothing on the object answers"));
+    EXPECT_TRUE(Has(lines,
+                    "scenes/Main.json: Lamp: the animation state Idle of Blink calls "
+                    "Flash, which nothing on the object answers"));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Blink") != l.npos; }),
               1);

@@ -54,7 +54,7 @@ TEST(Scenario, ReadsLaunchesExpectationsAndFilesBesideIt) {
         "/scenarios");
     ASSERT_EQ(s.runs.size(), 2u);
     EXPECT_EQ(s.runs[0].args, (std::vector<std::string>{"--seed", "7", "--remote-config",
-                                                         "/scenarios/offers.json"}));
+                                                        "/scenarios/offers.json"}));
     EXPECT_EQ(s.runs[0].script, "wait 8\nstatus\n");
     ASSERT_EQ(s.runs[0].expects.size(), 2u);
     EXPECT_EQ(s.runs[0].expects[0].text, "map 1");
