@@ -220,8 +220,8 @@ void Doctor::CheckNeeds() {
                 break;
         }
         if (!present) {
-            Problem(std::string("no ") + what + " '" + need.name + "', which " + need.user +
-                    " reads by name");
+            Problem(std::string("no ") + what + " '" + need.name + "': code reads it by name (" +
+                    need.user + ")");
         }
     }
 }
@@ -367,6 +367,11 @@ void Doctor::ReportUnneeded() {
 }
 
 std::vector<std::string> Doctor::Run() {
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec)) {
+        Problem("the data folder '" + dataDir + "' does not exist");
+        return problems;
+    }
     ReadAllowList();
     std::unique_ptr<Engine::Runtime> owned;
     try {
@@ -380,7 +385,6 @@ std::vector<std::string> Doctor::Run() {
     runtime = owned.get();
     CheckNeeds();
     for (const std::string& scene : runtime->BuildScenes()) {
-        std::error_code ec;
         if (!fs::is_regular_file(fs::path(dataDir) / "scenes" / (scene + ".json"), ec))
             Problem("engine.json: the build scene '" + scene + "' has no file under scenes/");
     }

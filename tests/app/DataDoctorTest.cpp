@@ -150,6 +150,13 @@ TEST(DataDoctor, AnAnimationEventNothingAnswersIsReported) {
               1);
 }
 
+TEST(DataDoctor, AFolderThatIsNotThereIsOneProblem) {
+    TestSupport::TempDir dir;
+    EXPECT_EQ(
+        App::DataDoctor::Check(dir.File("nowhere")),
+        std::vector<std::string>{"the data folder '" + dir.File("nowhere") + "' does not exist"});
+}
+
 // The shipped data passes; take a placed component off the game scene and the command fails,
 // naming it.
 TEST(DataDoctor, TheCommandFailsOnAGameSceneThatLostAPlacedComponent) {
