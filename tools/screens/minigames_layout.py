@@ -5,7 +5,7 @@ fields of the screen manager. `h` is the HUD builder's module (its node helpers)
 
 GAMES = ["slotMachineGame", "fortuneWheelGame", "knifeGame", "dropGame"]
 TITLES = ["Slot Machine", "Fortune Wheel", "Knife Hit", "Coin Drop"]
-TOKEN_TAB = 2  # the store's token tab
+TOKEN_TAB = 3  # the store's token tab (build_hud.STORE_TABS)
 
 
 def on(target, operation):

@@ -5,6 +5,7 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/screens/UIManager.h"
@@ -50,6 +51,31 @@ TEST(UIManagerTimedButtons, TheMiniGamesButtonUnlocksAndSkipsItsTutorialWhenThat
     EXPECT_EQ(game.prefs.GetInt("miniGamesButtonRemainedTime", 0), -1);  // odd starts end at -1
     EXPECT_EQ(game.prefs.GetInt("isMiniGamesButtonShowed", 0), 1);
     EXPECT_EQ(game.prefs.GetInt("miniGameTutorialPhase", 0), 5);
+}
+
+// The button's first appearance raises the menu flag for the tutorial; a tutorial that then
+// declines to show must not leave the machine deaf to taps for the rest of the run.
+TEST(UIManagerTimedButtons, TheMenuFlagIsReleasedWhenTheMiniGameTutorialDeclinesToShow) {
+    struct Case {
+        const char* name;
+        bool everClaimedToken, buttonsMovedHome;
+    };
+    for (const Case& c : {Case{"tokens claimed before", true, false},
+                          Case{"buttons moved to the home menu", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Game game(1, 1000, true, [&game, &c] {
+            Game::Ab().isMiniGameOn = true;
+            Game::Ab().isMiniGameTutorialOn = true;
+            Game::Ab().isMoveButtonsToHomeMenuOn = c.buttonsMovedHome;
+            game.prefs.SetInt("miniGamesButtonRemainedTime", 2);
+            game.prefs.SetInt("EverClaimedToken", c.everClaimedToken ? 1 : 0);
+        });
+        game.Rt().RunSeconds(2.05);
+        ASSERT_EQ(game.prefs.GetInt("isMiniGamesButtonShowed", 0), 1);
+        game.Rt().RunSeconds(0.5);
+        EXPECT_FALSE(Rotamint::LevelManager::Instance()->isInMenu);
+        EXPECT_EQ(Game::Ui().miniGameTutorialPhase, 0);  // not shown, not skipped
+    }
 }
 
 TEST(UIManagerTimedButtons, TheLiveEventButtonAppearsThenTheResetWaitLeadsToTheNextOpening) {
