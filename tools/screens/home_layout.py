@@ -111,11 +111,9 @@ def home_map(H):
         {"name": "Maps", "children": maps}, {"name": "Events", "children": events}]}
 
 
-def home_button_component(mark=None):
-    fields = {"strength": 10, "vibrato": 10, "randomness": 90}
-    if mark:
-        fields["exclamationMark"] = {"ref": mark}
-    return {"type": "HomeButton", "fields": fields}
+def home_button_component(mark):
+    return {"type": "HomeButton", "fields": {"strength": 10, "vibrato": 10, "randomness": 90,
+                                             "exclamationMark": {"ref": mark}}}
 
 
 def tab_button(H, index, sort, label):
@@ -148,10 +146,12 @@ def home(H, tab_contents):
         o = H.node(name, f"homeTab{index}", (0, 0), (0, 0), children=tab_contents.get(name, []),
                    active=index == 0, anchor=H.FULL)
         tabs.append(o)
-    close = H.button("HomeClose", "homeCloseButton", "X", (440, 820), (120, 120),
-                     extra=[home_button_component()])
-    play = H.button("PlayButton", "homePlayButton", "Play", (-380, 820), (240, 110),
-                    extra=[home_button_component()])
+    # Closing goes through the HUD's home button, which also hands the camera back.
+    close = H.button("HomeClose", "homeCloseButton", "X", (440, 820), (120, 120))
+    play = H.button("PlayButton", "homePlayButton", "Play", (-380, 820), (240, 110))
+    for b in (close, play):
+        next(c for c in b["components"] if c["type"] == "Button")["fields"] = {
+            "onClick": {"calls": [{"target": H.ref("homeButton"), "operation": "ClickEvent"}]}}
     return H.node("HomeTabPopUp", "homeTabPopUp", (0, 0), (0, 0), [], [
         H.node("Tabs", "homeTabs", (0, 0), (0, 0), children=tabs, anchor=H.FULL), play, close, H.node("TabButtons", None, (0, 0), (0, 0), anchor=H.FULL,
                             children=[tab_button(H, i, s, label) for i, _, s, label in TABS])],

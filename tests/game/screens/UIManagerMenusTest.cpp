@@ -12,6 +12,7 @@
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/screens/LeaderBoardButton.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/support/game/ScreensHarness.h"
@@ -143,7 +144,11 @@ TEST(UIManagerMenus, TheLeaderboardSlidesInWithThePlayersRowInView) {
     Game game;
     UIManager& ui = Game::Ui();
     Game::Score().playerPos = 98;
-    ASSERT_TRUE(Click(game, "HUD/Gameplay/LeaderBoardButton"));
+    // The rank button answers a press through its own component.
+    auto* rank =
+        game.Find("HUD/Gameplay/LeaderBoardButton").GetComponent<Rotamint::UI::LeaderBoardButton>();
+    ASSERT_NE(rank, nullptr);
+    rank->OnPointerDown({});
     EXPECT_EQ(ui.leaderBoardContent->GetTransform().localPosition.y, 22500);
     EXPECT_EQ(ui.leaderBoardParent->GetTransform().localPosition.x, 0);
     EXPECT_TRUE(InMenu());
