@@ -44,15 +44,16 @@ UI::UIManager* Hud() {
 }
 
 // The next- and previous-map buttons follow the map just handed over: in the live event the
-// next-map button goes and the previous one leads back to the saved map.
-void RefreshMapButtons(bool liveEvent) {
+// next-map button goes and the previous one leads back to the saved map. `withNext` false
+// leaves the next-map button to the board's hand-over, which knows the maps' prices.
+void RefreshMapButtons(bool liveEvent, bool withNext = true) {
     UI::UIManager* ui = Hud();
     if (!ui)
         return;
-    if (liveEvent) {
+    if (withNext && liveEvent) {
         if (Engine::Object* next = ui->nextLevelButton.Get())
             next->SetActive(false);
-    } else if (Engine::Object* next = ui->nextLevelButtonSc.Get()) {
+    } else if (Engine::Object* next = withNext ? ui->nextLevelButtonSc.Get() : nullptr) {
         if (UI::NextLevelButton* button = next->GetComponent<UI::NextLevelButton>())
             button->UpdateButton();
     }
@@ -98,7 +99,7 @@ Engine::Routine LevelManager::StartSequence() {
         const ScoreManager* score = scoreManager.Get();
         ui->AssignUIAccordingToLevel(score ? score->currentLevel : 1);
     }
-    RefreshMapButtons(false);
+    RefreshMapButtons(false, false);
     StartRoutine(CalculateIncome());
     co_await Engine::WaitSeconds(ButtonsClickableDelay);
     areButtonsClickable = true;

@@ -70,6 +70,8 @@ TEST(UIManagerMenus, TheStoreOpensAtOnceAndClosesAfterItsAnimation) {
 TEST(UIManagerMenus, TheMissionsMenuRunsItsAnimatorOnlyWhileItMoves) {
     Game game;
     UIManager& ui = Game::Ui();
+    game.Rt().RunSeconds(0.25);  // the menu has settled in place, hidden
+    ASSERT_FALSE(Shown(ui.achievementMenu));
     ui.ChangeUpAchievementMenuActivity();
     Engine::Animator& animator = *ui.achievementMenuAnimator;
     EXPECT_TRUE(InMenu());
@@ -175,7 +177,7 @@ TEST(UIManagerMenus, TheHomePopUpTakesTheScreenAndGivesItBack) {
     EXPECT_FALSE(Shown(ui.liveEventMenu));
     EXPECT_TRUE(Shown(ui.canvasGameplay));
     EXPECT_TRUE(Shown(ui.nextLevelButton));
-    EXPECT_TRUE(Shown(ui.previousLevelButtonSc));
+    EXPECT_FALSE(Shown(ui.previousLevelButtonSc));  // shown, then refreshed: map 1 has none
     EXPECT_EQ(ui.objectToCloseInHomeTab->GetTransform().localScale, Engine::Vector3::One());
     game.Rt().RunSeconds(0.25);
     EXPECT_FALSE(InMenu());
