@@ -117,9 +117,11 @@ Engine::Routine HomeMenuLevel::StartInTime() {
     const ABManager* ab = ABManager::Instance();
     if (!isEvent) {
         SetText(mapText, "Map " + std::to_string(index + 1));
-        if (score && index >= 0 &&
-            static_cast<size_t>(index) < score->isIndexedLevelUnlocked.size() &&
-            score->isIndexedLevelUnlocked[static_cast<size_t>(index)] == 1)
+        // Map 1 is every player's from the start and its flag is never written: left locked,
+        // its tile would sell the player the map they stand on.
+        if (index == 0 || (score && index > 0 &&
+                           static_cast<size_t>(index) < score->isIndexedLevelUnlocked.size() &&
+                           score->isIndexedLevelUnlocked[static_cast<size_t>(index)] == 1))
             Unlock(true, false);
     } else if (ab && ab->isLiveEventOn) {
         SetActive(moneyParent, false);
