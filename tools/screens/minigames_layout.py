@@ -72,7 +72,10 @@ def tab_content(h):
             "buttonText": {"ref": "miniGamesClaimText"},
             "tokenAmountText": {"ref": "miniGamesClaimAmount"},
             "button": {"ref": "miniGamesClaimButton"},
-            "reflectionGO": {"ref": "miniGamesClaimShine"}})],
+            "reflectionGO": {"ref": "miniGamesClaimShine"},
+            "buttonAnimator": {"ref": "miniGamesClaimAnimator"}}),
+            {"type": "Animator", "id": "miniGamesClaimAnimator", "enabled": False,
+             "fields": {"controller": "ButtonPulse"}}],
         children=[h.text("Text", "miniGamesClaimText", "CLAIM!", (0, 20), (400, 50)),
                   h.text("Amount", "miniGamesClaimAmount", "", (0, -40), (200, 40)),
                   image(h, "Shine", "miniGamesClaimShine", (0, 0), (600, 160), "shine",
@@ -233,7 +236,9 @@ def fortune_wheel(h):
     pointer = h.node("Pointer", p + "Pointer", (0, 450), (60, 80), [
         comp("RigidBody2D", {"bodyType": 0, "gravityScale": 0}),
         comp("CircleCollider2D", {"radius": 20, "isTrigger": True}),
-        comp("FortuneWheel.Stopper", {})])
+        # The pointer ticks while a pin passes under it.
+        {"type": "Animator", "id": p + "PointerAnimator", "fields": {"controller": "WheelStopper"}},
+        comp("FortuneWheel.Stopper", {"anim": {"ref": p + "PointerAnimator"}})])
     return game_root(h, "FortuneWheelGame", game, [
         controller,
         h.node("Templates", None, (0, 0), (0, 0), children=[
