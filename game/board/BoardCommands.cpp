@@ -11,6 +11,7 @@
 #include "engine/ScriptCommands.h"
 #include "engine/physics/Camera.h"
 #include "engine/ui/Reach.h"
+#include "engine/ui/RectTransform.h"
 #include "game/board/GearPlace.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
@@ -27,6 +28,12 @@ Engine::Vector2 ScreenPointOf(Engine::ScriptContext& ctx, const std::string& pat
     Engine::Object* object = ctx.runtime.Find(path);
     if (!object)
         throw Engine::ScriptError("no object at '" + path + "'");
+    // An interface object (the trash) is reached at the centre of its rectangle, as a click
+    // reaches it; its position is in the canvas's pixels, not in the world.
+    if (Engine::UI::Reach::OnScreenCanvas(*object)) {
+        if (const auto* rect = object->GetComponent<Engine::UI::RectTransform>())
+            return rect->ScreenRect().Center();
+    }
     Engine::Camera* camera = Engine::Camera::Main();
     if (!camera)
         throw Engine::ScriptError("no main camera to see '" + path + "' through");

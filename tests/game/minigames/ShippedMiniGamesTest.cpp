@@ -112,3 +112,25 @@ TEST(ShippedMiniGames, AClaimFliesItsTokensAndReturnsTheSpawner) {
     g.Rt().RunSeconds(0.1);
     EXPECT_EQ(idle("tokenSpawner"), 1u);
 }
+
+// The tab's plus opens the store on its token packs (the last tab), and the tab closes only
+// through its own close button, which holds it open while the tutorial runs.
+TEST(ShippedMiniGames, ThePlusOpensTheTokenPacksAndTheCloseWaitsForTheTutorial) {
+    for (const int phase : {2, 5}) {
+        SCOPED_TRACE(phase);
+        MiniGamesGame g(20, phase);
+        auto& ui = Game::Ui();
+        ui.miniGamesGO->SetActive(true);
+        ASSERT_TRUE(Click(g, "Menus/MiniGames/MiniGamesClose"));
+        g.Rt().RunSeconds(1);
+        EXPECT_EQ(ui.miniGamesGO->ActiveSelf(), phase <= 4);
+        if (phase <= 4)
+            continue;
+        ui.miniGamesGO->SetActive(true);
+        ASSERT_TRUE(Click(g, "Menus/MiniGames/TokenPlus"));
+        ASSERT_EQ(ui.storeTabs.size(), 4u);
+        EXPECT_TRUE(ui.storeGO->ActiveSelf());
+        EXPECT_TRUE(ui.storeTabs[3]->ActiveSelf());
+        EXPECT_FALSE(ui.storeTabs[2]->ActiveSelf());  // the tickets
+    }
+}
