@@ -124,6 +124,10 @@ void LockedArea::AssignCostFromRemote() {
                 Entry(ab->areaLvlRequirements, levelAreaIndex - 1, "areaLvlRequirements"))
             requiredLevel = *level;
     } else if (!isPlacedGearLocked) {
+        // The flat price list holds the classic maps' areas; a line-sum area of an event map
+        // has no entry there (index 0) and opens by its sum alone.
+        if (isLineLevelLocked && index == 0)
+            return;
         const int64_t* price = Entry(ab->areaPrices, index - 1, "areaPrices");
         if (!price)
             return;

@@ -27,6 +27,7 @@
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
+#include "game/minigames/LiveEventConveyor.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -78,6 +79,12 @@ void AdvanceTutorialAt(std::initializer_list<int32_t> phases) {
 void ReassignLocks() {
     if (LevelHelper* board = LevelHelper::Instance())
         board->ReAssignLockedThings();
+}
+
+// A move may fill or empty the first start slot, which gates the event board's belt.
+void CheckBelt() {
+    if (LiveEvent::Conveyor* belt = LiveEvent::Conveyor::Instance())
+        belt->CheckFirstSlot();
 }
 
 }  // namespace
@@ -290,6 +297,7 @@ void OutsideGear::PlacementEnd() {
     if (ScoreManager* score = ScoreManager::Instance())
         score->CheckRotatingGears();
     ReassignLocks();
+    CheckBelt();
 }
 
 void OutsideGear::MergeEnd() {
@@ -325,6 +333,7 @@ void OutsideGear::MergeEnd() {
         score->CheckRotatingGears();
     }
     ReassignLocks();
+    CheckBelt();
 }
 
 // ---- Economy -------------------------------------------------------------------------------
