@@ -69,8 +69,9 @@ void IncomeClicker::Hit(const OutsideGear& gear) {
 }
 
 void IncomeClicker::Describe(Engine::Fields<IncomeClicker>& f) {
-    f("anim", &IncomeClicker::anim)("pipeAnim", &IncomeClicker::pipeAnim)(
-        "multiplierParentSc", &IncomeClicker::multiplierParentSc);
+    f("anim", &IncomeClicker::anim)("pipeAnim", &IncomeClicker::pipeAnim)
+        .Optional("only a line with a coin pipe of its own plays one")(
+            "multiplierParentSc", &IncomeClicker::multiplierParentSc);
 }
 
 ENGINE_REGISTER_COMPONENT(IncomeClicker, "IncomeClicker");

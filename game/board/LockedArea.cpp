@@ -167,6 +167,13 @@ void LockedArea::ApplyAlternativeLayout() {
         collider->SetCenter(lvl1ABBoxColliderCenter);
     }
     lockedGears = lvl1ABLockedGears;
+    // The board may have locked the template's slots before this area started: the wider
+    // layout locks its extra slots as well, or they would take gears before it is paid for.
+    if (!isUnlocked) {
+        for (const Engine::Ref<GearRotateParent>& ref : lockedGears)
+            if (GearRotateParent* slot = ref.Get())
+                slot->isLocked = true;
+    }
 }
 
 void LockedArea::Click() {

@@ -847,6 +847,10 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
             line["children"].append(pipe)
             next(c for c in line["components"] if c["type"] == "MultiplierParent")["fields"][
                 "coinInstantiatePoint"] = line_fields["coinInstantiatePoint"]
+            # Its clicker plays that pipe as well.
+            clicker = next(c for c in line["children"] if c["name"] == "Clicker")
+            next(c for c in clicker["components"] if c["type"] == "IncomeClicker")["fields"][
+                "pipeAnim"] = ref(next(c for c in pipe["components"] if c["type"] == "Animator")["id"])
     else:
         factory, main_fields = event_pieces.factory(
             key, board.bounds(), lambda at: coin_pieces.coin_line(map_number, 0, at))

@@ -5,9 +5,13 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/ui/Text.h"
 #include "game/board/LevelHelper.h"
+#include "game/board/LevelManager.h"
+#include "game/board/LockedArea.h"
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
+#include "game/board/TriggerBox.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/BoxLiveEvent.h"
 #include "game/minigames/Grinder.h"
@@ -132,5 +136,40 @@ TEST(LiveEventBoard, ThrownCoinsComeDownInTheGrinder) {
             for (const auto& burst : grinder->particles)
                 swallowed += burst->PlayCount();
         EXPECT_GT(swallowed, 2);
+    }
+}
+
+// The last event's board opens an area and a trigger box by the sum of gear levels: the area
+// by the four slots of the top row (24), the box by the gears around it (slots 0, 4 and 8:
+// 12). Each shows the sum against its need; a tap on the area below the sum does nothing.
+TEST(LiveEventBoard, TheLastEventOpensAnAreaAndABoxByTheSumOfItsGears) {
+    struct Case {
+        int32_t topRow, besideBox;
+        const char* areaText;
+        bool opens;
+        const char* boxText;
+    };
+    for (const Case& c : {Case{5, 1, "20/24", false, "7/\n12"}, Case{6, 3, "24", true, "12"}}) {
+        SCOPED_TRACE(c.areaText);
+        BoardSave save{.map = 0};
+        for (int32_t slot = 0; slot < 4; ++slot)
+            save.slots[slot] = c.topRow;
+        save.slots[4] = save.slots[8] = c.besideBox;
+        EventBoard board(3, save);
+        Engine::Runtime& rt = board.game.Rt();
+        Engine::Ref<Rotamint::LockedArea> area;
+        for (Rotamint::LockedArea* a : rt.FindAll<Rotamint::LockedArea>())
+            area = a->isLineLevelLocked ? a : area.Get();
+        Rotamint::TriggerBox* box = nullptr;
+        for (Rotamint::TriggerBox* b : rt.FindAll<Rotamint::TriggerBox>())
+            box = b->isLockedWithLineLevel ? b : box;
+        ASSERT_TRUE(area && box);
+        EXPECT_EQ(area->costText->text, c.areaText);
+        EXPECT_EQ(box->neededLevelsText->text, c.boxText);
+        EXPECT_EQ(box->isRewarded, c.opens);
+        Rotamint::LevelManager::Instance()->areButtonsClickable = true;
+        area->Click();
+        rt.RunSeconds(2);
+        EXPECT_EQ(!area || area->isUnlocked, c.opens);
     }
 }
