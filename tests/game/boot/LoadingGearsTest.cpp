@@ -5,6 +5,7 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/board/CirclearPlacement.h"
 #include "game/boot/MainGearLoadingScene.h"
 #include "game/boot/OutsideGearLoadingScene.h"
 
@@ -40,5 +41,24 @@ TEST(LoadingGears, TheShippedLoadingSceneTurnsEveryGearAroundItsMotor) {
         SCOPED_TRACE(gears[k]->GetObject().Name());
         EXPECT_GE(turns[k], 2);
         EXPECT_GT(Engine::Quaternion::Angle(starts[k], gears[k]->GetTransform().localRotation), 1);
+    }
+}
+
+// The ring was laid out by its placement helper: running it again moves no gear.
+TEST(LoadingGears, TheRingIsWhereItsPlacementHelperPutsIt) {
+    Engine::PreferenceStore prefs;
+    Engine::Runtime rt(Engine::Runtime::Options{.dataDir = ROTAMINT_DATA_DIR, .prefs = &prefs});
+    ASSERT_TRUE(rt.LoadSceneNow("KestruneLoading"));
+    const std::vector<Rotamint::CirclearPlacement*> helpers =
+        rt.FindAll<Rotamint::CirclearPlacement>();
+    ASSERT_EQ(helpers.size(), 1u);
+    std::vector<Engine::Vector3> before;
+    for (const auto& gear : helpers[0]->objectsToPlace)
+        before.push_back(gear->GetTransform().Position());
+    ASSERT_EQ(before.size(), rt.FindAll<OutsideGearLoadingScene>().size());
+    helpers[0]->PlaceObjects();
+    for (size_t k = 0; k < before.size(); ++k) {
+        const Engine::Vector3 at = helpers[0]->objectsToPlace[k]->GetTransform().Position();
+        EXPECT_NEAR((at - before[k]).Magnitude(), 0, 1e-4) << k;
     }
 }
