@@ -16,6 +16,8 @@
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
 #include "game/economy/ScoreManager.h"
+#include "game/minigames/BoxLiveEvent.h"
+#include "game/minigames/LiveEventConveyor.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -39,6 +41,20 @@ Engine::Vector2 ScreenPointOf(Engine::ScriptContext& ctx, const std::string& pat
         throw Engine::ScriptError("no main camera to see '" + path + "' through");
     Engine::Vector3 p = camera->WorldToScreenPoint(object->GetTransform().Position());
     return {p.x, p.y};
+}
+
+// The live-event map's belt and, where its goods are shipped, the box: "belt: moving",
+// "box: 3 of 5" (or "box: shipping").
+void PrintFactory(std::ostream& out) {
+    if (const LiveEvent::Conveyor* belt = LiveEvent::Conveyor::Instance())
+        out << "belt: " << (belt->isMoving ? "moving" : "stopped") << "\n";
+    for (const LiveEvent::BoxLiveEvent* box :
+         Engine::Runtime::Get().FindAll<LiveEvent::BoxLiveEvent>()) {
+        if (box->IsShipping())
+            out << "box: shipping\n";
+        else
+            out << "box: " << box->moneyCount << " of " << box->neededMoney << "\n";
+    }
 }
 
 void RunFrame(Engine::ScriptContext& ctx) {
@@ -218,10 +234,12 @@ void BoardCommands::PrintBoard(std::ostream& out) {
         else
             out << "empty\n";
     }
-    if (score->isInEvent)
+    if (score->isInEvent) {
+        PrintFactory(out);
         out << "blue diamonds " << FullAmount(score->blueDiamond) << "\n";
-    else
+    } else {
         out << "money " << FullAmount(score->money) << "\n";
+    }
 }
 
 void BoardCommands::PrintBoardJson(std::ostream& out) {

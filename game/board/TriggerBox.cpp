@@ -181,10 +181,12 @@ void TriggerBox::Describe(Engine::Fields<TriggerBox>& f) {
         "isAssignRotate", &T::isAssignRotate)("rotateCompletely", &T::rotateCompletely)(
         "rotateCompletelyRotateTime", &T::rotateCompletelyRotateTime)(
         "isLockedWithLineLevel", &T::isLockedWithLineLevel)("gearParents", &T::gearParents)(
-        "neededLevelsToUnlock", &T::neededLevelsToUnlock)("neededLevelsText", &T::neededLevelsText)(
-        "progressRectangle", &T::progressRectangle)("progressRectangleActivatedColor",
-                                                    &T::progressRectangleActivatedColor)(
-        "progressRectangleDeactivatedColor", &T::progressRectangleDeactivatedColor);
+        "neededLevelsToUnlock", &T::neededLevelsToUnlock)("neededLevelsText", &T::neededLevelsText)
+        .Optional("only a box opened by its gears' sum shows the sum")("progressRectangle",
+                                                                       &T::progressRectangle)
+        .Optional("only a box opened by its gears' sum has a bar")(
+            "progressRectangleActivatedColor", &T::progressRectangleActivatedColor)(
+            "progressRectangleDeactivatedColor", &T::progressRectangleDeactivatedColor);
 }
 
 void TriggerBoxButtonGear::Describe(Engine::Fields<TriggerBoxButtonGear>& f) {

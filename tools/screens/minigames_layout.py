@@ -299,9 +299,22 @@ def drop_game(h):
         anchors.append(h.node("Anchor%d" % s, "%sAnchor%d" % (p, s), (x, -560), (180, 120)))
         slots.append({"name": "Slot%d" % s, "tag": "Slot0%d" % (s + 1), "position": [x, -700, 0],
                       "components": [comp("BoxCollider2D", {"size": [180, 60], "isTrigger": True})]})
-    walls = [{"name": "Wall%d" % i, "position": [x, -200, 0],
-              "components": [comp("BoxCollider2D", {"size": [20, 1200]})]}
-             for i, x in enumerate((-510, -310, -110, 110, 310, 510))]
+    # Two staggered rows of pegs above the lanes turn the fall aside. The coin slides in steps
+    # of 10 from 0, so every peg and every lane wall's round cap stands 5 off any line it can
+    # fall on: no coin comes to rest balanced on one. Gaps are wider than the coin.
+    pegs = [{"name": "Peg%d" % i, "position": [x, y, 0],
+             "components": [comp("CircleCollider2D", {"radius": 15})]}
+            for i, (x, y) in enumerate([(x, 640) for x in (-295, -95, 105, 305)] +
+                                       [(x, 520) for x in (-395, -195, 5, 205, 395)])]
+    walls = [{"name": "Wall%d" % i, "position": [x, -205, 0],
+              "components": [comp("BoxCollider2D", {"size": [20, 1190]})],
+              "children": [{"name": "Cap", "position": [0, 595, 0],
+                            "components": [comp("CircleCollider2D", {"radius": 10})]}]}
+             for i, x in enumerate((-305, -105, 105, 305))]
+    # The field's sides rise above the coin's start, so that no bounce throws it out.
+    walls += [{"name": "Side%d" % i, "position": [x, 0, 0],
+               "components": [comp("EdgeCollider2D", {"points": [[0, -800], [0, 900]]})]}
+              for i, x in enumerate((-500, 500))]
     fields = shared_fields(p, 3)
     fields.update({
         "rewardIconToken": "tokenIcon", "rewardIconMoney": "moneyIcon",
@@ -311,16 +324,18 @@ def drop_game(h):
         "coinContainer": {"ref": p + "Field"}, "dropButton": {"ref": p + "Drop"},
         "coinSpeedTime": 0.02, "waitTime": 0.1, "coinStartPosition": [0, 780, 0]})
     controller = h.node("Controller", ctl, (0, 0), (0, 0), [comp("DropGame.GameController", fields)])
+    # The trigger finds the slot; the rim, solid, bounces off the pegs and walls.
     coin = {"name": "CoinTemplate", "id": p + "CoinTemplate", "components": [
         {"type": "Image"}, comp("RigidBody2D", {"bodyType": 1, "gravityScale": 100}),
         comp("CircleCollider2D", {"radius": 40, "isTrigger": True}),
-        comp("DropGame.CoinObject", {})]}
+        comp("DropGame.CoinObject", {})], "children": [
+        {"name": "Rim", "components": [comp("CircleCollider2D", {"radius": 38, "bounciness": 0.3})]}]}
     reward = h.node("RewardTemplate", p + "RewardTemplate", (0, 0), (160, 100), [
         comp("DropGame.Reward", {"rewardAmountText": {"ref": p + "RewardAmount"},
                                  "rewardAmountIcon": {"ref": p + "RewardIcon"}})], [
         h.text("Amount", p + "RewardAmount", "", (0, -30), (160, 40)),
         image(h, "Icon", p + "RewardIcon", (0, 20), (60, 60))])
-    field = h.node("Field", p + "Field", (0, 0), (0, 0), children=anchors + slots + walls)
+    field = h.node("Field", p + "Field", (0, 0), (0, 0), children=anchors + slots + pegs + walls)
     return game_root(h, "DropGame", game, [
         controller,
         h.node("Templates", None, (0, 0), (0, 0), children=[coin, reward], active=False),

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/fx/ShapeRenderer.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/board/GearRotateParent.h"
@@ -289,3 +290,31 @@ TEST(LockedArea, AMissingRemotePriceKeepsTheTemplatePriceRatherThanOpeningForNot
 }
 
 }  // namespace
+
+// The remote switch lays map 1's first area over the row above its own as well: its frame and
+// collider grow over both rows, the eight slots stay locked until it opens, and opening it
+// frees all of them.
+TEST(LockedArea, TheAlternativeFirstAreaOfMap1CoversAndFreesTwoRows) {
+    struct Case {
+        const char* on;
+        size_t first, covered;
+    };
+    for (const Case& c : {Case{"false", 12, 4}, Case{"true", 8, 8}}) {
+        SCOPED_TRACE(c.on);
+        BoardLaunch game(BoardSave{}, {{"isLvl1AreaIndex1Block2Area", c.on}});
+        Rotamint::LevelManager::Instance()->areButtonsClickable = true;
+        LockedArea& area = *game.Board().lockedAreas[0];
+        ASSERT_EQ(area.lockedGears.size(), c.covered);
+        std::vector<Rotamint::GearRotateParent*> slots;
+        for (size_t s = c.first; s < 16; ++s) {
+            slots.push_back(game.Board().Slot(s));
+            EXPECT_TRUE(slots.back()->isLocked) << s;
+        }
+        EXPECT_FALSE(game.Board().Slot(c.first - 1)->isLocked);
+        EXPECT_NEAR(area.boxCollider->Size().y, c.covered == 8 ? 3.2f : 1.6f, 0.01f);
+        game.Score().money = 400;
+        area.Click();
+        for (const auto* slot : slots)
+            EXPECT_FALSE(slot->isLocked);
+    }
+}
