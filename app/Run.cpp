@@ -328,10 +328,16 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
                 // The game goes on while the player thinks.
                 next = std::chrono::steady_clock::now();
                 betweenLines = [&] {
-                    if (!ctx.paused)
+                    if (!ctx.paused) {
                         runtime.Frame();
-                    else
+                    } else {
+                        // A paused application runs no frames; the world's clock goes on.
                         std::this_thread::sleep_for(frameDelta);
+                        runtime.Clock().AdvanceSeconds(
+                            Engine::TicksToSeconds(runtime.GetTime().FrameDelta()));
+                        // The frames resume from now, not with a burst for the pause.
+                        next = std::chrono::steady_clock::now();
+                    }
                     return running();
                 };
             }
