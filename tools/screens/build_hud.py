@@ -19,8 +19,10 @@ MAIN = os.path.join(ROOT, "data", "scenes", "RuvuDudodEruri.json")
 sys.path.insert(0, os.path.join(ROOT, "tools", "maps"))
 from generate_maps import dump  # noqa: E402  (the scene's shared layout)
 import minigames_layout  # noqa: E402  (the mini-games' screens)
+import offers_layout  # noqa: E402  (the offers, the store's cards, the upgrade values)
 
 H = sys.modules[__name__]
+offers_layout.H = H
 
 WIDTH, HEIGHT = 1080, 1920
 BUTTON = [160, 120]
@@ -609,9 +611,7 @@ def leaderboard(existing):
 
 
 def menus(existing_leaderboard):
-    offers = [panel("AutoClickerOfferPopUp", "autoClickerOfferPopUp", []),
-              panel("IncomeOfferPopUp", "incomeOfferPopUp", [])] + \
-        [offer_popup(*offer) for offer in OFFER_POPUPS]
+    offers = offers_layout.popups() + [offer_popup(*offer) for offer in OFFER_POPUPS]
     return {"name": "Menus", "components": [rect((WIDTH, HEIGHT)),
                                             {"type": "Canvas", "fields": {"sortingOrder": 10}}],
             "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
@@ -684,6 +684,7 @@ def manager_fields():
                  "gearCostText"]:
         f[name] = ref(name)
     f.update(minigames_layout.manager_fields())
+    f.update(offers_layout.manager_fields())
     for _, btn, cost, free, image, reflection, _ in UPGRADES:
         f.update({btn: ref(btn), cost: ref(cost), free: ref(free), image: ref(image),
                   reflection: ref(reflection)})
@@ -737,6 +738,7 @@ def build(scene):
     for o in shown:
         attach(o, SHOP_COMPONENTS, done)
     assert done == set(SHOP_COMPONENTS), f"no objects for {set(SHOP_COMPONENTS) - done}"
+    offers_layout.place(*shown)
     objects.extend(shown + [purchase_manager()])
 
     manager = find(objects, "UIManager")
