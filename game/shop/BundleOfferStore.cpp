@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/Operations.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/ui/Image.h"
@@ -183,7 +184,5 @@ ENGINE_REGISTER_COMPONENT(BundleOfferStore, "BundleOfferStore");
 ENGINE_REGISTER_COMPONENT(BundleOffer2Store, "BundleOffer2Store");
 ENGINE_REGISTER_OPERATION(BundleOfferStore, "CheckImmediately",
                           &BundleOfferStore::CheckImmediately);
-ENGINE_REGISTER_OPERATION(BundleOffer2Store, "CheckImmediately",
-                          &BundleOffer2Store::CheckImmediately);
 
 }  // namespace Rotamint

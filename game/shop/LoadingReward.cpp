@@ -82,10 +82,14 @@ void LoadingReward::Decide(float spinDegrees) {
 
 void LoadingReward::Describe(Engine::Fields<LoadingReward>& f) {
     using L = LoadingReward;
-    f("spriteRenderer", &L::spriteRenderer)("image", &L::image)("rewardIcon", &L::rewardIcon)(
-        "loadingIcon", &L::loadingIcon)("ticketIcon", &L::ticketIcon)("waitTime", &L::waitTime)(
-        "isPopUp", &L::isPopUp)("isMultiplierParent", &L::isMultiplierParent)(
-        "multiplierParentButton", &L::multiplierParentButton);
+    // An icon draws either on the board (a sprite renderer) or on a screen (an image).
+    f("spriteRenderer", &L::spriteRenderer)
+        .Optional("a screen icon draws with its image")("image", &L::image)
+        .Optional("a board icon draws with its sprite renderer")("rewardIcon", &L::rewardIcon)(
+            "loadingIcon", &L::loadingIcon)("ticketIcon", &L::ticketIcon)("waitTime", &L::waitTime)(
+            "isPopUp", &L::isPopUp)("isMultiplierParent", &L::isMultiplierParent)(
+            "multiplierParentButton", &L::multiplierParentButton)
+        .Optional("only a multiplier line's icon has a button to show");
 }
 
 ENGINE_REGISTER_COMPONENT(LoadingReward, "LoadingReward");

@@ -178,12 +178,14 @@ def extend_store(store):
     cards = [no_ads, bundle_card(1), bundle_card(2), subscription_card()]
     for card in cards:  # StoreContent keeps the first card where it stands, at y 121
         card["position"] = [0, 121, 0]
-    content = H.node("StoreContent", "storeContent", (0, LIST_TOP - 121), (700, 0), [
+    content = H.node("StoreContent", "storeContent", (0, 0), (700, 0), [
         {"type": "StoreContent", "fields": {
             "backgrounds": [ref(c["id"]) for c in cards], "offset": 0, "spacing": 10,
             "spacingInBackgroundPositions": LIST_SPACING, "rectTransform": ref("storeContent")}}],
         cards)
-    store["children"].insert(2, content)
+    # The list puts its content at y 0 when it first lays out: a holder places it.
+    store["children"].insert(2, H.node("CardList", None, (0, LIST_TOP - 121), (700, 0),
+                                       children=[content]))
     find_name(store, "Tabs")["position"] = [0, -160, 0]
     find_name(store, "TabButtons")["position"] = [0, -350, 0]
 
