@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -144,4 +145,17 @@ TEST(UIManagerOffers, ASecondStartOfBundleTwoDoesNotSpeedItsCountdown) {
     game.Rt().RunSeconds(4.1);
     EXPECT_EQ(game.prefs.GetInt("bundleOffer2RemainedTime", 0), 6);
     EXPECT_FALSE(Shown(ui.bundleOffer2PopUp));
+}
+
+// An offer object without the component that opens it is a wiring fault: the opening says so.
+TEST(UIManagerOffers, AnOpeningThatNoComponentHearsLogsAWarning) {
+    Game game(1, 1000, true, [&game] { game.prefs.SetInt("removeAdsRemainedTime", 2); });
+    auto& ui = Game::Ui();
+    ui.removeAdsOfferPopUp = PopUp(game, "BareRemoveAds");
+    Engine::LogCapture log;
+    game.Rt().RunSeconds(2.6);
+    EXPECT_TRUE(Shown(ui.removeAdsOfferPopUp));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "BareRemoveAds has the operation "
+                             "RemoveAdsOfferOpen"));
 }

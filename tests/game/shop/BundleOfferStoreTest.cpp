@@ -28,7 +28,7 @@ void Bundles() {
     ab.isBundleOffer2On = true;
     ab.totalMinutesToRemoveBundleOffer = 60;
     ab.totalMinutesToRemoveBundleOffer2 = 60;
-    ab.bundle1OfferGiveTicketAmount = 5;
+    ab.bundle1OfferGiveGearAmount = 4;
     ab.bundle2OfferGiveGearAmount = 7;
 }
 
@@ -87,7 +87,7 @@ TEST(BundleOfferStore, CountsDownWhileItsBundleRunsAndHidesWhenBought) {
         EXPECT_EQ(card.GetObject().ActiveSelf(), c.started) << c.name;
         if (!c.started)
             continue;
-        EXPECT_EQ(gear->text, c.bundle == 1 ? "+0" : "x7") << c.name;
+        EXPECT_EQ(gear->text, c.bundle == 1 ? "+4" : "x7") << c.name;
         EXPECT_TRUE(IsClock(date->text)) << c.name << ": " << date->text;
         const std::string before = date->text;
         shop.Rt().RunSeconds(1);

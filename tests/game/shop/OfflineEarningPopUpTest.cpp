@@ -119,14 +119,14 @@ TEST(OfflineEarningPopUp, PaysOncePerOpening) {
         freeTake.offlineEarningPopUp = Engine::Ref<OfflineEarningPopUp>(&popup);
         root.SetActive(false);
         auto& score = Game::Score();
-        score.incomeLastSec = 10;
         score.ticket = 5;
 
         for (int opening = 0; opening < 2; ++opening) {
+            score.incomeLastSec = 10;  // the board (no gear) rewrites it while frames run
             DateMaster::SetLastLoginTime(
                 DateMaster::Stamp(DateMaster::Now() - 3600LL * Engine::DateTicksPerSecond));
             popup.OfflineEarningPopUpOpen();
-            ASSERT_TRUE(root.ActiveSelf()) << c.name;
+            ASSERT_TRUE(root.ActiveSelf()) << c.name << ", opening " << opening;
             const double money = score.money;
             for (Press press : c.presses) {
                 if (press == Free)
