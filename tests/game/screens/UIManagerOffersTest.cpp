@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/ads/AdManager.h"
 #include "game/ads/StoreManager.h"
 #include "game/boot/ABManager.h"
 #include "game/screens/UIManager.h"
@@ -158,4 +159,36 @@ TEST(UIManagerOffers, AnOpeningThatNoComponentHearsLogsAWarning) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
                              "BareRemoveAds has the operation "
                              "RemoveAdsOfferOpen"));
+}
+
+// The poll is asked at the start and at every resume: a later ask takes over from a poll still
+// waiting, so the pop-up's parent is shown once.
+TEST(UIManagerOffers, ASecondOfflineEarningsPollReplacesTheFirst) {
+    Game game;
+    auto& ui = Game::Ui();
+    for (int i = 0; i < 60 && !(Rotamint::Managers::AdManager::State().isSdkInitialized &&
+                                Rotamint::Managers::AdManager::IsRewardedAvailable());
+         ++i)
+        game.Rt().RunSeconds(0.5);
+    ASSERT_TRUE(Rotamint::Managers::AdManager::IsRewardedAvailable());
+    game.Rt().RunSeconds(2.5);  // the start's own poll is over
+
+    Engine::Ref<Engine::Object> parent = PopUp(game, "OfflineParent");
+    ui.offlineEarningParent = parent;
+    int shown = 0;
+    auto count = [&] {
+        if (Shown(parent))
+            ++shown;
+        parent->SetActive(false);
+    };
+    ui.StartOfflineEarningPopUp();
+    game.Rt().RunSeconds(1);
+    ui.StartOfflineEarningPopUp();
+    game.Rt().RunSeconds(1.2);  // the first poll's step
+    count();
+    game.Rt().RunSeconds(1);  // the second's
+    count();
+    game.Rt().RunSeconds(4);
+    count();
+    EXPECT_EQ(shown, 1);
 }
