@@ -186,8 +186,8 @@ def extend_store(store):
     # The list puts its content at y 0 when it first lays out: a holder places it.
     store["children"].insert(2, H.node("CardList", None, (0, LIST_TOP - 121), (700, 0),
                                        children=[content]))
-    find_name(store, "Tabs")["position"] = [0, -160, 0]
-    find_name(store, "TabButtons")["position"] = [0, -350, 0]
+    find_name(store, "Tabs")["position"] = [0, -190, 0]
+    find_name(store, "TabButtons")["position"] = [0, -370, 0]
 
 
 def open_store_button(hud):
