@@ -1,8 +1,10 @@
 #include "game/screens/ScreenHelpers.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Operations.h"
 #include "game/board/LevelManager.h"
@@ -32,11 +34,19 @@ void CallWidget(const Engine::Ref<Engine::Object>& object, std::string_view oper
     std::vector<Engine::Ref<Engine::Component>> components;
     for (const auto& c : o->Components())
         components.emplace_back(c.get());
+    bool heard = false;
     for (const Engine::Ref<Engine::Component>& ref : components) {
         Engine::Component* c = ref.Get();
-        if (c && Engine::Operations::Has(*c, operation))
+        if (c && Engine::Operations::Has(*c, operation)) {
             Engine::Operations::Call(*c, operation);
+            heard = true;
+        }
     }
+    // A scene object without the operation is a wiring fault that would otherwise pass silently
+    // (an offer that never opens).
+    if (!heard)
+        Engine::Log::Warning("UIManager", "no component of " + o->Path() + " has the operation " +
+                                              std::string(operation));
 }
 
 void RaiseMenuFlag() {

@@ -312,6 +312,10 @@ public:
     Engine::Routine OpenOfflineEarningPopUp();
     // The "Keep It" variant, for a new highest gear level.
     virtual void GearOfferPopUpOpen();
+    // The latest start of each of these routines: a second start replaces the running one
+    // (which ends at its next step), so no countdown runs twice as fast and the offline
+    // earnings are polled once.
+    uint64_t bundleOffer2Run = 0, offlineEarningRun = 0, showLiveEventRun = 0, openLiveEventRun = 0;
 
     // ---- Purchase overlays and offer openers (UIManagerPurchases.cpp) ----------------------
     Engine::Ref<Engine::Object> purchasingOverlay, purchaseCanceledOverlay,
@@ -366,7 +370,9 @@ public:
     virtual Engine::Routine OpenAutoClickerOfferFirst();
     virtual Engine::Routine ShowRemoveAdsInTime();
     virtual Engine::Routine OpenRemoveAdsInTime();
-    virtual void StageCompletedPopUpOpen(std::function<void()> closeCallback) {}
+    // The caller's callback runs once: when the interstitial after the claim ends, or at once
+    // when there is no pop-up to show.
+    virtual void StageCompletedPopUpOpen(std::function<void()> closeCallback);
     virtual void OpenRemoveAds();
     virtual Engine::Routine AdsOffRoutine();
 

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -15,6 +17,8 @@
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/GearOfferPopUp.h"
+#include "game/shop/OfflineEarningPopUp.h"
+#include "game/shop/StageCompletedPopUp.h"
 
 namespace Rotamint::UI {
 
@@ -25,6 +29,7 @@ using Managers::StoreManager;
 
 namespace {
 
+constexpr std::string_view LogTag = "UIManager";
 constexpr int32_t Step = 2;
 constexpr float OpenDelay = 0.5f;
 
@@ -215,6 +220,8 @@ void UIManager::Bundle2Start() {
     if (!shown) {
         bundleOffer2RemainedTime =
             prefs.GetInt(Bundle2RemainedKey, ab->totalMinutesToShowBundleOffer2 * 60);
+        // Started at the store's start and again when bundle 1 runs out: the later start
+        // takes over from the saved value.
         if (bundleOffer2RemainedTime > 0)
             StartRoutine(StartBundleOffer2PopUp());
     }
@@ -238,7 +245,10 @@ Engine::Routine UIManager::StartBundleOfferPopUp() {
 }
 
 Engine::Routine UIManager::StartBundleOffer2PopUp() {
+    const uint64_t run = ++bundleOffer2Run;
     co_await Engine::WaitSeconds(popUpWaitTime);
+    if (run != bundleOffer2Run)
+        co_return;
     bundleOffer2RemainedTime -= Step;
     Prefs().SetInt(Bundle2RemainedKey, bundleOffer2RemainedTime);
     if (bundleOffer2RemainedTime > 0) {
@@ -356,10 +366,14 @@ void UIManager::StartOfflineEarningPopUp() {
 }
 
 // Polls until a rewarded ad can pay for the doubled earnings.
+// Asked at the start and at every resume: the latest poll is the one that opens the pop-up.
 Engine::Routine UIManager::OpenOfflineEarningPopUp() {
+    const uint64_t run = ++offlineEarningRun;
     for (;;) {
         const bool ready = AdManager::State().isSdkInitialized && AdManager::IsRewardedAvailable();
         co_await Engine::WaitSeconds(tutorialWaitTime);
+        if (run != offlineEarningRun)
+            co_return;
         if (ready)
             break;
     }
@@ -368,8 +382,28 @@ Engine::Routine UIManager::OpenOfflineEarningPopUp() {
         co_return;
     parent->SetActive(true);
     // The pop-up is among the parent's children.
-    for (size_t i = 0; i < parent->ChildCount(); ++i)
-        CallWidget(Engine::Ref<Engine::Object>(&parent->Child(i)), "OfflineEarningPopUpOpen");
+    if (OfflineEarningPopUp* popUp = parent->GetComponentInChildren<OfflineEarningPopUp>(true))
+        popUp->OfflineEarningPopUpOpen();
+    else
+        Engine::Log::Warning(LogTag, "no offline-earning pop-up under " + parent->Path());
+}
+
+void UIManager::StageCompletedPopUpOpen(std::function<void()> closeCallback) {
+    Engine::Object* object = stageCompletedOfferPopUp.Get();
+    StageCompletedPopUp* popUp = object ? object->GetComponent<StageCompletedPopUp>() : nullptr;
+    if (!popUp) {
+        Engine::Log::Warning(LogTag,
+                             "no stage-completed pop-up on the scene: the interstitial's "
+                             "caller is answered at once");
+        if (closeCallback)
+            closeCallback();
+        return;
+    }
+    // Already showing: the open pop-up keeps the callback it was given.
+    if (object->ActiveInHierarchy())
+        return;
+    object->SetActive(true);
+    popUp->StageCompletedPopUpOpen(std::move(closeCallback));
 }
 
 void UIManager::GearOfferPopUpOpen() {

@@ -122,7 +122,10 @@ Engine::Routine UIManager::ShowMiniGamesButtonInTime() {
 }
 
 Engine::Routine UIManager::ShowLiveEventButtonInTime() {
+    const uint64_t run = ++showLiveEventRun;
     co_await Engine::WaitSeconds(popUpWaitTime);
+    if (run != showLiveEventRun)
+        co_return;
     Engine::PreferenceStore& prefs = Prefs();
     showLiveEventRemainedTime -= Step;
     prefs.SetInt(Keys::ShowLiveEventRemainedTime, showLiveEventRemainedTime);
@@ -145,7 +148,10 @@ Engine::Routine UIManager::ShowLiveEventButtonInTime() {
 }
 
 Engine::Routine UIManager::OpenLiveEventButtonInTime() {
+    const uint64_t run = ++openLiveEventRun;
     co_await Engine::WaitSeconds(popUpWaitTime);
+    if (run != openLiveEventRun)
+        co_return;
     if (!EventRemains())
         co_return;
     Engine::PreferenceStore& prefs = Prefs();

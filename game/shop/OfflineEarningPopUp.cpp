@@ -59,6 +59,7 @@ void OfflineEarningPopUp::SwitchClosing(bool on) {
 }
 
 void OfflineEarningPopUp::OfflineEarningPopUpOpen() {
+    paid = false;
     const double away = DateMaster::TotalSeconds(DateMaster::GetDifference());
     const double hours = std::min(std::max(away, 0.0) / 3600, MaxHours);
     if (Engine::UI::Slider* slider = progressTimeSlider.Get())
@@ -108,6 +109,9 @@ void OfflineEarningPopUp::OfflineEarningPopUpOpen() {
 }
 
 void OfflineEarningPopUp::GetOnlyAmount(bool isStart) {
+    if (paid)
+        return;
+    paid = true;
     if (ScoreManager* score = ScoreManager::Instance())
         score->ChangeMoneyValue(intAmount);
     DateMaster::SetLastLoginTime(DateMaster::StampNow());
@@ -121,6 +125,8 @@ void OfflineEarningPopUp::GetOnlyAmount(bool isStart) {
 }
 
 void OfflineEarningPopUp::OnPointerDown(const Engine::UI::PointerEvent&) {
+    if (paid)
+        return;
     lastIntAmount = intAmount;
     HapticManager::PlayHapticUI(HapticType::Soft);
     OnRewardedButtonTapped();
@@ -139,11 +145,16 @@ void OfflineEarningPopUp::OnRewardedComplete(VTRewardedAdResult result) {
 }
 
 void OfflineEarningPopUp::RewardedComplete() {
+    if (paid)
+        return;
     OnClaimPressed();
     StoreManager::Rewarded();
 }
 
 void OfflineEarningPopUp::OnClaimPressed() {
+    if (paid)
+        return;
+    paid = true;
     if (ScoreManager* score = ScoreManager::Instance())
         score->ChangeMoneyValue(lastIntAmount * 3);
     DateMaster::SetLastLoginTime(DateMaster::StampNow());

@@ -61,6 +61,9 @@ protected:
     void OnRewardedComplete(VTRewardedAdResult result) override;
 
 private:
+    // Set by the opening's first payment (free or triple): a second press pays nothing.
+    bool paid = false;
+
     Engine::Object* Root() const;
     void SwitchClosing(bool on);
     Engine::Routine RewardAnimation();

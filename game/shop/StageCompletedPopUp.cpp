@@ -1,5 +1,7 @@
 #include "game/shop/StageCompletedPopUp.h"
 
+#include <utility>
+
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
@@ -38,6 +40,7 @@ void StageCompletedPopUp::SwitchClosing(bool on) {
 
 void StageCompletedPopUp::StageCompletedPopUpOpen(std::function<void()> onClose) {
     closeCallback = std::move(onClose);
+    claimed = false;
     // An unreadable saved income gives no gift rather than a wrong one.
     const double income =
         NumberText::ParseDouble(Prefs().GetString("incomeLastSec", "0")).value_or(0);
@@ -53,13 +56,19 @@ void StageCompletedPopUp::StageCompletedPopUpOpen(std::function<void()> onClose)
 }
 
 void StageCompletedPopUp::OnPointerDown(const Engine::UI::PointerEvent&) {
+    if (claimed)
+        return;
     HapticManager::PlayHapticUI(HapticType::Soft);
-    AdManager::WatchInterstitial(closeCallback);
+    // Moved out: the caller hears the interstitial's end once.
+    AdManager::WatchInterstitial(std::exchange(closeCallback, nullptr));
     AdManager::State()._lastInterstitialShowTime = static_cast<float>(GetTime().TimeSeconds());
     OnClaimPressed();
 }
 
 void StageCompletedPopUp::OnClaimPressed() {
+    if (claimed)
+        return;
+    claimed = true;
     if (ScoreManager* score = ScoreManager::Instance())
         score->ChangeMoneyValue(giveMoneyAmount);
     StartRoutine(CloseAfterAnimation());

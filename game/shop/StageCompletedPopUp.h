@@ -38,6 +38,10 @@ public:
     static void Describe(Engine::Fields<StageCompletedPopUp>& f);
 
 private:
+    // Set by the first claim of an opening: the gift and the interstitial come once, however
+    // often the claim is pressed while the popup closes.
+    bool claimed = false;
+
     Engine::Object* Root() const;
     void SwitchClosing(bool on);
     Engine::Routine CloseAfterAnimation();

@@ -53,9 +53,12 @@ void UpgradeMoneyIcon::MoneyIcon() {
 }
 
 void UpgradeMoneyIcon::Describe(Engine::Fields<UpgradeMoneyIcon>& f) {
-    f("spriteRenderer", &UpgradeMoneyIcon::spriteRenderer)("image", &UpgradeMoneyIcon::image)(
-        "rewardIcon", &UpgradeMoneyIcon::rewardIcon)("loadingIcon", &UpgradeMoneyIcon::loadingIcon)(
-        "moneyIcon", &UpgradeMoneyIcon::moneyIcon)("waitTime", &UpgradeMoneyIcon::waitTime);
+    f("spriteRenderer", &UpgradeMoneyIcon::spriteRenderer)
+        .Optional("a screen icon draws with its image")("image", &UpgradeMoneyIcon::image)
+        .Optional("a board icon draws with its sprite renderer")(
+            "rewardIcon", &UpgradeMoneyIcon::rewardIcon)("loadingIcon",
+                                                         &UpgradeMoneyIcon::loadingIcon)(
+            "moneyIcon", &UpgradeMoneyIcon::moneyIcon)("waitTime", &UpgradeMoneyIcon::waitTime);
 }
 
 ENGINE_REGISTER_COMPONENT(UpgradeMoneyIcon, "UpgradeMoneyIcon");

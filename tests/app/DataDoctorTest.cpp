@@ -189,6 +189,11 @@ TEST(DataDoctor, TheCommandFailsOnAGameSceneThatLostAPlacedComponent) {
         strip(object);
     ASSERT_EQ(removed, 1);
     std::ofstream(scene) << j.dump(1);
+    // An excuse for one of the button's fields, as the list held while they were unplaced.
+    const std::filesystem::path allowPath = data / "check-data-allow.json";
+    nlohmann::json allow = nlohmann::json::parse(std::ifstream(allowPath));
+    allow["allow"].push_back({{"field", "GearButton.icon"}, {"reason", "not yet placed"}});
+    std::ofstream(allowPath) << allow.dump(1);
 
     TestSupport::CommandResult r =
         TestSupport::RunCommand(binary + " check-data --data " + data.string());
@@ -200,7 +205,7 @@ TEST(DataDoctor, TheCommandFailsOnAGameSceneThatLostAPlacedComponent) {
                          "where nothing answers SaveLevel\n"),
               std::string::npos)
         << r.out;
-    // The allow-list's excuses for the button's empty fields are stale now, and say so.
+    // With the button gone that excuse is stale, and says so.
     EXPECT_NE(r.out.find("check-data-allow.json: GearButton.icon has nothing left to excuse"),
               std::string::npos)
         << r.out;

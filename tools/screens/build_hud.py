@@ -22,8 +22,10 @@ import minigames_layout  # noqa: E402  (the mini-games' screens)
 import home_layout  # noqa: E402  (the home pop-up and its map of levels)
 import player_layout  # noqa: E402  (the name change and the rank button)
 import settings_layout  # noqa: E402  (settings, trash answers, debug tools)
+import offers_layout  # noqa: E402  (the offers, the store's cards, the upgrade values)
 
 H = sys.modules[__name__]
+offers_layout.H = H
 
 WIDTH, HEIGHT = 1080, 1920
 BUTTON = [160, 120]
@@ -612,9 +614,7 @@ def leaderboard(existing):
 
 
 def menus(existing_leaderboard):
-    offers = [panel("AutoClickerOfferPopUp", "autoClickerOfferPopUp", []),
-              panel("IncomeOfferPopUp", "incomeOfferPopUp", [])] + \
-        [offer_popup(*offer) for offer in OFFER_POPUPS]
+    offers = offers_layout.popups() + [offer_popup(*offer) for offer in OFFER_POPUPS]
     return {"name": "Menus", "components": [rect((WIDTH, HEIGHT)),
                                             {"type": "Canvas", "fields": {"sortingOrder": 10}}],
             "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
@@ -689,6 +689,7 @@ def manager_fields():
                  "gearCostText"]:
         f[name] = ref(name)
     f.update(minigames_layout.manager_fields())
+    f.update(offers_layout.manager_fields())
     for _, btn, cost, free, image, reflection, _ in UPGRADES:
         f.update({btn: ref(btn), cost: ref(cost), free: ref(free), image: ref(image),
                   reflection: ref(reflection)})
@@ -748,6 +749,7 @@ def build(scene):
         attach(o, SHOP_COMPONENTS, done)
     assert done == set(SHOP_COMPONENTS), f"no objects for {set(SHOP_COMPONENTS) - done}"
     home_layout.decorate(H, shown)
+    offers_layout.place(*shown)
     objects.extend(shown + [purchase_manager(), home_layout.home_map(H)])
 
     manager = find(objects, "UIManager")

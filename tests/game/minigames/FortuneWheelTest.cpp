@@ -10,6 +10,7 @@
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/FortuneWheelGameController.h"
 #include "game/minigames/FortuneWheelPieceObject.h"
+#include "game/screens/UIManager.h"
 #include "tests/game/minigames/MiniGamesHarness.h"
 
 using Rotamint::FortuneWheel::GameController;
@@ -82,6 +83,8 @@ TEST(FortuneWheel, BuildsEightPiecesWithTheirValues) {
 TEST(FortuneWheel, TurnStopsOnTheChosenPieceAndPaysIt) {
     MiniGamesGame g(10);
     WheelFixture wheel(g, 2);
+    // Only the wheel pays here: the start's offline earnings would be credited during the turn.
+    Game::Ui().offlineEarningParent = {};
     wheel.root.SetActive(true);
     GameController& c = *wheel.c;
     const double money = Game::Score().money;

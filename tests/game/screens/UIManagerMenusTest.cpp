@@ -14,6 +14,7 @@
 #include "game/economy/ScoreManager.h"
 #include "game/screens/LeaderBoardButton.h"
 #include "game/screens/UIManager.h"
+#include "game/shop/StoreButtons.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/support/game/ScreensHarness.h"
 
@@ -43,7 +44,10 @@ TEST(UIManagerMenus, TheStoreOpensAtOnceAndClosesAfterItsAnimation) {
     UIManager& ui = Game::Ui();
     ui.storeButton->SetActive(true);  // the store's own countdown shows it
 
-    ASSERT_TRUE(Click(game, "HUD/Gameplay/StoreButton"));
+    // The HUD's store button opens the store on the press itself.
+    auto* press = game.Find("HUD/Gameplay/StoreButton").GetComponent<Rotamint::OpenStoreButton>();
+    ASSERT_NE(press, nullptr);
+    press->OnPointerDown({});
     EXPECT_TRUE(InMenu());
     EXPECT_TRUE(Shown(ui.storeGO));
     EXPECT_TRUE(Shown(ui.storeCloseGO));

@@ -113,3 +113,22 @@ TEST(UIManagerTimedButtons, AnEventThatEndedWhileTheGameWasClosedStartsOneResetW
     EXPECT_EQ(TestSupport::Queued(*core, "live_event_timer_to_start_event_started").size(), 1u);
     EXPECT_EQ(TestSupport::Queued(*core, "live_event_reset").size(), 1u);
 }
+
+// A second start of the first-appearance countdown takes over from the running one: the
+// button still waits its full time, and it appears once.
+TEST(UIManagerTimedButtons, ASecondStartOfTheLiveEventCountdownDoesNotSpeedIt) {
+    Game game(1, 1000, true, [&game] {
+        Game::Ab().isLiveEventOn = true;
+        game.prefs.SetInt("showLiveEventRemainedTime", 8);
+    });
+    KestruneSDK::KestruneCore& core = TestSupport::AddAnalytics(game.Rt());
+    auto& ui = Game::Ui();
+    game.Rt().RunSeconds(1);
+    ui.StartRoutine(ui.ShowLiveEventButtonInTime());
+    game.Rt().RunSeconds(4.1);
+    EXPECT_EQ(game.prefs.GetInt("showLiveEventRemainedTime", 0), 4);
+    EXPECT_FALSE(Shown(ui.liveEventButton));
+    game.Rt().RunSeconds(4);
+    EXPECT_TRUE(Shown(ui.liveEventButton));
+    EXPECT_EQ(TestSupport::Queued(core, "live_event_button_showed").size(), 1u);
+}

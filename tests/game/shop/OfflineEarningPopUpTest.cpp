@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/WallClock.h"
@@ -85,4 +87,58 @@ TEST(OfflineEarningPopUp, ASmallSumIsCreditedSilently) {
     popup.OfflineEarningPopUpOpen();
     EXPECT_FALSE(root.ActiveSelf());
     EXPECT_DOUBLE_EQ(Game::Score().money, money + 2.5);
+}
+
+// However the claims of one opening are pressed (the free take, the triple claim paid by a
+// ticket, or both), the earnings are paid once; a new opening pays again.
+TEST(OfflineEarningPopUp, PaysOncePerOpening) {
+    enum Press { Free, Triple };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        double times;  // the offer paid, in multiples of intAmount
+    };
+    const std::vector<Case> cases = {{"free twice", {Free, Free}, 1},
+                                     {"triple twice", {Triple, Triple}, 3},
+                                     {"triple then free", {Triple, Free}, 3},
+                                     {"free then triple", {Free, Triple}, 1}};
+    for (const Case& c : cases) {
+        Game game(1, 1000, true, [] {
+            auto& ab = Game::Ab();
+            ab.isNewOfflineEarningActive = true;
+            ab.offlineEarningLevelIncrease = 0;
+            ab.offlineEarningIncomeSecondHR = 3600;
+            ab.offlineEarningMinShowUpTime = 1;
+        });
+        Engine::Runtime& rt = game.Rt();
+        Engine::Object& root = rt.CreateObject("Offline");
+        Engine::Object& panel = rt.CreateObject("Panel", &root);
+        auto& popup = rt.CreateObject("Claim", &panel).AddComponent<OfflineEarningPopUp>();
+        auto& freeTake = rt.CreateObject("GetOnly", &panel)
+                             .AddComponent<Rotamint::OfflineEarningGetOnlyButton>();
+        freeTake.offlineEarningPopUp = Engine::Ref<OfflineEarningPopUp>(&popup);
+        root.SetActive(false);
+        auto& score = Game::Score();
+        score.ticket = 5;
+
+        for (int opening = 0; opening < 2; ++opening) {
+            score.incomeLastSec = 10;  // the board (no gear) rewrites it while frames run
+            DateMaster::SetLastLoginTime(
+                DateMaster::Stamp(DateMaster::Now() - 3600LL * Engine::DateTicksPerSecond));
+            popup.OfflineEarningPopUpOpen();
+            ASSERT_TRUE(root.ActiveSelf()) << c.name << ", opening " << opening;
+            const double money = score.money;
+            for (Press press : c.presses) {
+                if (press == Free)
+                    freeTake.OnPointerDown({});
+                else
+                    popup.OnPointerDown({});
+                rt.RunFrames(1);
+            }
+            EXPECT_DOUBLE_EQ(score.money, money + c.times * popup.intAmount)
+                << c.name << ", opening " << opening;
+            rt.RunSeconds(2.1);
+            EXPECT_FALSE(root.ActiveSelf()) << c.name;
+        }
+    }
 }

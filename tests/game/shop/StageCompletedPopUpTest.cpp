@@ -38,3 +38,31 @@ TEST(StageCompletedPopUp, GivesTheSavedIncomeTimesTheMultiplierAndCloses) {
         EXPECT_FALSE(root.ActiveSelf());
     }
 }
+
+// Presses during the closing animation (or a claim called again) neither pay again nor answer
+// the interstitial's caller again; the next opening pays afresh.
+TEST(StageCompletedPopUp, PaysAndAnswersTheCallerOncePerOpening) {
+    Game game(1, 1000, true, [] { Game::Ab().stageCompletedPopUpMoneyMultiplier = 2; });
+    Engine::Runtime& rt = game.Rt();
+    Engine::Object& root = rt.CreateObject("StageCompleted");
+    Engine::Object& panel = rt.CreateObject("Panel", &root);
+    auto& popup = rt.CreateObject("Claim", &panel).AddComponent<StageCompletedPopUp>();
+    root.SetActive(false);
+    game.prefs.SetString("incomeLastSec", "10");
+
+    for (int opening = 0; opening < 2; ++opening) {
+        int answered = 0;
+        popup.StageCompletedPopUpOpen([&answered] { ++answered; });
+        const double money = Game::Score().money;
+        popup.OnPointerDown({});  // no interstitial is ready: the caller hears at once
+        rt.RunFrames(1);
+        popup.OnPointerDown({});
+        popup.OnClaimPressed();
+        rt.RunSeconds(1);
+        popup.OnPointerDown({});
+        EXPECT_DOUBLE_EQ(Game::Score().money, money + 20) << opening;
+        EXPECT_EQ(answered, 1) << opening;
+        rt.RunSeconds(1.1);
+        EXPECT_FALSE(root.ActiveSelf());
+    }
+}
