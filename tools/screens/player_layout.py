@@ -24,8 +24,11 @@ def change_name(H):
         {"type": "SaveNickButton", "fields": {
             "nameText": H.ref("changeNameFieldText"), "wrongEntry": H.ref("changeNameWrongEntry"),
             "surroundRectangle": H.ref("changeNameFrame"), "surroundColor": FRAME_WARNING,
-            "transparentColor": FRAME_REST, "colorChangeTime": 0.15}}],
-        [H.text("Label", None, "Save", size=(400, 50))])
+            "transparentColor": FRAME_REST, "colorChangeTime": 0.15,
+            "rewardedIcon": H.ref("saveNickButtonIcon")}}],
+        # A name change costs a ticket or an ad: the icon says which.
+        [H.text("Label", None, "Save", size=(400, 50)),
+         H.offers_layout.loading_reward("saveNickButtonIcon", pos=(150, 0))])
     cancel = H.node("CancelButton", "cancelNickButton", (0, -280), (400, 110), [
         {"type": "Image"}, dict({"type": "CancelNickChangeButton"}, fields=nick_fields(H))],
         [H.text("Label", None, "Cancel", size=(400, 50))])
