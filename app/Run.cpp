@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Launch.h"
+#include "app/SaveLock.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -227,6 +228,11 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    SaveLock lock(options.saveDir);
+    if (!lock.Held()) {
+        err << "rotamint: " << lock.Problem() << "\n";
+        return 1;
+    }
     std::unique_ptr<Engine::PreferenceStore> prefs;
     try {
         prefs = std::make_unique<Engine::PreferenceStore>(StorePath(options.saveDir));
