@@ -14,6 +14,7 @@ struct RunOptions {
     bool realtime = false;
     uint64_t seed = 1;
     std::string remoteConfig;
+    std::string openResponse;  // file holding the SDK open request's answer, empty for none
     std::optional<double> frameDelta;
 };
 

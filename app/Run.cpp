@@ -9,6 +9,7 @@
 
 #include "app/Launch.h"
 #include "app/SaveLock.h"
+#include "app/SocialCommands.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -249,6 +250,13 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     rtOptions.settings["saveDir"] = options.saveDir;
     if (!options.remoteConfig.empty())
         rtOptions.settings["remoteConfigFile"] = options.remoteConfig;
+    if (!options.openResponse.empty()) {
+        if (!std::ifstream(options.openResponse)) {
+            err << "rotamint: cannot read open response '" << options.openResponse << "'\n";
+            return 1;
+        }
+        rtOptions.settings["openResponseFile"] = options.openResponse;
+    }
 
     int code = 0;
     try {
@@ -257,6 +265,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
             err << "rotamint: the data folder '" << options.dataDir << "' has no scene 0\n";
             return 1;
         }
+        StartSocialClient(runtime);
         ScriptContext ctx{runtime, out};
         auto frameDelta = std::chrono::nanoseconds(
             static_cast<int64_t>(Engine::TicksToSeconds(runtime.GetTime().FrameDelta()) * 1e9));

@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
     runCmd->add_flag("--realtime", run.realtime, "Pace frames to the wall clock");
     runCmd->add_option("--seed", run.seed, "Seed of the random sources");
     runCmd->add_option("--remote-config", run.remoteConfig, "Remote-configuration document to use");
+    runCmd->add_option("--open-response", run.openResponse,
+                       "File holding the SDK open request's answer (ad configuration and all)");
     auto* dtOpt =
         runCmd->add_option("--frame-dt", frameDt, "Frame duration in seconds (default 1/60)")
             ->check(CLI::PositiveNumber);
