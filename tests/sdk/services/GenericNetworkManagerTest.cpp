@@ -38,7 +38,11 @@ struct Gear {
     std::string name;
     int count = 0;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Gear, name, count)
+// Only read: the generating macro's writer would be an unused function of this file.
+void from_json(const nlohmann::json& j, Gear& gear) {
+    j.at("name").get_to(gear.name);
+    j.at("count").get_to(gear.count);
+}
 
 const std::string Secret = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const SignedRequests::Credentials Credentials{"game-42", Secret};

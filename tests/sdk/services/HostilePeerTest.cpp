@@ -26,7 +26,9 @@ namespace {
 struct Offer {
     std::string name;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Offer, name)
+void from_json(const nlohmann::json& j, Offer& offer) {
+    j.at("name").get_to(offer.name);
+}
 
 const std::string Secret = "a hostile test's secret, long enough";
 constexpr size_t AnswerLimit = 64 * 1024;
