@@ -27,6 +27,9 @@
 namespace Rotamint::Managers {
 namespace {
 
+ENGINE_NEEDS_RESOURCE(Record, std::string(MilestoneTokens::RecordName),
+                      "the play milestones' attribution events");
+
 using K = StoreManager::Keys;
 constexpr std::string_view Tag = "StoreManager";
 constexpr int32_t TutorialDone = 6;  // phases above it: the first-run tutorial is over

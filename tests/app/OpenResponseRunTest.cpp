@@ -18,7 +18,8 @@ std::string Id(const char* name) {
     return ids.at(name).get<std::string>();
 }
 
-// An open answer whose ad configuration is `adConfig`, with the SDK's console lines on.
+// An open answer whose ad configuration is `adConfig`, with the SDK's console lines on (they go
+// to standard error with the log).
 std::string OpenAnswer(const nlohmann::json& adConfig) {
     const nlohmann::json remote = {
         {"tag", "scenario"}, {"data", {{"keys", {"kestrune_logs_enabled"}}, {"values", {"true"}}}}};
@@ -44,12 +45,12 @@ Result Play(const TestSupport::TempDir& dir, const std::string& openFile) {
     const std::string script = dir.Write("script.txt", "wait 6\nquit\n");
     return TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " run --save " +
                                    dir.File("save") + " --script " + script + " --open-response " +
-                                   openFile);
+                                   openFile + " --log-level info");
 }
 
 void ExpectLines(const Result& r, const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
-        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
 }
 
 }  // namespace

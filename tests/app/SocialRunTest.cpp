@@ -108,9 +108,9 @@ TEST(SocialRun, TheClientAndTheTeamChatWorkFromARun) {
                                          "social tournaments\n"
                                          "social chat hello team\n"
                                          "quit\n");
-    TestSupport::CommandResult r =
-        TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " run --save " + dir.File("save") +
-                                " --script " + script + " --remote-config " + remote);
+    TestSupport::CommandResult r = TestSupport::RunCommand(
+        std::string(ROTAMINT_BINARY) + " run --save " + dir.File("save") + " --script " + script +
+        " --remote-config " + remote + " --log-level info");
     ASSERT_EQ(r.code, 0) << r.out;
 
     const std::vector<std::string> printed = Printed(r.out);
@@ -125,21 +125,22 @@ TEST(SocialRun, TheClientAndTheTeamChatWorkFromARun) {
                   "social chat: sent to team_t7",
                   "social chat: Lo: hello team",
               }));
-    EXPECT_EQ(r.out.find("No social backend set"), std::string::npos);
+    EXPECT_EQ(r.err.find("No social backend set"), std::string::npos);
     EXPECT_GE(chat.AcceptedCount(), 1u);
 }
 
 TEST(SocialRun, WithoutABackendTheRunSaysSoOnceAndPlaysOn) {
     TestSupport::TempDir dir;
     const std::string script = dir.Write("script.txt", "wait 3\nsocial player\nquit\n");
-    TestSupport::CommandResult r = TestSupport::RunCommand(
-        std::string(ROTAMINT_BINARY) + " run --save " + dir.File("save") + " --script " + script);
+    TestSupport::CommandResult r =
+        TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " run --save " + dir.File("save") +
+                                " --script " + script + " --log-level info");
     ASSERT_EQ(r.code, 0) << r.out;
     size_t notices = 0;
-    for (size_t at = r.out.find("No social backend set"); at != std::string::npos;
-         at = r.out.find("No social backend set", at + 1)) {
+    for (size_t at = r.err.find("No social backend set"); at != std::string::npos;
+         at = r.err.find("No social backend set", at + 1)) {
         ++notices;
     }
-    EXPECT_EQ(notices, 1u) << r.out;
+    EXPECT_EQ(notices, 1u) << r.err;
     EXPECT_EQ(Printed(r.out), std::vector<std::string>{"social: no social backend set"});
 }
