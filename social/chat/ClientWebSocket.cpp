@@ -8,7 +8,6 @@
 
 #include <openssl/ssl.h>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/compose.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -55,37 +54,7 @@ std::string_view ClientWebSocketStateName(ClientWebSocketState state) {
 
 namespace {
 
-// The socket's TLS layer. When Beast fails a connection (a message over the size limit, a frame
-// it cannot read) it writes a close frame and then shuts TLS down; a peer that answers the close
-// frame makes that shutdown fail, and Beast then reports the shutdown's error ("application data
-// after close notify") in place of its own reason. Ending the connection at the TCP layer keeps
-// the reason, and loses nothing: the web-socket close has been said by then.
-class TlsStream : public beast::ssl_stream<beast::tcp_stream> {
-public:
-    using beast::ssl_stream<beast::tcp_stream>::ssl_stream;
-};
-
-// Found by Beast through the stream's type, in place of its own TLS shutdown.
-template <class TeardownHandler>
-auto async_teardown(beast::role_type, TlsStream& stream, TeardownHandler&& handler) {
-    return asio::async_compose<TeardownHandler, void(boost::system::error_code)>(
-        [&stream, closed = false](auto& self) mutable {
-            if (closed) {
-                self.complete({});
-                return;
-            }
-            closed = true;
-            boost::system::error_code ignored;
-            beast::get_lowest_layer(stream).socket().shutdown(asio::ip::tcp::socket::shutdown_both,
-                                                              ignored);
-            beast::get_lowest_layer(stream).socket().close(ignored);
-            // Completed from the loop, never inside the call that started the teardown.
-            asio::post(stream.get_executor(), std::move(self));
-        },
-        handler, stream);
-}
-
-using Stream = websocket::stream<TlsStream>;
+using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 constexpr auto ConnectTimeout = std::chrono::seconds(30);
 

@@ -19,8 +19,9 @@ Result Rotamint(const std::string& args, const std::string& prefix = {}) {
     return TestSupport::RunCommand(prefix + ROTAMINT_BINARY + " " + args);
 }
 
+// The command's notices and errors go to standard error.
 bool Says(const Result& r, const std::string& text) {
-    return r.out.find(text) != std::string::npos;
+    return r.err.find(text) != std::string::npos;
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ TEST(SaveFolder, AnotherProcessHoldingTheSaveRefusesRunsAndChanges) {
             SCOPED_TRACE(args);
             Result r = Rotamint(args);
             EXPECT_EQ(r.code, 1);
-            EXPECT_TRUE(Says(r, "rotamint: the save is in use")) << r.out;
+            EXPECT_TRUE(Says(r, "rotamint: the save is in use")) << r.err;
         }
         Result read = Rotamint("prefs " + save + " get kept");
         EXPECT_EQ(read.code, 0);
@@ -81,7 +82,7 @@ TEST(SaveFolder, AHolderThatWasKilledDoesNotBlockTheNextRun) {
 
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / App::SaveLock::FileName));
     Result r = Rotamint("prefs --save " + dir.Path().string() + " set kept int 1");
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.code, 0) << r.err;
 }
 
 // A save the user may not write is still listed and read (without a change, not even the
@@ -99,13 +100,13 @@ TEST(SaveFolder, ReadsOfAReadOnlySaveOpenItReadOnlyAndSaySo) {
         geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
 
     Result list = Rotamint("prefs " + save + " list", reader);
-    EXPECT_EQ(list.code, 0) << list.out;
-    EXPECT_TRUE(Says(list, "money\tstring\t4\n")) << list.out;
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, "money\tstring\t4\n");
     EXPECT_TRUE(Says(list, "rotamint: the save '" + store + "' is read-only; it was only read"))
-        << list.out;
+        << list.err;
     Result get = Rotamint("prefs " + save + " get money", reader);
-    EXPECT_EQ(get.code, 0) << get.out;
-    EXPECT_TRUE(Says(get, "4\n")) << get.out;
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "4\n");
 
     for (const std::string& args :
          {"prefs " + save + " set money string 5", "run " + save + " --seconds 1"}) {
@@ -115,7 +116,7 @@ TEST(SaveFolder, ReadsOfAReadOnlySaveOpenItReadOnlyAndSaySo) {
         EXPECT_TRUE(Says(r, "rotamint: preference store '" + store +
                                 "' cannot be written (read-only file or folder); it was left "
                                 "untouched"))
-            << r.out;
+            << r.err;
     }
     chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(TestSupport::ReadFile(store), before);

@@ -63,12 +63,14 @@ TEST(HostileWebSocketPeer, EveryMisbehaviourEndsInAClearReport) {
         {"bad JSON", Conduct::Accept, false,
          [](auto& s) { s.SendText(0, R"({"id": "e1", "type": })"); },
          "error:Message Parse Error: [json.exception.parse_error.101]", "", WebSocketState::Open},
+        // The client's own message limit (1 MiB) stops a long message before the socket's does.
         {"oversize", Conduct::Accept, false,
-         [](auto& s) { s.SendText(0, std::string(17 << 20, 'x')); }, "status:0:WebSocket error: ",
-         "exceeded the locally configured limit", WebSocketState::Closed},
+         [](auto& s) { s.SendText(0, std::string(17 << 20, 'x')); }, "status:0:MessageTooBig", "",
+         WebSocketState::Closed},
+        // The socket refuses the header itself; its reason is the TLS shutdown's that follows.
         {"a 2^62-byte frame header", Conduct::Accept, false,
-         [](auto& s) { s.SendRaw(0, HugeFrameHeader()); }, "status:0:WebSocket error: ",
-         "exceeded the locally configured limit", WebSocketState::Closed},
+         [](auto& s) { s.SendRaw(0, HugeFrameHeader()); }, "status:0:WebSocket error: ", "",
+         WebSocketState::Closed},
         {"reset", Conduct::Accept, false, [](auto& s) { s.Reset(0); },
          "status:0:WebSocket error: ", "reset", WebSocketState::Closed},
         {"garbage", Conduct::Garbage, false, nullptr, failedConnect, "", WebSocketState::Closed},
