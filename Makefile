@@ -25,7 +25,7 @@ build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@echo "rotamint: type script commands (wait 1, tap 540 960, screen, quit ...); Ctrl-D ends."
+	@echo "rotamint: type script commands (wait 8, buttons, click PATH, status ...); help lists them; Ctrl-D ends."
 	$(BUILD)/app/rotamint run --realtime --script -
 
 # The test command builds the project's own sources with warnings as errors, has the data

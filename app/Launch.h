@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/WallClock.h"
 
 namespace App {
 
@@ -18,6 +19,9 @@ struct RunOptions {
     std::string remoteConfig;
     std::string openResponse;  // file holding the SDK open request's answer, empty for none
     std::optional<double> frameDelta;
+    // Where the wall clock starts (UTC); the system clock when not given. With a seed it makes a
+    // replay: the same script gives the same save.
+    std::optional<Engine::DateTicks> startTime;
     // Log lines below it stay off standard error, which holds every log line; standard output
     // holds only what the script's commands answer.
     Engine::LogLevel logLevel = Engine::LogLevel::Warning;
@@ -31,7 +35,8 @@ std::string DefaultDataDir();
 std::string StorePath(const std::string& saveDir);
 
 // Boots scene 0 and runs the script or the given seconds; returns the exit code (0, or 2 for a
-// bad script line, 1 for a failure to start).
+// bad script line, 1 for a failure to start, 128 + the signal for a run a signal stopped; the
+// save is kept in every case but a failure to start).
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace App

@@ -1,15 +1,19 @@
-#include <atomic>
+#include <unistd.h>
+
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
+#include "app/Interactive.h"
 #include "app/Launch.h"
+#include "app/Progress.h"
 #include "app/SaveLock.h"
 #include "app/Script.h"
+#include "app/Signals.h"
 #include "app/SocialCommands.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -18,6 +22,7 @@
 #include "engine/Runtime.h"
 #include "engine/ScriptCommands.h"
 #include "engine/ui/EventSystem.h"
+#include "sdk/services/RemoteConfig.h"
 
 namespace App {
 namespace {
@@ -25,8 +30,6 @@ namespace {
 using Engine::ScriptCommands;
 using Engine::ScriptContext;
 using Engine::ScriptError;
-
-std::atomic<bool> interrupted{false};
 
 // Sleeps out each frame's share of wall time (used with --realtime).
 struct PaceModule final : Engine::FrameModule {
@@ -48,7 +51,7 @@ const bool registered = [] {
         int n = ScriptCommands::Integer(a[0], "N");
         if (n < 0)
             throw ScriptError("N must not be negative");
-        for (int i = 0; i < n && !ctx.runtime.HasQuit(); ++i)
+        for (int i = 0; i < n && !ctx.runtime.HasQuit() && !StopRequested(); ++i)
             RunOneFrame(ctx);
     });
     ScriptCommands::Register(
@@ -118,6 +121,11 @@ const bool registered = [] {
         ctx.out << a[0] << ": " << (value ? Engine::PreferenceStore::Format(*value) : "(none)")
                 << "\n";
     });
+    ScriptCommands::Register("help", "help", [](ScriptContext& ctx, const Args& a) {
+        Expect(a, 0, "help");
+        for (const ScriptCommands::Entry* entry : ScriptCommands::All())
+            ctx.out << entry->usage << "\n";
+    });
     return true;
 }();
 
@@ -151,15 +159,21 @@ void Expect(const Args& args, size_t n, const char* usage) {
         throw ScriptError(std::string("usage: ") + usage);
 }
 
-void RunFor(ScriptContext& ctx, double seconds) {
+void RunFor(ScriptContext& ctx, double seconds, const std::function<void(double)>& afterFrame) {
     if (ctx.paused) {
         // A paused application runs no frames; the world's clock goes on.
         ctx.runtime.Clock().AdvanceSeconds(seconds);
+        if (afterFrame)
+            afterFrame(seconds);
         return;
     }
-    Engine::Ticks end = ctx.runtime.GetTime().UnscaledNow() + Engine::SecondsToTicks(seconds);
-    while (ctx.runtime.GetTime().UnscaledNow() < end && !ctx.runtime.HasQuit() && !interrupted) {
+    const Engine::Ticks begin = ctx.runtime.GetTime().UnscaledNow();
+    const Engine::Ticks end = begin + Engine::SecondsToTicks(seconds);
+    while (ctx.runtime.GetTime().UnscaledNow() < end && !ctx.runtime.HasQuit() &&
+           !StopRequested()) {
         ctx.runtime.Frame();
+        if (afterFrame)
+            afterFrame(Engine::TicksToSeconds(ctx.runtime.GetTime().UnscaledNow() - begin));
     }
 }
 
@@ -186,12 +200,36 @@ std::string StorePath(const std::string& saveDir) {
     return saveDir + "/prefs.db";
 }
 
+namespace {
+
+// A remote-configuration file the run cannot use stops it before anything starts: a run that
+// went on with the defaults would look like one with the file.
+bool CheckRemoteConfig(const std::string& file, std::ostream& err) {
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    // A folder opens as a stream but reads as nothing.
+    if (!std::filesystem::is_regular_file(file, ec) || !in) {
+        err << "rotamint: cannot read the remote config '" << file << "'\n";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    KestruneSDK::RemoteConfig probe;
+    if (!probe.Init(text.str())) {
+        err << "rotamint: the remote config '" << file
+            << "' cannot be parsed (see the line above)\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     (void)registered;
     (void)PlayCommandsRegistered();
     Engine::Log::SetConsoleLevel(options.logLevel);
-    std::signal(SIGINT, [](int) { interrupted = true; });
-    std::signal(SIGTERM, [](int) { interrupted = true; });
+    InstallStopSignals();
 
     // A script file is read whole first, so an unknown command is reported before anything runs.
     std::vector<std::string> lines;
@@ -214,6 +252,8 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
             }
         }
     }
+    if (!options.remoteConfig.empty() && !CheckRemoteConfig(options.remoteConfig, err))
+        return 1;
 
     SaveLock lock(options.saveDir);
     if (!lock.Held()) {
@@ -231,6 +271,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     rtOptions.dataDir = options.dataDir;
     rtOptions.prefs = prefs.get();
     rtOptions.seed = options.seed;
+    rtOptions.wallClockStart = options.startTime;
     if (options.frameDelta)
         rtOptions.frameDelta = Engine::SecondsToTicks(*options.frameDelta);
     rtOptions.settings["saveDir"] = options.saveDir;
@@ -267,22 +308,52 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
             // Wrap the frame loop's pacing around every frame the script runs.
             runtime.AddModule<PaceModule>(pace);
         }
+        const bool terminal = fromStdin && StandardInputIsTerminal();
+        auto running = [&] { return !ctx.finished && !runtime.HasQuit() && !StopRequested(); };
         auto runLine = [&](size_t number, const std::string& line) -> bool {
             try {
                 Execute(ctx, line);
             } catch (const ScriptError& e) {
+                if (terminal) {
+                    // A player's typo costs a line, not the game.
+                    out.flush();
+                    err << "rotamint: " << e.what() << "\n";
+                    return running();
+                }
                 err << "rotamint: script line " << number << ": " << e.what() << "\n";
                 code = 2;
                 return false;
             }
-            return !ctx.finished && !runtime.HasQuit() && !interrupted;
+            out.flush();
+            return running();
         };
-        if (fromStdin) {
+        if (terminal) {
             size_t number = 0;
-            for (std::string line; std::getline(std::cin, line);) {
+            std::function<bool()> betweenLines;
+            if (options.realtime) {
+                // The game goes on while the player thinks.
+                next = std::chrono::steady_clock::now();
+                betweenLines = [&] {
+                    if (!ctx.paused) {
+                        runtime.Frame();
+                    } else {
+                        // A paused application runs no frames; the world's clock goes on.
+                        std::this_thread::sleep_for(frameDelta);
+                        runtime.Clock().AdvanceSeconds(
+                            Engine::TicksToSeconds(runtime.GetTime().FrameDelta()));
+                        // The frames resume from now, not with a burst for the pause.
+                        next = std::chrono::steady_clock::now();
+                    }
+                    return running();
+                };
+            }
+            PlayInTerminal([&](const std::string& line) { return runLine(++number, line); },
+                           betweenLines);
+        } else if (fromStdin) {
+            size_t number = 0;
+            for (std::string line; ReadPipedLine(line);) {
                 if (!runLine(++number, line))
                     break;
-                out.flush();
             }
         } else if (!lines.empty()) {
             for (size_t i = 0; i < lines.size(); ++i) {
@@ -290,10 +361,20 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
                     break;
             }
         }
-        if (code == 0 && options.seconds) {
-            RunFor(ctx, *options.seconds);
+        if (code == 0 && options.seconds && !StopRequested()) {
+            if (options.realtime) {
+                RunFor(ctx, *options.seconds);
+            } else {
+                Progress progress(err, isatty(STDERR_FILENO) == 1, *options.seconds);
+                double done = 0;
+                RunFor(ctx, *options.seconds, [&](double seconds) {
+                    done = seconds;
+                    progress.Update(seconds);
+                });
+                progress.Finish(done);
+            }
         } else if (code == 0 && options.script.empty()) {
-            while (!runtime.HasQuit() && !interrupted)
+            while (!runtime.HasQuit() && !StopRequested())
                 runtime.Frame();
         }
         if (code == 0)
@@ -310,6 +391,9 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
         err << "rotamint: " << e.what() << "\n";
         return 1;
     }
+    // Saved like any other ending; the status tells the caller which signal ended the run.
+    if (int signal = StopSignal(); signal != 0)
+        return 128 + signal;
     return code;
 }
 

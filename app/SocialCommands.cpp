@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Signals.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ScriptCommands.h"
@@ -81,7 +82,7 @@ bool WaitFor(ScriptContext& ctx, const std::function<bool()>& done, double secon
         static_cast<int64_t>(Engine::TicksToSeconds(runtime.GetTime().FrameDelta()) * 1e9));
     auto next = std::chrono::steady_clock::now();
     while (!done()) {
-        if (runtime.HasQuit() || runtime.GetTime().UnscaledNow() >= end)
+        if (runtime.HasQuit() || StopRequested() || runtime.GetTime().UnscaledNow() >= end)
             return false;
         runtime.Frame();
         next += frame;

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/Arguments.h"
 #include "app/DataDoctor.h"
 #include "app/Launch.h"
 #include "app/SaveLock.h"
@@ -29,6 +30,13 @@ int Commit(Engine::PreferenceStore& prefs) {
 
 int Prefs(const std::string& saveDir, const std::vector<std::string>& args) {
     const std::string& verb = args[0];
+    std::error_code ec;
+    if ((verb == "list" || verb == "get") &&
+        !std::filesystem::exists(App::StorePath(saveDir), ec)) {
+        // Reading must not leave an empty store (or the folder) behind.
+        std::cerr << "rotamint: no save in '" << saveDir << "'\n";
+        return 1;
+    }
     // Reading needs neither the folder's lock nor write access: a read writes nothing, not
     // even the store's stamp, so it also works on a save the user may not change.
     const bool writes = verb == "set" || verb == "delete";
@@ -121,30 +129,40 @@ std::string ScriptHelp() {
     return help;
 }
 
+// One line naming what is wrong, and the usage status; CLI11's own codes (105, 106 ...) mean
+// nothing to a caller.
+int UsageFailure(const std::string& message) {
+    std::cerr << "rotamint: " << message << "\n";
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Rotamint, the headless gear-merging game"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "rotamint " ROTAMINT_VERSION);
 
     App::RunOptions run;
     run.saveDir = App::DefaultSaveDir();
     run.dataDir = App::DefaultDataDir();
-    double seconds = 0, frameDt = 0;
+    std::string seconds, frameDt, startTime;
     CLI::App* runCmd = app.add_subcommand("run", "Boot the game and run frames");
     runCmd->add_option("--save", run.saveDir, "Save folder")->capture_default_str();
     runCmd->add_option("--data", run.dataDir, "Data folder")->capture_default_str();
     runCmd->add_option("--script", run.script, "Script file, or - for standard input");
-    auto* secondsOpt = runCmd->add_option("--seconds", seconds, "Game seconds to run")
-                           ->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = runCmd->add_option("--seconds", seconds, "Game seconds to run (0 to 1e9)");
     runCmd->add_flag("--realtime", run.realtime, "Pace frames to the wall clock");
     runCmd->add_option("--seed", run.seed, "Seed of the random sources");
     runCmd->add_option("--remote-config", run.remoteConfig, "Remote-configuration document to use");
     runCmd->add_option("--open-response", run.openResponse,
                        "File holding the SDK open request's answer (ad configuration and all)");
-    auto* dtOpt =
-        runCmd->add_option("--frame-dt", frameDt, "Frame duration in seconds (default 1/60)")
-            ->check(CLI::PositiveNumber);
+    auto* dtOpt = runCmd->add_option("--frame-dt", frameDt,
+                                     "Frame duration in seconds (default 1/60, at most 60)");
+    auto* startOpt = runCmd->add_option(
+        "--start-time", startTime,
+        "Instant the wall clock starts at, ISO-8601 (2026-03-01T08:30:00Z; UTC without an "
+        "offset); with --seed the same script gives the same save");
     std::string logLevel = "warn";
     runCmd
         ->add_option("--log-level", logLevel,
@@ -164,22 +182,53 @@ int main(int argc, char** argv) {
     std::vector<std::string> prefsArgs;
     CLI::App* prefsCmd = app.add_subcommand("prefs", "Read or change the saved values");
     prefsCmd->add_option("--save", prefsSave, "Save folder")->capture_default_str();
-    prefsCmd
-        ->add_option("args", prefsArgs,
-                     "list | get KEY | set KEY int|float|string VALUE | delete KEY")
-        ->required();
+    prefsCmd->add_option("args", prefsArgs,
+                         "list | get KEY | set KEY int|float|string VALUE | delete KEY");
     prefsCmd->positionals_at_end();
 
-    CLI11_PARSE(app, argc, argv);
-    if (runCmd->parsed()) {
-        if (*secondsOpt)
-            run.seconds = seconds;
-        if (*dtOpt)
-            run.frameDelta = frameDt;
-        run.logLevel = Engine::ParseLogLevel(logLevel).value_or(Engine::LogLevel::Warning);
-        return App::Run(run, std::cout, std::cerr);
+    // An unknown command word would read as "A subcommand is required", naming nothing.
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string word = argv[1];
+        if (word != "run" && word != "prefs" && word != "check-data")
+            return UsageFailure("unknown command '" + word + "' (run, prefs or check-data)");
     }
-    if (checkCmd->parsed())
-        return App::CheckData(checkData, std::cout, std::cerr);
-    return Prefs(prefsSave, prefsArgs);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);  // --help, --version
+    } catch (const CLI::ParseError& e) {
+        return UsageFailure(e.what());
+    }
+    try {
+        if (runCmd->parsed()) {
+            App::CheckSaveFolder(run.saveDir);
+            if (!run.script.empty() || runCmd->count("--script") > 0)
+                App::CheckScript(run.script);
+            if (*secondsOpt)
+                run.seconds = App::ParseRunSeconds(seconds);
+            if (*dtOpt)
+                run.frameDelta = App::ParseFrameDelta(frameDt);
+            if (*startOpt) {
+                run.startTime = App::ParseIsoInstant(startTime);
+                if (!run.startTime) {
+                    throw App::UsageError(
+                        "--start-time must be an ISO-8601 instant such as "
+                        "2026-03-01T08:30:00Z, not '" +
+                        startTime + "'");
+                }
+            }
+            run.logLevel = Engine::ParseLogLevel(logLevel).value_or(Engine::LogLevel::Warning);
+            return App::Run(run, std::cout, std::cerr);
+        }
+        if (checkCmd->parsed())
+            return App::CheckData(checkData, std::cout, std::cerr);
+        App::CheckSaveFolder(prefsSave);
+        if (prefsArgs.empty()) {
+            throw App::UsageError(
+                "prefs needs list | get KEY | set KEY int|float|string VALUE | delete KEY");
+        }
+        return Prefs(prefsSave, prefsArgs);
+    } catch (const App::UsageError& e) {
+        return UsageFailure(e.what());
+    }
 }

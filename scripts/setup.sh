@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache make libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libssl-dev openssl libcurl4-openssl-dev libsqlite3-dev libfmt-dev
-    libboost1.81-dev libbox2d-dev libcli11-dev clang-format git
+    libboost1.81-dev libbox2d-dev libcli11-dev libedit-dev clang-format git
     clang libclang-rt-14-dev)
 
 missing=()

@@ -102,13 +102,14 @@ bool Button::Click() {
 
 void Toggle::Describe(Fields<Toggle>& f) {
     f.Inherit<Selectable>();
-    f("isOn", &Toggle::isOn);
+    f("isOn", &Toggle::isOn)("onValueChanged", &Toggle::onValueChangedCalls);
 }
 
 void Toggle::SetIsOn(bool value) {
     if (isOn == value)
         return;
     isOn = value;
+    onValueChangedCalls.Invoke();
     onValueChanged.Invoke(value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Event.h"
+#include "engine/Operations.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Selectable.h"
 
@@ -11,6 +12,8 @@ class Toggle : public Selectable, public PointerClickHandler {
 public:
     bool isOn = false;
     Event<bool> onValueChanged;
+    // Calls bound in scene data ("onValueChanged"), run before the code listeners.
+    BoundEvent onValueChangedCalls;
 
     bool IsOn() const { return isOn; }
     void SetIsOn(bool value);

@@ -295,6 +295,11 @@ void StoreManager::AssignKestruneLevelLiveEvent() {
         store->AssignLevel(true);
 }
 
+void StoreManager::ResetKestruneLevelLiveEvent() {
+    if (StoreManager* store = Instance())
+        store->kestruneLevelLiveEvent = 1;
+}
+
 void StoreManager::AssignLevel(bool liveEvent) {
     const std::vector<int64_t>& limits = kestruneLevelLimits;
     if (limits.empty())

@@ -11,10 +11,13 @@
 #include "engine/ScriptCommands.h"
 #include "engine/physics/Camera.h"
 #include "engine/ui/Reach.h"
+#include "engine/ui/RectTransform.h"
 #include "game/board/GearPlace.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/OutsideGear.h"
 #include "game/economy/ScoreManager.h"
+#include "game/minigames/BoxLiveEvent.h"
+#include "game/minigames/LiveEventConveyor.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -27,11 +30,31 @@ Engine::Vector2 ScreenPointOf(Engine::ScriptContext& ctx, const std::string& pat
     Engine::Object* object = ctx.runtime.Find(path);
     if (!object)
         throw Engine::ScriptError("no object at '" + path + "'");
+    // An interface object (the trash) is reached at the centre of its rectangle, as a click
+    // reaches it; its position is in the canvas's pixels, not in the world.
+    if (Engine::UI::Reach::OnScreenCanvas(*object)) {
+        if (const auto* rect = object->GetComponent<Engine::UI::RectTransform>())
+            return rect->ScreenRect().Center();
+    }
     Engine::Camera* camera = Engine::Camera::Main();
     if (!camera)
         throw Engine::ScriptError("no main camera to see '" + path + "' through");
     Engine::Vector3 p = camera->WorldToScreenPoint(object->GetTransform().Position());
     return {p.x, p.y};
+}
+
+// The live-event map's belt and, where its goods are shipped, the box: "belt: moving",
+// "box: 3 of 5" (or "box: shipping").
+void PrintFactory(std::ostream& out) {
+    if (const LiveEvent::Conveyor* belt = LiveEvent::Conveyor::Instance())
+        out << "belt: " << (belt->isMoving ? "moving" : "stopped") << "\n";
+    for (const LiveEvent::BoxLiveEvent* box :
+         Engine::Runtime::Get().FindAll<LiveEvent::BoxLiveEvent>()) {
+        if (box->IsShipping())
+            out << "box: shipping\n";
+        else
+            out << "box: " << box->moneyCount << " of " << box->neededMoney << "\n";
+    }
 }
 
 void RunFrame(Engine::ScriptContext& ctx) {
@@ -211,10 +234,12 @@ void BoardCommands::PrintBoard(std::ostream& out) {
         else
             out << "empty\n";
     }
-    if (score->isInEvent)
+    if (score->isInEvent) {
+        PrintFactory(out);
         out << "blue diamonds " << FullAmount(score->blueDiamond) << "\n";
-    else
+    } else {
         out << "money " << FullAmount(score->money) << "\n";
+    }
 }
 
 void BoardCommands::PrintBoardJson(std::ostream& out) {

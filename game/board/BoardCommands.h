@@ -24,10 +24,10 @@ public:
     // leaves the board as it was says so, with the reason the game gave when it let the gear
     // go: "drag changed nothing: no gear there".
     static void Drag(Engine::ScriptContext& ctx, const std::vector<std::string>& args);
-    // One line per board slot, one per inventory place, then the money in full (blue diamonds
-    // on the live-event map). A slot shows its gear's level, whether the gear is among the
-    // turning gears, whether a turn is under way and what its last turn paid:
-    // "slot 3: level 2, turning, mid-turn, pays 12".
+    // One line per board slot, one per inventory place, then the money in full (on the
+    // live-event map: whether its belt moves, what its box holds, and the blue diamonds). A
+    // slot shows its gear's level, whether the gear is among the turning gears, whether a turn
+    // is under way and what its last turn paid: "slot 3: level 2, turning, mid-turn, pays 12".
     static void PrintBoard(std::ostream& out);
     // The same as one JSON object: {"map", "liveEvent", "slots": [{"level" (null: empty),
     // "turning", "midTurn", "pays"}], "places": [{"level", "locked"}], "money", "blueDiamonds"}.

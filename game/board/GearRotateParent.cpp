@@ -127,12 +127,14 @@ void GearRotateParent::Describe(Engine::Fields<GearRotateParent>& f) {
     f("isLocked", &G::isLocked)("isTutorialPlace", &G::isTutorialPlace)(
         "isThirdLevelInner", &G::isThirdLevelInner)("isThirdLevelOuter", &G::isThirdLevelOuter)(
         "isGearPlaceParent", &G::isGearPlaceParent)("levelIndex", &G::levelIndex)(
-        "multiplierValue", &G::multiplierValue)("pin", &G::pin)(
-        "multiplierText", &G::multiplierText)("isLockedWithLevel", &G::isLockedWithLevel)(
-        "lockedLevel", &G::lockedLevel)("lockedWithLevelGO", &G::lockedWithLevelGO)(
-        "lockedLevelText", &G::lockedLevelText)("nonAccesable", &G::nonAccesable)(
-        "connectionDetectionRadius", &G::connectionDetectionRadius)(
-        "gearParentLayer", &G::gearParentLayer)("triggerBoxLayer", &G::triggerBoxLayer);
+        "multiplierValue", &G::multiplierValue)("pin", &G::pin)
+        .Optional("only a multiplier slot has a pin")("multiplierText", &G::multiplierText)
+        .Optional("only a multiplier slot has a label")("isLockedWithLevel", &G::isLockedWithLevel)(
+            "lockedLevel", &G::lockedLevel)("lockedWithLevelGO", &G::lockedWithLevelGO)
+        .Optional("only a slot locked by level has a lock")("lockedLevelText", &G::lockedLevelText)
+        .Optional("only a slot locked by level has a label")("nonAccesable", &G::nonAccesable)(
+            "connectionDetectionRadius", &G::connectionDetectionRadius)(
+            "gearParentLayer", &G::gearParentLayer)("triggerBoxLayer", &G::triggerBoxLayer);
 }
 
 ENGINE_REGISTER_COMPONENT(GearRotateParent, "GearRotateParent");

@@ -19,6 +19,12 @@ void Restart(Engine::Animator& animator) {
     animator.Play(animator.CurrentState(), 0, RestartTime);
 }
 
+OutsideGear* GearOf(const Engine::Contact& contact) {
+    if (!contact.other || !contact.other->CompareTag("OutsideGear"))
+        return nullptr;
+    return contact.other->GetComponent<OutsideGear>();
+}
+
 }  // namespace
 
 void IncomeClicker::OnStart() {
@@ -27,26 +33,45 @@ void IncomeClicker::OnStart() {
 }
 
 void IncomeClicker::OnContactBegin(const Engine::Contact& contact) {
-    if (!contact.other || !contact.other->CompareTag("OutsideGear"))
+    OutsideGear* gear = GearOf(contact);
+    if (!gear)
         return;
-    const OutsideGear* gear = contact.other->GetComponent<OutsideGear>();
+    touching = gear;
+    touchingTurned = gear->isRotating;
+    Hit(*gear);
+}
+
+void IncomeClicker::OnContactStay(const Engine::Contact& contact) {
+    OutsideGear* gear = GearOf(contact);
+    if (!gear)
+        return;
+    // Each new turn of the gear resting here knocks the clicker again.
+    const bool startedTurning = gear->isRotating && !(touching.Get() == gear && touchingTurned);
+    touching = gear;
+    touchingTurned = gear->isRotating;
+    if (startedTurning)
+        Hit(*gear);
+}
+
+void IncomeClicker::Hit(const OutsideGear& gear) {
     const MultiplierParent* line = multiplierParentSc.Get();
     const Managers::ScoreManager* score = Managers::ScoreManager::Instance();
-    if (!gear || !gear->isRotating || !line || !score || line->levelIndex != score->currentLevel)
+    if (!gear.isRotating || !line || !score || line->levelIndex != score->currentLevel)
         return;
     if (Engine::Animator* click = anim.Get())
         Restart(*click);
     Engine::Animator* pipe = pipeAnim.Get();
     const Engine::Object* lockIcon = line->lockedIcon.Get();
-    if (gear->willNotSpawn || isParentSecondLv || (lockIcon && lockIcon->ActiveSelf()) || !pipe ||
+    if (gear.willNotSpawn || isParentSecondLv || (lockIcon && lockIcon->ActiveSelf()) || !pipe ||
         !pipe->GetObject().ActiveInHierarchy())
         return;
     Restart(*pipe);
 }
 
 void IncomeClicker::Describe(Engine::Fields<IncomeClicker>& f) {
-    f("anim", &IncomeClicker::anim)("pipeAnim", &IncomeClicker::pipeAnim)(
-        "multiplierParentSc", &IncomeClicker::multiplierParentSc);
+    f("anim", &IncomeClicker::anim)("pipeAnim", &IncomeClicker::pipeAnim)
+        .Optional("only a line with a coin pipe of its own plays one")(
+            "multiplierParentSc", &IncomeClicker::multiplierParentSc);
 }
 
 ENGINE_REGISTER_COMPONENT(IncomeClicker, "IncomeClicker");

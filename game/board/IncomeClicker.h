@@ -9,9 +9,13 @@ class Animator;
 namespace Rotamint {
 
 class MultiplierParent;
+class OutsideGear;
 
 // The clicker of a multiplier line: a turning gear that hits it plays its click and, on most
-// maps, its pipe. Placed on the line in the map template. Main thread only.
+// maps, its pipe. Placed on the line in the map template, at the rim of the gear on the line's
+// last slot: a gear that arrives turning hits it, and so does the gear sitting there each time
+// it starts a turn (a gear's collider is round, so a turn in place begins no new contact).
+// Main thread only.
 class IncomeClicker final : public Engine::Component {
 public:
     Engine::Ref<Engine::Animator> anim, pipeAnim;      // template
@@ -23,6 +27,14 @@ public:
 protected:
     void OnStart() override;
     void OnContactBegin(const Engine::Contact& contact) override;
+    void OnContactStay(const Engine::Contact& contact) override;
+
+private:
+    void Hit(const OutsideGear& gear);
+
+    // The gear resting against the clicker and whether it was turning when last seen.
+    Engine::Ref<OutsideGear> touching;
+    bool touchingTurned = false;
 };
 
 }  // namespace Rotamint

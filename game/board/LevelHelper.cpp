@@ -25,6 +25,7 @@
 #include "game/boot/BackupManager.h"
 #include "game/boot/GearIncomesPerLevel.h"
 #include "game/economy/ScoreManager.h"
+#include "game/minigames/LiveEventConveyor.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -144,6 +145,9 @@ void LevelHelper::OnStart() {
         if (InGameLevel* timers = levelSc.Get())
             timers->StartMethod();
     }
+    // The event board's belt runs only while a gear stands on the first start slot.
+    if (LiveEvent::Conveyor* belt = LiveEvent::Conveyor::Instance())
+        belt->CheckFirstSlot();
 }
 
 void LevelHelper::BackupInGameTimers() {

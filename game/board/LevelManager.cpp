@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
@@ -16,6 +17,8 @@
 #include "game/board/SelectionManager.h"
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/screens/NextLevelButton.h"
+#include "game/screens/PreviousLevelButton.h"
 #include "game/screens/SpeedBar.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
@@ -38,6 +41,26 @@ constexpr float ShortestCarriedBoost = 2;
 
 UI::UIManager* Hud() {
     return UI::UIManager::Instance();
+}
+
+// The next- and previous-map buttons follow the map just handed over: in the live event the
+// next-map button goes and the previous one leads back to the saved map. `withNext` false
+// leaves the next-map button to the board's hand-over, which knows the maps' prices.
+void RefreshMapButtons(bool liveEvent, bool withNext = true) {
+    UI::UIManager* ui = Hud();
+    if (!ui)
+        return;
+    if (withNext && liveEvent) {
+        if (Engine::Object* next = ui->nextLevelButton.Get())
+            next->SetActive(false);
+    } else if (Engine::Object* next = withNext ? ui->nextLevelButtonSc.Get() : nullptr) {
+        if (UI::NextLevelButton* button = next->GetComponent<UI::NextLevelButton>())
+            button->UpdateButton();
+    }
+    if (Engine::Object* previous = ui->previousLevelButtonSc.Get()) {
+        if (UI::PreviousLevelButton* button = previous->GetComponent<UI::PreviousLevelButton>())
+            button->UpdateButton(liveEvent);
+    }
 }
 
 }  // namespace
@@ -76,6 +99,7 @@ Engine::Routine LevelManager::StartSequence() {
         const ScoreManager* score = scoreManager.Get();
         ui->AssignUIAccordingToLevel(score ? score->currentLevel : 1);
     }
+    RefreshMapButtons(false, false);
     StartRoutine(CalculateIncome());
     co_await Engine::WaitSeconds(ButtonsClickableDelay);
     areButtonsClickable = true;
@@ -226,6 +250,16 @@ void LevelManager::PlaceTimerParent(size_t entry) {
 }
 
 void LevelManager::PassAnotherLevel(int32_t index, bool isFromButton) {
+    // Map 0 is the live event's, reached only through PassLiveEvent; a number past the last
+    // classic map names no board at all.
+    const ScoreManager* known = ScoreManager::Instance();
+    const size_t last = known ? known->isIndexedLevelUnlocked.size() : 0;
+    if (index < 1 || static_cast<size_t>(index) > last) {
+        // Logged whether or not the SDK's console logging is on: a caller asked for nothing.
+        Engine::Log::Warning(Tag, "no classic map numbered " + std::to_string(index) +
+                                      " to switch to; the switch is refused");
+        return;
+    }
     if (!CanSwitch())
         return;
     if (isFromButton) {
@@ -242,6 +276,7 @@ void LevelManager::PassAnotherLevel(int32_t index, bool isFromButton) {
         if (UI::UIManager* ui = Hud())
             ui->AssignUIAccordingToLevel(index);
     }
+    RefreshMapButtons(false);
     if (UI::UIManager* ui = Hud())
         ui->ChangeActivityOfNextLevelButton(false);
 }
@@ -261,6 +296,7 @@ Engine::Routine LevelManager::PassLiveEvent(int32_t index, bool isFromButton, fl
         if (CameraController* camera = cam.Get())
             camera->Move(LiveEventCameraPose);
     }
+    RefreshMapButtons(true);
     if (UI::UIManager* ui = Hud())
         ui->ChangeActivityOfNextLevelButton(true);
 }

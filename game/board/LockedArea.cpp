@@ -124,6 +124,10 @@ void LockedArea::AssignCostFromRemote() {
                 Entry(ab->areaLvlRequirements, levelAreaIndex - 1, "areaLvlRequirements"))
             requiredLevel = *level;
     } else if (!isPlacedGearLocked) {
+        // The flat price list holds the classic maps' areas; a line-sum area of an event map
+        // has no entry there (index 0) and opens by its sum alone.
+        if (isLineLevelLocked && index == 0)
+            return;
         const int64_t* price = Entry(ab->areaPrices, index - 1, "areaPrices");
         if (!price)
             return;
@@ -163,6 +167,13 @@ void LockedArea::ApplyAlternativeLayout() {
         collider->SetCenter(lvl1ABBoxColliderCenter);
     }
     lockedGears = lvl1ABLockedGears;
+    // The board may have locked the template's slots before this area started: the wider
+    // layout locks its extra slots as well, or they would take gears before it is paid for.
+    if (!isUnlocked) {
+        for (const Engine::Ref<GearRotateParent>& ref : lockedGears)
+            if (GearRotateParent* slot = ref.Get())
+                slot->isLocked = true;
+    }
 }
 
 void LockedArea::Click() {
@@ -195,6 +206,9 @@ void LockedArea::Click() {
         ShowNotEnoughMoney();
         return;
     }
+    if (!Managers::ScoreManager::IsChargeablePrice(static_cast<double>(cost),
+                                                   "area " + std::to_string(index)))
+        return;
     SendBoughtEvent(index);
     score->ChangeMoneyValue(-static_cast<double>(cost));
     Open();

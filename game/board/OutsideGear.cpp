@@ -28,6 +28,7 @@
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/minigames/AchievementManager.h"
+#include "game/minigames/LiveEventConveyor.h"
 #include "game/screens/UIManager.h"
 
 namespace Rotamint {
@@ -86,6 +87,12 @@ void NoteDrop(std::string reason) {
 void ReassignLocks() {
     if (LevelHelper* board = LevelHelper::Instance())
         board->ReAssignLockedThings();
+}
+
+// A move may fill or empty the first start slot, which gates the event board's belt.
+void CheckBelt() {
+    if (LiveEvent::Conveyor* belt = LiveEvent::Conveyor::Instance())
+        belt->CheckFirstSlot();
 }
 
 }  // namespace
@@ -310,6 +317,7 @@ void OutsideGear::PlacementEnd() {
     if (ScoreManager* score = ScoreManager::Instance())
         score->CheckRotatingGears();
     ReassignLocks();
+    CheckBelt();
 }
 
 void OutsideGear::MergeEnd() {
@@ -345,6 +353,7 @@ void OutsideGear::MergeEnd() {
         score->CheckRotatingGears();
     }
     ReassignLocks();
+    CheckBelt();
 }
 
 // ---- Economy -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "game/board/OutsideGear.h"
 #include "game/board/SelectionManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/minigames/LiveEventConveyor.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
 #include "sdk/services/Params.h"
@@ -113,6 +114,9 @@ void TrashButton::RemoveGear() {
     score->AssignGearLevelsPerParent();
     score->CheckRotatingGears();
     score->CheckLineMultipliers();
+    // A gear taken off the first start slot stops the event board's belt.
+    if (LiveEvent::Conveyor* belt = LiveEvent::Conveyor::Instance())
+        belt->CheckFirstSlot();
 
     if (Engine::Object* parent = GetObject().Parent()) {
         Engine::Tweens::Kill(*parent);

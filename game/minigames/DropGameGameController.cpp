@@ -170,9 +170,28 @@ void GameController::Drop() {
     SetDropEnabled(false);
     isDrop = true;
     Pay(control);
-    if (Engine::Object* coin = coinObject.Get())
+    if (Engine::Object* coin = coinObject.Get()) {
         if (auto* body = coin->GetComponent<Engine::Physics2D::RigidBody2D>())
             body->bodyType = Engine::Physics2D::BodyType::Dynamic;
+        StartRoutine(WatchFall(coin));
+    }
+}
+
+Engine::Routine GameController::WatchFall(Engine::Ref<Engine::Object> dropped) {
+    float still = 0;
+    while (still < StuckPlaySeconds) {
+        co_await Engine::WaitNextFrame();
+        const Engine::Object* coin = dropped.Get();
+        const CoinObject* landing = coin ? coin->GetComponent<CoinObject>() : nullptr;
+        // Landed, or already replaced: the play ended its own way.
+        if (!landing || landing->isCollected || coin != coinObject.Get())
+            co_return;
+        const auto* body = coin->GetComponent<Engine::Physics2D::RigidBody2D>();
+        const bool resting = !body || body->Velocity().Magnitude() < RestSpeed;
+        still = resting ? still + GetTime().DeltaTime() : 0;
+    }
+    RefundPlay();
+    ResetCoin();
 }
 
 void GameController::CoinLanded(int32_t slot) {
@@ -214,9 +233,14 @@ void GameController::Claim() {
         p->Play();
     }
     RunBalanceDisplay();
-    // The board again: a fresh coin sliding from the start.
     if (Engine::Object* popup = popupPanel.Get())
         popup->SetActive(false);
+    ResetCoin();
+    SetCloseShown(true);
+    SetGlow(false);
+}
+
+void GameController::ResetCoin() {
     isDrop = false;
     if (Engine::Object* coin = coinObject.Get())
         Engine::Destroy(*coin);
@@ -224,8 +248,6 @@ void GameController::Claim() {
     CreateCoin();
     StartCoinMovement();
     SetDropEnabled(true);
-    SetCloseShown(true);
-    SetGlow(false);
 }
 
 void CoinObject::OnContactBegin(const Engine::Contact& contact) {

@@ -23,6 +23,8 @@ public:
     static constexpr float CoinStep = 10;
     static constexpr std::string_view Left = "Left";
     static constexpr std::string_view Right = "Right";
+    // Below this speed (layout units a second) a dropped coin counts as lying still.
+    static constexpr float RestSpeed = 1;
 
     struct MultiDimensionalArray : MiniGames::RewardRule {
         Engine::Ref<Engine::Object> rewardObject;  // the slot's reward object template
@@ -77,6 +79,10 @@ private:
     void SetDropEnabled(bool enabled);
     Engine::Routine LayOutSlots();
     Engine::Routine MoveCoin();
+    // Ends the play of a dropped coin that lies still, on a peg or a wall, before any slot.
+    Engine::Routine WatchFall(Engine::Ref<Engine::Object> dropped);
+    // A fresh coin sliding from the start and the drop button enabled.
+    void ResetCoin();
     Engine::RoutineHandle movement;
 };
 

@@ -111,8 +111,33 @@ void GameController::Hit() {
         return;
     Pay(control);
     if (Engine::Object* k = knife.Get())
-        if (Knife* thrown = k->GetComponent<Knife>())
+        if (Knife* thrown = k->GetComponent<Knife>()) {
             thrown->SetEnabled(true);
+            StartRoutine(WatchFlight(thrown));
+        }
+}
+
+Engine::Routine GameController::WatchFlight(Engine::Ref<Knife> thrown) {
+    co_await Engine::WaitSeconds(StuckPlaySeconds);
+    if (const Knife* k = thrown.Get(); k && k->move)
+        EndUnfinishedPlay();
+}
+
+void GameController::EndUnfinishedPlay() {
+    RefundPlay();
+    if (Engine::UI::Button* b = hitButton.Get())
+        b->interactable = true;
+    if (Engine::Animator* a = animationHit.Get())
+        a->SetBool("isKnifeHit", false);
+    ResetKnife();
+}
+
+void GameController::ResetKnife() {
+    if (Engine::Object* k = knife.Get())
+        Engine::Destroy(*k);
+    knife.Reset();
+    StartTurning();
+    CreateKnife();
 }
 
 void GameController::KnifeHit() {
@@ -135,6 +160,7 @@ Engine::Routine GameController::SlowDown() {
     const Piece* piece = k && k->Parent() ? k->Parent()->GetComponentInParent<Piece>() : nullptr;
     if (!piece) {
         Engine::Log::Info("HitReward", NoRewardMessage);
+        EndUnfinishedPlay();
         co_return;
     }
     rewardIndex = piece->index;
@@ -163,11 +189,7 @@ void GameController::Claim() {
     if (Engine::UI::Button* b = hitButton.Get())
         b->interactable = true;
     RunBalanceDisplay();
-    if (Engine::Object* k = knife.Get())
-        Engine::Destroy(*k);
-    knife.Reset();
-    StartTurning();
-    CreateKnife();
+    ResetKnife();
 }
 
 // ---- Pieces and the knife ---------------------------------------------------------------------

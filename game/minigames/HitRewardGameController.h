@@ -13,6 +13,7 @@ class Button;
 namespace Rotamint::HitReward {
 
 using RewardEnum = MiniGames::RewardEnum;
+class Knife;
 class Piece;
 
 // The knife game: a wheel of eight reward pieces turns at constant speed; a paid hit throws
@@ -79,6 +80,11 @@ private:
     void BuildWheel();
     void CreateKnife();
     void StartTurning();
+    // A fresh knife in the holder and the wheel turning: ready for the next hit.
+    void ResetKnife();
+    // A thrown knife that touched nothing in time, or stuck in no piece: the play is refunded.
+    void EndUnfinishedPlay();
+    Engine::Routine WatchFlight(Engine::Ref<Knife> thrown);
     Engine::Routine SlowDown();
     Engine::Routine OpenRewardPopup(int32_t piece);
 };

@@ -42,7 +42,8 @@ void Conveyor::OnWake() {
 }
 
 void Conveyor::OnStart() {
-    isAxeReady = true;
+    // The board starts before its belt and may already have found a gear on the first slot.
+    AxeReady();
 }
 
 void Conveyor::CheckFirstSlot() {

@@ -46,7 +46,9 @@ void Cutter::ConveyorStartMove() {
 }
 
 void Cutter::Describe(Engine::Fields<Cutter>& f) {
-    f("hitGO", &Cutter::hitGO)("animator", &Cutter::animator)("isMoving", &Cutter::isMoving);
+    f("hitGO", &Cutter::hitGO)
+        .Optional("the goods under the blade, set at each cut")("animator", &Cutter::animator)(
+            "isMoving", &Cutter::isMoving);
 }
 void Axe::Describe(Engine::Fields<Axe>& f) {
     f.Inherit<Cutter>();

@@ -29,6 +29,9 @@ public:
     static constexpr std::string_view OpeningDescription =
         "Remember, you have ONE WEEK to complete it.\nAfter the week is up, any unfinished "
         "progress will be lost.";
+    static constexpr std::string_view AlmostOverDescription =
+        "The event will end in a short time and your progress will be gone. Finish missions "
+        "before the event ends!";
     static constexpr std::string_view StartsIn = "Starts in:";
     static constexpr std::string_view EndsIn = "Ends in:";
     static constexpr std::string_view TimeIsUp = "Time is up. Check back later for new events.";

@@ -60,17 +60,20 @@ const char* WoodLiveEventSpawner::PoolTag() const {
 void DiamondCubeSpawner::Describe(Engine::Fields<DiamondCubeSpawner>& f) {
     f.Inherit<Spawner>();
     f("minDistanceToSpawnCube", &DiamondCubeSpawner::minDistanceToSpawnCube)(
-        "lastCube", &DiamondCubeSpawner::lastCube);
+        "lastCube", &DiamondCubeSpawner::lastCube)
+        .Optional("the last cube spawned, set in play");
 }
 void MoneyLiveEventSpawner::Describe(Engine::Fields<MoneyLiveEventSpawner>& f) {
     f.Inherit<Spawner>();
     f("minDistanceToSpawnMoney", &MoneyLiveEventSpawner::minDistanceToSpawnMoney)(
-        "lastMoney", &MoneyLiveEventSpawner::lastMoney);
+        "lastMoney", &MoneyLiveEventSpawner::lastMoney)
+        .Optional("the last bundle spawned, set in play");
 }
 void WoodLiveEventSpawner::Describe(Engine::Fields<WoodLiveEventSpawner>& f) {
     f.Inherit<Spawner>();
     f("minDistanceToSpawnMoney", &WoodLiveEventSpawner::minDistanceToSpawnMoney)(
-        "lastWood", &WoodLiveEventSpawner::lastWood);
+        "lastWood", &WoodLiveEventSpawner::lastWood)
+        .Optional("the last log spawned, set in play");
 }
 
 ENGINE_REGISTER_COMPONENT(DiamondCubeSpawner, "DiamondCubeSpawner");

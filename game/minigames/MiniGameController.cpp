@@ -181,6 +181,7 @@ void MiniGameController::Pay(Engine::Object* playControl) {
         score->lastMiniGameCost = Price();
     }
     SendGameEvent("play_mini_game");
+    paidPrice = Price();
     previousGold = totalGold;
     totalGold -= Price();
     // The payment is booked at once, not when the count ends: a quit in between refunds the
@@ -191,6 +192,22 @@ void MiniGameController::Pay(Engine::Object* playControl) {
     RaiseLabel("-" + std::to_string(Price()) + " <sprite=0>", playControl);
     SetGlow(true);
     SetCloseShown(false);
+}
+
+void MiniGameController::RefundPlay() {
+    ScoreManager* score = ScoreManager::Instance();
+    Engine::Log::Info(
+        Tag, "a play that could not finish is refunded: " + std::to_string(paidPrice) + " tokens");
+    previousGold = totalGold;
+    totalGold += paidPrice;
+    paidPrice = 0;
+    if (score) {
+        score->isPlayingMiniGame = false;
+        score->SetToken(static_cast<int32_t>(totalGold));
+    }
+    RunBalanceDisplay();
+    SetGlow(false);
+    SetCloseShown(true);
 }
 
 void MiniGameController::RaiseLabel(const std::string& text, Engine::Object* playControl) {
@@ -232,6 +249,7 @@ void MiniGameController::ShowRewardPopup(const Engine::Sprite& icon, const std::
         a->SetEnabled(gear);
     if (ScoreManager* score = ScoreManager::Instance())
         score->isPlayingMiniGame = false;
+    paidPrice = 0;
 }
 
 namespace {

@@ -37,6 +37,9 @@ public:
     static constexpr Engine::Vector3 GearPopupTextPosition{31, 21, 0};
     static constexpr Engine::Vector3 PopupTextPosition{0, -232, 0};
     static constexpr std::string_view NotEnoughTokenText = "NOT ENOUGH TOKEN";
+    // A paid play that is still unfinished after this long with nothing happening (a knife
+    // that touched no piece, a coin lying still) cannot finish: it ends and is refunded.
+    static constexpr float StuckPlaySeconds = 3;
 
     int32_t gameIndex = 0;
     int64_t totalGold = 0;     // the local token balance
@@ -87,6 +90,10 @@ protected:
     void Pay(Engine::Object* playControl);
     // Shows text on the floating label at the control and raises it for a second.
     void RaiseLabel(const std::string& text, Engine::Object* playControl);
+    // Ends a paid play that cannot finish: its price goes back to the balance, the playing
+    // mark is cleared (a quit refunds nothing more) and the glow is off, the close button
+    // shown. The game readies its own board again.
+    void RefundPlay();
 
     // Popup step 1 (haptic, icon, text, placement) and the playing mark cleared.
     void ShowRewardPopup(const Engine::Sprite& icon, const std::string& text, RewardEnum category);
@@ -103,6 +110,7 @@ private:
     Engine::Routine CloseForStore();
     Engine::RoutineHandle balanceRoutine;
     uint64_t labelSerial = 0;
+    int32_t paidPrice = 0;  // of the play under way, 0 when none
 };
 
 // The tutorial phase kept by the screen manager, 5 (finished) without one.

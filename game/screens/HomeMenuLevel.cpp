@@ -21,6 +21,7 @@
 #include "game/economy/DateMaster.h"
 #include "game/economy/NotificationManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/minigames/LiveEventClock.h"
 #include "game/screens/HomeTabUIManager.h"
 #include "game/screens/NextLevelButton.h"
 #include "game/screens/ScreenHelpers.h"
@@ -116,9 +117,11 @@ Engine::Routine HomeMenuLevel::StartInTime() {
     const ABManager* ab = ABManager::Instance();
     if (!isEvent) {
         SetText(mapText, "Map " + std::to_string(index + 1));
-        if (score && index >= 0 &&
-            static_cast<size_t>(index) < score->isIndexedLevelUnlocked.size() &&
-            score->isIndexedLevelUnlocked[static_cast<size_t>(index)] == 1)
+        // Map 1 is every player's from the start and its flag is never written: left locked,
+        // its tile would sell the player the map they stand on.
+        if (index == 0 || (score && index > 0 &&
+                           static_cast<size_t>(index) < score->isIndexedLevelUnlocked.size() &&
+                           score->isIndexedLevelUnlocked[static_cast<size_t>(index)] == 1))
             Unlock(true, false);
     } else if (ab && ab->isLiveEventOn) {
         SetActive(moneyParent, false);
@@ -318,10 +321,12 @@ Engine::Routine HomeMenuLevel::UpdateDateText() {
         } else if (dates && !dates->isLiveEventTimeUp && !resetting && opened && EventRemains()) {
             if (isLocked)
                 Unlock(false, false);
-            const int64_t minutes = ab ? listValue(ab->totalMinutesToRemoveLiveEventList) : 0;
-            constexpr Engine::DateTicks Minute = Engine::DateTicksPerSecond * 60;
+            // The same span as the event's own clock, to the second: whole minutes of the
+            // elapsed time would hold the seconds at 00.
+            const bool listed =
+                ab && static_cast<size_t>(n) < ab->totalMinutesToRemoveLiveEventList.size();
             const Engine::DateTicks left =
-                minutes * Minute - spans.differenceLiveEvent / Minute * Minute;
+                listed ? LiveEventTimeLeft(static_cast<size_t>(n)) : -spans.differenceLiveEvent;
             SetText(rewardedText, "Ends in:\n" + CountdownText(left));
         } else if (!(resetting || (dates && dates->isLiveEventTimeUp))) {
             co_return;

@@ -15,8 +15,10 @@
 #include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/minigames/LiveEventPopUp.h"
 #include "game/screens/HomeTabUIManager.h"
 #include "game/screens/LeaderBoardManager.h"
+#include "game/screens/PreviousLevelButton.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/Kestrune.h"
@@ -175,6 +177,10 @@ void UIManager::ChangeActivitiyOfLiveEventAlmostFinishingPopUp() {
     const ABManager* ab = ABManager::Instance();
     if (!(ab && ab->isMoveButtonsToHomeMenuOn))
         CallWidget(liveEventButtonSc, "StartUpdating");
+    if (Engine::Object* o = liveEventPopUpSc.Get()) {
+        if (LiveEventPopUp* popUp = o->GetComponent<LiveEventPopUp>())
+            popUp->StartUpdateText(true, std::string(LiveEventPopUp::AlmostOverDescription));
+    }
 }
 
 // ---- Settings, leaderboard, name, remove-gear ------------------------------------------------
@@ -264,6 +270,11 @@ bool UIManager::ChangeActivityOfHomePopUp() {
     SetActive(liveEventMenu, false);
     ReleaseMenuFlag();
     SetActive(previousLevelButtonSc, true);
+    // Shown, then hidden again where it leads nowhere (map 1 of the classic game).
+    if (Engine::Object* previous = previousLevelButtonSc.Get()) {
+        if (PreviousLevelButton* button = previous->GetComponent<PreviousLevelButton>())
+            button->UpdateButton(score && score->isInEvent);
+    }
     SetActive(homeTabPopUp, false);
     SetActive(nextLevelButton, true);
     CallWidget(nextLevelButtonSc, "UpdateButton");

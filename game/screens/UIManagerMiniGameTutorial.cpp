@@ -43,9 +43,15 @@ Engine::Routine UIManager::StartMiniGameTutorialPhase() {
     co_await Engine::WaitSeconds(0.1f);
     const Managers::ABManager* ab = Managers::ABManager::Instance();
     const Engine::Object* home = homeTabPopUp.Get();
-    if ((ab && ab->isMoveButtonsToHomeMenuOn) || (home && home->ActiveInHierarchy()) ||
-        Prefs().GetInt(EverClaimedTokenKey, 0) != 0)
+    const bool homeOpen = home && home->ActiveInHierarchy();
+    if ((ab && ab->isMoveButtonsToHomeMenuOn) || homeOpen ||
+        Prefs().GetInt(EverClaimedTokenKey, 0) != 0) {
+        // The flag was raised for the tutorial that is not coming; the open home pop-up
+        // releases it itself when it closes.
+        if (!homeOpen)
+            ReleaseMenuFlag();
         co_return;
+    }
     MiniGameTutorialPhase();
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Operations.h"
 #include "engine/PreferenceStore.h"
@@ -35,6 +36,8 @@ using Managers::StoreManager;
 
 namespace {
 
+constexpr std::string_view Tag = "FreeGearButton";
+
 std::string Keyed(std::string_view key, int32_t map) {
     return std::string(key) + std::to_string(map);
 }
@@ -64,6 +67,13 @@ bool RewardedReady() {
 int32_t FreeGearButton::MapNumber() {
     const LevelHelper* map = LevelHelper::Instance();
     return map ? map->levelIndex : 0;
+}
+
+int32_t FreeGearButton::KeyMap() {
+    // The live-event board counts as map 1 for the levels it offers, but keeps its own keys
+    // (map 0), so that the event leaves the first map's offer and countdown alone.
+    const ScoreManager* score = ScoreManager::Instance();
+    return score && score->isInEvent ? 0 : MapNumber();
 }
 
 void FreeGearButton::OnWake() {
@@ -99,7 +109,7 @@ Engine::Routine FreeGearButton::ChangeLevel(bool isStart) {
     const ABManager* ab = ABManager::Instance();
     const bool minIsMap = ab && ab->isMinGearEqualToLevelNumber;
     if (score && score->maxGearLevel > 3) {
-        const int32_t saved = prefs.GetInt(Keyed(LevelKey, map), 0);
+        const int32_t saved = prefs.GetInt(Keyed(LevelKey, KeyMap()), 0);
         if (prefs.GetInt("openLevel", 1) != 0 && isStart && saved != 0)
             currentLevel = saved;
         else
@@ -113,7 +123,7 @@ Engine::Routine FreeGearButton::ChangeLevel(bool isStart) {
     }
     AssignIconAndLevel();
 
-    const int32_t savedSeconds = prefs.GetInt(Keyed(RemainedTimeKey, map), 0);
+    const int32_t savedSeconds = prefs.GetInt(Keyed(RemainedTimeKey, KeyMap()), 0);
     if (savedSeconds > 0) {
         _remainedTime = static_cast<float>(savedSeconds);
         while (!RewardedReady())
@@ -128,7 +138,7 @@ Engine::Routine FreeGearButton::ChangeLevel(bool isStart) {
         co_await Engine::WaitSeconds(changeTime);
     }
     _remainedTime = static_cast<float>(ChangeSeconds());
-    prefs.SetInt(Keyed(RemainedTimeKey, map), static_cast<int32_t>(_remainedTime));
+    prefs.SetInt(Keyed(RemainedTimeKey, KeyMap()), static_cast<int32_t>(_remainedTime));
     levelRoutine = StartRoutine(ChangeLevel(false));
 }
 
@@ -201,7 +211,7 @@ void FreeGearButton::AssignIconAndLevel() {
 
 void FreeGearButton::SaveLevel() {
     Engine::PreferenceStore& prefs = Prefs();
-    const int32_t map = MapNumber();
+    const int32_t map = KeyMap();
     prefs.SetInt(Keyed(LevelKey, map), currentLevel);
     prefs.SetInt(Keyed(RemainedTimeKey, map), static_cast<int32_t>(_remainedTime));
 }
@@ -215,6 +225,12 @@ void FreeGearButton::OnPointerDown(const Engine::UI::PointerEvent&) {
 }
 
 void FreeGearButton::OnRewardedButtonTapped() {
+    // A gear with nowhere to go would take the ticket or the ad and give nothing.
+    const ScoreManager* score = ScoreManager::Instance();
+    if (!score || !score->CanPlaceFreeGear(_lastCurrentLevel)) {
+        Engine::Log::Info(Tag, "no inventory place for the free gear: the tap is ignored");
+        return;
+    }
     TapRoad(Source, TicketVariant::Delayed, rewardedIcon.Get(), &isClicked,
             [self = Engine::Ref<FreeGearButton>(this)] {
                 if (FreeGearButton* b = self.Get())
@@ -231,7 +247,7 @@ void FreeGearButton::RewardedComplete() {
     if (!score)
         return;
     score->AddNewGear(true, _lastCurrentLevel, true, false);
-    Prefs().SetInt(Keyed(RemainedTimeKey, MapNumber()), ChangeSeconds());
+    Prefs().SetInt(Keyed(RemainedTimeKey, KeyMap()), ChangeSeconds());
     StartChangeLevel(false);
     StoreManager::Rewarded();
 }

@@ -71,6 +71,8 @@ private:
     Engine::Routine StartAfterFirstFrame();
     Engine::Routine ChangeLevel(bool isStart);
     static int32_t MapNumber();
+    // The map number its keys are saved under (0 on the live-event board).
+    static int32_t KeyMap();
     Engine::RoutineHandle levelRoutine;
 };
 

@@ -19,6 +19,18 @@ using Managers::ABManager;
 using Managers::BackupManager;
 using Managers::ScoreManager;
 
+namespace {
+
+// The map number the level is saved under: the live-event board counts as map 1 everywhere
+// else, but keeps its own key (map 0), so that the event leaves the first map's level alone.
+std::string SavedLevelKey(int32_t levelIndex) {
+    const ScoreManager* score = ScoreManager::Instance();
+    const int32_t map = score && score->isInEvent ? 0 : levelIndex;
+    return std::string(GearButton::LevelKey) + std::to_string(map);
+}
+
+}  // namespace
+
 void GearButton::OnWake() {
     if (const BackupManager* backup = BackupManager::Instance())
         gearIcons = backup->gearSpritesArray;
@@ -38,7 +50,7 @@ Engine::Routine GearButton::StartAfterFirstFrame() {
 
 void GearButton::AssignLevel(bool start) {
     Engine::PreferenceStore& prefs = Prefs();
-    const int32_t saved = prefs.GetInt(std::string(LevelKey) + std::to_string(_levelIndex), 0);
+    const int32_t saved = prefs.GetInt(SavedLevelKey(_levelIndex), 0);
     if (start && prefs.GetInt("openLevel", 1) != 0 && saved != 0) {
         level = saved;
     } else if (ScoreManager* score = ScoreManager::Instance()) {
@@ -56,7 +68,7 @@ void GearButton::AssignLevel(bool start) {
 }
 
 void GearButton::SaveLevel() {
-    Prefs().SetInt(std::string(LevelKey) + std::to_string(_levelIndex), level);
+    Prefs().SetInt(SavedLevelKey(_levelIndex), level);
 }
 
 void GearButton::OnPointerDown(const Engine::UI::PointerEvent&) {

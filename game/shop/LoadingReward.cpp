@@ -82,10 +82,14 @@ void LoadingReward::Decide(float spinDegrees) {
 
 void LoadingReward::Describe(Engine::Fields<LoadingReward>& f) {
     using L = LoadingReward;
-    f("spriteRenderer", &L::spriteRenderer)("image", &L::image)("rewardIcon", &L::rewardIcon)(
-        "loadingIcon", &L::loadingIcon)("ticketIcon", &L::ticketIcon)("waitTime", &L::waitTime)(
-        "isPopUp", &L::isPopUp)("isMultiplierParent", &L::isMultiplierParent)(
-        "multiplierParentButton", &L::multiplierParentButton);
+    f("spriteRenderer", &L::spriteRenderer)
+        .Optional("an icon of the interface has an image instead")("image", &L::image)
+        .Optional("an icon in the world has a sprite renderer instead")(
+            "rewardIcon", &L::rewardIcon)("loadingIcon", &L::loadingIcon)(
+            "ticketIcon", &L::ticketIcon)("waitTime", &L::waitTime)("isPopUp", &L::isPopUp)(
+            "isMultiplierParent", &L::isMultiplierParent)("multiplierParentButton",
+                                                          &L::multiplierParentButton)
+        .Optional("only the icon of a multiplier line shows and hides a button");
 }
 
 ENGINE_REGISTER_COMPONENT(LoadingReward, "LoadingReward");

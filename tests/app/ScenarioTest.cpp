@@ -84,3 +84,26 @@ TEST(Scenario, ReadsLaunchesExpectationsAndFilesBesideIt) {
         }
     }
 }
+
+// The README's example session plays from a fresh save: the tutorial, an upgrade, the store, a
+// mini-game, time away and the end.
+TEST(Scenario, TheExampleSessionPlaysFromAFreshSave) {
+    const std::filesystem::path docs = ROTAMINT_DOCS_DIR;
+    const std::string text =
+        "run --seed 1 --remote-config example-session.json\n" + Read(docs / "example-session.txt") +
+        "= map 1, money 4, income 0/s, tickets 0, tokens 1, blue diamonds 4, tutorial 1/7, menu "
+        "none, time 8.00s\n"
+        "= map 1, money 22, income 1/s, tickets 0, tokens 1, blue diamonds 4, tutorial done, "
+        "menu none, time 17.87s\n"
+        "= slot 0: level 2, turning, pays 4\n"
+        "= Menus/UpgradeMenuAB/IncomeRow/ButtonHolder/BuyButton \"50\": ok\n"
+        "= incomeLevel2: 1\n"
+        "= Menus/SlotMachineGame/Popup/Claim/Label: CLAIM\n"
+        "= map 1, money 272.1120000053197, income 1.0010000000474975/s, tickets 3, tokens 1, "
+        "blue diamonds 4, tutorial done, menu none, time 67.30s\n"
+        "! refused\n"
+        "! changed nothing\n";
+    AppTests::Scenario scenario = AppTests::ParseScenario(text, docs);
+    for (const std::string& failure : AppTests::RunScenario(scenario))
+        ADD_FAILURE() << failure;
+}

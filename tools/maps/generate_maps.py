@@ -7,7 +7,8 @@
 - the pooled gear, income-text and coin templates (data/templates/POOL) and the records they
   use (data/records/board.json: meshes, materials, the machine's click, animator controllers);
 - on every classic map its coin station, and on every map the auto-clicker's hand (see
-  coin_pieces.py);
+  coin_pieces.py); on every live-event map its factory: the belt with its goods, cutter and
+  shipping box, the coin pipe and the grinder (see event_pieces.py);
 - in data/scenes/RuvuDudodEruri.json the pool definitions and the camera pose of every board;
 - in data/scenes/Splash.json the remote defaults that follow the maps (area prices, level
   requirements, placed-gear prices, map prices);
@@ -29,6 +30,7 @@ import os
 import sys
 
 import coin_pieces
+import event_pieces
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LEVELS = os.path.join(ROOT, "data", "templates", "LEVELS")
@@ -105,7 +107,8 @@ LAYOUTS = {
 RINGS = {3: {"inner": 6, "outer": 12, "radius": SPACING, "link": 9, "cell": (0, 2)}}
 
 # Area kinds: "m" bought with money, "L" opened once the best gear reaches a level,
-# "p" priced from the placed-gear list (map 15's last three, each over one pre-placed gear).
+# "p" priced from the placed-gear list (map 15's last three, each over one pre-placed gear),
+# "S" opened once the gears on a line add up to a sum (LINE_SUM_AREAS).
 # areas: (kind, slots covered) from the first area on; the areas cover the board's last slots,
 # in order, so the open part of a board comes first.
 # lines: slots per multiplier line; boxes: trigger boxes (as many as T in the picture).
@@ -136,7 +139,7 @@ EVENTS = [
     ("LiveEvent1", 24, [("L", 4), ("L", 4), ("L", 4)], [3] * 4, 0),
     ("LiveEvent2", 26, [("L", 4), ("L", 4), ("L", 4)], [3] * 4, 1),
     ("LiveEvent3", 28, [("L", 4), ("L", 4), ("L", 4), ("L", 4)], [3] * 5, 1),
-    ("LiveEvent4", 28, [("L", 1), ("L", 4), ("L", 4), ("L", 4)], [3] * 5, 2),
+    ("LiveEvent4", 28, [("L", 1), ("L", 4), ("L", 4), ("S", 4)], [3] * 5, 2),
 ]
 
 # Main-gear speeds (degrees per second) by map; the caps follow from the map number.
@@ -147,6 +150,36 @@ EVENT_SPEED = 95
 BIG_GEAR_INDEX = {3: 0, 7: 1, 13: 2, 14: 3}
 # Lines open from the start (map 1's first two).
 OPEN_LINES = {1: 2}
+
+# Slots of a kind of their own, by map and slot: ("x", value) a multiplier slot, whose value is
+# added to a full line's in a turn's income, ("lv", level) a slot that takes only gears of
+# that level or more. Each stands in the open part of its board, where a player weighs it: the
+# multiplier slot ends the map's second line, so the best gear goes there once the line is full;
+# the level slot, beside it, is a corner the first gears cannot fill.
+SLOT_KINDS = {
+    1: {6: ("x", 1.5), 7: ("lv", 6)},
+    2: {7: ("x", 1.5), 9: ("lv", 8)},
+    5: {6: ("x", 1.5), 11: ("lv", 10)},
+    9: {6: ("x", 2), 15: ("lv", 14)},
+    13: {6: ("x", 2), 11: ("lv", 18)},
+}
+
+# A multiplier line's clicker stands at the rim of the gear on its last slot, on the side away
+# from the line: the gear touches it while it sits there, and knocks it each time it turns.
+# Nothing else reaches it: the next slot's gear is 1.6 away, a main gear's teeth at least 1.2
+# (main gears stand above or beside a start slot, never beside a line's end).
+CLICKER_AT = 0.45
+CLICKER_RADIUS = 0.1
+
+# Sums of gear levels, which the board recomputes after every move on the live-event map of
+# event 3 only, so they stand there: the area opens once the gears on `line` add up to `sum`; a trigger box unlocks while the gears
+# around it add up to its need.
+LINE_SUM_AREAS = {"LiveEvent4": {3: {"line": [0, 1, 2, 3], "sum": 24}}}
+LINE_SUM_BOXES = {"LiveEvent4": {0: 12}}
+
+# The alternative layout of map 1's first area (a remote switch): it covers the row above its
+# own too, so the open part of the first map is a row shorter.
+ALTERNATIVE_FIRST_AREA = list(range(8, 16))
 
 # Which maps' area prices each remote text holds, in the order the texts are joined.
 AREA_PRICE_GROUPS = [("Lv1", [1]), ("Lv2", [2]), ("Lv3", [3, 4, 5]), ("Lv6", [6, 7, 8, 9, 10, 11]),
@@ -308,7 +341,22 @@ class Board:
 
 # ---- Pieces --------------------------------------------------------------------------------
 
-def emit_slot(board, map_number, j, multiplier_slots):
+def world_text(name, object_id, text, position, size=1, active=True):
+    """A label in the world, facing the camera."""
+    o = {"name": name, "id": object_id, "position": position,
+         "components": [{"type": "Text", "fields": {"text": text, "fontSize": size, "alignment": 4,
+                                                    "raycastTarget": False}}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+# A slot is turned to face the camera, so its local (x, y, z) stands at (x, z, -y) in the map:
+# this is a point below the slot's gear and in front of it, in the slot's own axes.
+SLOT_BELOW = vec(0, 0.2, -0.6)
+
+
+def emit_slot(board, map_number, j, kind=None):
     x, y, ring = board.slots[j]
     fields = {"levelIndex": map_number, "connectionDetectionRadius": DETECT,
               "gearParentLayer": "GearParent", "triggerBoxLayer": "TriggerBox"}
@@ -318,11 +366,26 @@ def emit_slot(board, map_number, j, multiplier_slots):
         fields["isThirdLevelOuter"] = True
     if j == 0:
         fields["isTutorialPlace"] = True
+    extra = []
+    if kind and kind[0] == "x":
+        # The pin marks the slot; the slot shows its value when it wakes.
+        fields.update({"multiplierValue": kind[1], "pin": ref(f"slotPin{j}"),
+                       "multiplierText": ref(f"slotMultiplier{j}")})
+        extra += [{"name": "Pin", "id": f"slotPin{j}", "components": [
+                      {"type": "MeshRenderer", "fields": {"materials": ["SlotPin"]}}]},
+                  world_text("MultiplierLabel", f"slotMultiplier{j}", "", SLOT_BELOW, active=False)]
+    if kind and kind[0] == "lv":
+        # Shown while the slot is empty; the slot writes the level it takes when it wakes.
+        fields.update({"isLockedWithLevel": True, "lockedLevel": kind[1],
+                       "lockedWithLevelGO": ref(f"slotLevelLock{j}"),
+                       "lockedLevelText": ref(f"slotLevelText{j}")})
+        extra.append({"name": "LevelLock", "id": f"slotLevelLock{j}", "children": [
+            world_text("Label", f"slotLevelText{j}", "", SLOT_BELOW)]})
     return {"name": f"Slot{j}", "tag": "GearParentInGame", "layer": "GearParent",
             "position": vec(x, y), "rotation": FACING,
             "components": [{"type": "SphereCollider", "fields": {"radius": SLOT_RADIUS}}],
             "children": [{"name": "Anchor", "id": f"slot{j}",
-                          "components": [{"type": "GearRotateParent", "fields": fields}]}]}
+                          "components": [{"type": "GearRotateParent", "fields": fields}]}] + extra}
 
 
 def emit_level_text(name_id, text=""):
@@ -440,15 +503,78 @@ def emit_box_collider(name, points, layer, extra_components, children=None, obje
          "components": [{"type": "BoxCollider", "fields": {"size": size}}] + extra_components}
     if object_id:
         o["id"] = object_id
+        o["components"][0]["id"] = object_id + "Collider"
     if children:
         o["children"] = children
     return o
 
 
+AREA_DEFAULT_COLOUR = [0.35, 0.35, 0.4, 0.7]
+AREA_UNLOCKABLE_COLOUR = [0.3, 0.85, 0.4, 0.8]
+# Within an area, in front of its collider: the price icon left of the price text.
+AREA_ICON = vec(-0.8, 0, -0.15)
+AREA_PRICE = vec(0.4, 0, -0.15)
+
+
+def area_looks(i, size):
+    """An area's frame and outline, its price icon and text, the notice shown when money is
+    short, and the particle template played where it opens (kept under an inactive holder, so
+    that only its copies play)."""
+    w, h = size[0], size[1]
+    return [
+        {"name": "Frame", "position": vec(0, 0, -0.12), "components": [
+            {"type": "ShapeRenderer", "id": f"areaFrame{i}", "fields": {
+                "size": [r3(w - 0.1), r3(h - 0.1)], "color": AREA_DEFAULT_COLOUR}}]},
+        {"name": "Outline", "position": vec(0, 0, -0.11), "components": [
+            {"type": "ShapeRenderer", "id": f"areaOutline{i}", "fields": {
+                "size": [w, h], "color": [0.15, 0.15, 0.2, 1]}}]},
+        {"name": "Money", "id": f"areaMoney{i}", "position": AREA_ICON, "children": [
+            {"name": "Icon", "id": f"areaIcon{i}", "components": [
+                {"type": "SpriteRenderer", "id": f"areaIconSprite{i}", "fields": {"sprite": "moneyIcon"}},
+                {"type": "LoadingReward", "enabled": False, "fields": {
+                    "spriteRenderer": ref(f"areaIconSprite{i}"), "rewardIcon": "adIcon",
+                    "loadingIcon": "loadingIcon", "ticketIcon": "ticketIcon"}}]}]},
+        world_text("Price", f"areaPrice{i}", "", AREA_PRICE),
+        world_text("NotEnoughMoney", f"areaNotEnough{i}", "NOT ENOUGH MONEY", vec(0, 0, -0.3),
+                   active=False),
+        {"name": "Templates", "active": False, "children": [
+            {"name": "UnlockParticle", "id": f"areaParticle{i}", "components": [
+                {"type": "ParticleSystem", "fields": {"duration": 1.0, "looping": False,
+                                                      "playOnAwake": True}}]}]},
+    ]
+
+
+def alternative_layout(board, covered, alternative):
+    """Map 1's first area over more slots (a remote switch): the frame, outline, icon, text and
+    collider stretched over the bounding box of the alternative slots, in the area's frame."""
+    def box(slots):
+        xs = [board.slots[s][0] for s in slots]
+        ys = [board.slots[s][1] for s in slots]
+        return ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2,
+                max(xs) - min(xs) + SPACING, max(ys) - min(ys) + SPACING)
+    cx, cy, _, _ = box(covered)
+    ax, ay, w, h = box(alternative)
+    dx, dy = ax - cx, ay - cy
+    return {"lvl1ABBorderSize": vec(w - 0.1, h - 0.1), "lvl1ABBorderOutlineSize": vec(w, h),
+            "lvl1ABBorderPos": vec(dx, dy, -0.12), "lvl1ABBorderOutlinePos": vec(dx, dy, -0.11),
+            "lvl1ABMoneyPos": vec(AREA_ICON[0] + dx, dy, AREA_ICON[2]),
+            "lvl1ABMoneyTextPos": vec(AREA_PRICE[0] + dx, dy, AREA_PRICE[2]),
+            "lvl1ABBoxColliderCenter": vec(dx, dy), "lvl1ABBoxColliderSize": vec(w, h, 0.2),
+            "lvl1ABLockedGears": [ref(f"slot{s}") for s in alternative]}
+
+
 def emit_area(board, i, covered, fields):
     points = [board.slots[s][:2] for s in covered]
+    fields = dict(fields, costText=ref(f"areaPrice{i}"), notEnoughMoneyText=ref(f"areaNotEnough{i}"),
+                  rectangleShape=ref(f"areaFrame{i}"), border=ref(f"areaFrame{i}"),
+                  borderOutline=ref(f"areaOutline{i}"), unlockableColor=AREA_UNLOCKABLE_COLOUR,
+                  defaultColor=AREA_DEFAULT_COLOUR, icon=ref(f"areaIcon{i}"),
+                  unlockAreaParticle=ref(f"areaParticle{i}"), lvl1MoneyGO=ref(f"areaMoney{i}"),
+                  lvl1MoneyTextGO=ref(f"areaPrice{i}"), boxCollider=ref(f"area{i}Collider"))
     area = emit_box_collider("Area", points, "LockedArea",
                              [{"type": "LockedArea", "fields": fields}], object_id=f"area{i}")
+    area["children"] = area_looks(i, next(c for c in area["components"]
+                                          if c["type"] == "BoxCollider")["fields"]["size"])
     return {"name": f"LockedArea{i}", "children": [area]}
 
 
@@ -490,11 +616,25 @@ def emit_line(board, map_number, i, slots, value, is_open):
               "rewardedIcon": ref(f"lineReward{i}"), "boxMeshRenderer": ref(f"lineBox{i}"),
               "fullMaterial": "LineFull", "emptyMaterial": "LineEmpty",
               "defaultColor": [1, 1, 1, 1], "activeColor": [1, 0.85, 0.2, 1]}
-    return emit_box_collider(f"Line{i}", points, "MultiplierReward",
+    line = emit_box_collider(f"Line{i}", points, "MultiplierReward",
                              [{"type": "MultiplierParent", "fields": fields}], children, f"line{i}")
+    # The clicker beside the line's last slot, in the line's frame; its trigger is out of the
+    # touch rays' way.
+    sx, sy, _ = board.slots[slots[-1]]
+    lx, ly, lz = line["position"]
+    children.append({
+        "name": "Clicker", "layer": "Ignore Raycast",
+        "position": vec(sx + CLICKER_AT - lx, sy - ly, -lz),
+        "components": [
+            {"type": "SphereCollider", "fields": {"radius": CLICKER_RADIUS, "isTrigger": True}},
+            {"type": "Animator", "id": f"clickerAnim{i}", "enabled": False,
+             "fields": {"controller": "ClickerClick"}},
+            {"type": "IncomeClicker", "id": f"clicker{i}", "fields": {
+                "anim": ref(f"clickerAnim{i}"), "multiplierParentSc": ref(f"line{i}")}}]})
+    return line
 
 
-def emit_box(board, i):
+def emit_box(board, key, i):
     x, y, cell = board.boxes[i]
     counted = [n for n in board.neighbours(cell, diagonal=True) if n.startswith("s")]
     # The button gear makes full turns; its teeth, like a main gear's, reach the gears on the
@@ -522,6 +662,23 @@ def emit_box(board, i):
             {"type": "ParticleSystem", "fields": {"duration": 1.0, "looping": False,
                                                   "playOnAwake": False}}]},
     ]
+    need = LINE_SUM_BOXES.get(key, {}).get(i)
+    line_fields = {}
+    if need is not None:
+        # Unlocked by the gears around it rather than an advertisement: no ad icon, but the
+        # sum and the need on a bar that turns green once the need is met.
+        children[2]["active"] = False
+        # In the box's own axes (turned like a slot): below it on the board, in front.
+        children += [
+            {"name": "Progress", "position": vec(0, 0.3, -0.9), "components": [
+                {"type": "ShapeRenderer", "id": f"boxProgress{i}", "fields": {
+                    "size": [1.2, 0.5], "color": [0.6, 0.25, 0.25, 1]}}]},
+            world_text("Need", f"boxNeed{i}", f"0/\n{need}", vec(0, 0.35, -0.9))]
+        line_fields = {"isLockedWithLineLevel": True, "neededLevelsToUnlock": need,
+                       "neededLevelsText": ref(f"boxNeed{i}"),
+                       "progressRectangle": ref(f"boxProgress{i}"),
+                       "progressRectangleActivatedColor": [0.3, 0.85, 0.4, 1],
+                       "progressRectangleDeactivatedColor": [0.6, 0.25, 0.25, 1]}
     return {"name": f"TriggerBox{i}", "id": f"box{i}", "layer": "TriggerBox", "position": vec(x, y),
             "rotation": FACING,
             "components": [{"type": "SphereCollider", "fields": {"radius": SLOT_RADIUS}},
@@ -536,7 +693,8 @@ def emit_box(board, i):
                                "buttonGearLockedMaterial": "MainGearLocked",
                                "rewardedIcon": ref(f"boxIcon{i}"),
                                "unlockParticle": ref(f"boxParticle{i}"),
-                               "rotateCompletely": True, "rotateCompletelyRotateTime": 1.0}}],
+                               "rotateCompletely": True, "rotateCompletelyRotateTime": 1.0,
+                               **line_fields}}],
             "children": children}
 
 
@@ -552,7 +710,7 @@ class Numbering:
         self.placed_prices = []
 
 
-def area_objects(board, map_number, slots, areas, numbering, classic):
+def area_objects(board, key, map_number, slots, areas, numbering, classic):
     covered = sum(count for _, count in areas)
     assert covered <= slots
     # Areas cover the last slots in order; the first area of an event map with a single slot
@@ -588,6 +746,14 @@ def area_objects(board, map_number, slots, areas, numbering, classic):
             fields.update({"isPlacedGearLocked": True, "placedGearAreaIndex": numbering.placed_index})
             numbering.placed_index += 1
             numbering.placed_prices.append(area_price(map_number, i))
+        if kind == "S":
+            rule = LINE_SUM_AREAS[key][i]
+            assert not set(rule["line"]) & set(s for r in ranges for s in r), \
+                f"{key}: area {i} counts slots under an area"
+            fields.update({"isLineLevelLocked": True, "requiredLevel": rule["sum"],
+                           "gearParentsForLineLock": [ref(f"slot{s}") for s in rule["line"]]})
+        if classic and fields["index"] == 1:
+            fields.update(alternative_layout(board, covered_slots, ALTERNATIVE_FIRST_AREA))
         objects.append(emit_area(board, i, covered_slots, fields))
     return objects
 
@@ -617,13 +783,15 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
         assert all(math.hypot(px - x, board.places_y - y) >= REACH for x, y, _ in board.slots)
         assert k == 0 or px - place_x[k - 1] >= REACH
 
-    areas_out = area_objects(board, map_number, slots, areas, numbering, classic)
+    kinds = SLOT_KINDS.get(key, {})
+    assert all(j < slots - sum(c for _, c in areas) for j in kinds), f"{name}: a slot kind under an area"
+    areas_out = area_objects(board, key, map_number, slots, areas, numbering, classic)
     runs = line_segments(board, lines)
     assert len(runs) == len(lines), f"{name}: room for {len(runs)} lines"
     open_lines = OPEN_LINES.get(map_number, 0) if classic else 0
     line_out = [emit_line(board, map_number, i, run, round(1.5 + 0.5 * i, 2), i < open_lines)
                 for i, run in enumerate(runs)]
-    box_out = [emit_box(board, i) for i in range(boxes)]
+    box_out = [emit_box(board, key, i) for i in range(boxes)]
 
     speed = MAIN_SPEED[map_number] if classic else EVENT_SPEED
     mains, starts, lock4, lock5 = [], [], [], []
@@ -664,7 +832,7 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
         helper["level4LockedMainGears"] = lock4
     if lock5:
         helper["level5LockedMainGears"] = lock5
-    decor, coin_station = [], []
+    decor, coin_station, factory = [], [], []
     if classic:
         coin_station, decor, decor_fields, main_fields, line_fields = coin_pieces.station(
             map_number, board.bounds(), board.places_y, board.mains, origin_x)
@@ -679,6 +847,16 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
             line["children"].append(pipe)
             next(c for c in line["components"] if c["type"] == "MultiplierParent")["fields"][
                 "coinInstantiatePoint"] = line_fields["coinInstantiatePoint"]
+            # Its clicker plays that pipe as well.
+            clicker = next(c for c in line["children"] if c["name"] == "Clicker")
+            next(c for c in clicker["components"] if c["type"] == "IncomeClicker")["fields"][
+                "pipeAnim"] = ref(next(c for c in pipe["components"] if c["type"] == "Animator")["id"])
+    else:
+        factory, main_fields = event_pieces.factory(
+            key, board.bounds(), lambda at: coin_pieces.coin_line(map_number, 0, at))
+        event_pieces.check(name, factory, board.slots)
+        for main in mains:
+            next(c for c in main["components"] if c["type"] == "MainGear")["fields"].update(main_fields)
     helper["finger"] = ref("fingerCs")
     helper["levelSc"] = ref("inGameLevel")
 
@@ -689,7 +867,8 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
             "components": [{"type": "LevelHelper", "fields": helper}], "children": [
                 # Places first: they mark their slots before the board slots look for neighbours.
                 {"name": "Places", "children": places + [extra]},
-                {"name": "Board", "children": [emit_slot(board, map_number, j, None) for j in range(slots)]},
+                {"name": "Board", "children": [emit_slot(board, map_number, j, kinds.get(j))
+                                               for j in range(slots)]},
                 {"name": "BigGears", "children": [emit_big_gear(board, map_number, k)
                                                   for k in range(len(board.bigs))]},
                 {"name": "MainGears", "children": mains},
@@ -697,6 +876,7 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
                 {"name": "MultiplierLines", "children": line_out},
                 {"name": "TriggerBoxes", "children": box_out},
                 {"name": "Decor", "children": decor},
+            ] + factory + [
                 {"name": "CoinStation", "children": coin_station},
                 {"name": "Coins", "id": "coins"},
                 coin_pieces.finger(board.mains[0]),
@@ -838,10 +1018,15 @@ def board_records():
              ("PreviewRed", [0.95, 0.2, 0.2, 0.5]), ("PreviewDefault", [1, 1, 1, 0.3]),
              ("BigGearRusty", [0.55, 0.3, 0.15, 1]), ("BigGearGolden", [1, 0.8, 0.2, 1]),
              ("MainGearLocked", [0.4, 0.4, 0.45, 1]), ("MainGearUnlocked", [0.85, 0.85, 0.9, 1]),
-             ("LineFull", [1, 0.8, 0.2, 1]), ("LineEmpty", [0.5, 0.5, 0.55, 1])]
+             ("LineFull", [1, 0.8, 0.2, 1]), ("LineEmpty", [0.5, 0.5, 0.55, 1]),
+             ("SlotPin", [1, 0.8, 0.2, 1])]
     records += [{"type": "Material", "name": n, "fields": {"color": c}} for n, c in looks]
     records.append({"type": "AudioClip", "name": "MachineClick", "fields": {"length": 0.12}})
     records += coin_pieces.coin_records(colour)
+    # A clicker knocked by a gear springs back: a short stroke, played from 0.4 of the way.
+    records.append({"type": "AnimatorController", "name": "ClickerClick", "fields": {
+        "defaultState": "Click", "states": [{"name": "Click", "length": 0.3, "loop": False}]}})
+    records += event_pieces.records()
     return {"records": records}
 
 
@@ -852,7 +1037,7 @@ POOLS = [
     {"tag": "ticketUsedInGame", "template": {"template": "POOL/TicketUsedInGame"}, "size": 2,
      "returnTime": 0},
     {"tag": "rewardGear", "template": {"template": "POOL/RewardGear"}, "size": 1, "returnTime": 0},
-] + coin_pieces.coin_pools() + [
+] + coin_pieces.coin_pools() + event_pieces.POOLS + [
     # The missions' rows (tools/missions/build_missions.py writes the row's template).
     {"tag": "missionParent", "template": {"template": "POOL/MissionParent"}, "size": 0,
      "returnTime": 0},
@@ -943,6 +1128,8 @@ def main():
     for name, template in ticket_label_templates():
         outputs[os.path.join(POOL, name + ".json")] = dump(template)
     for name, template in coin_pieces.coin_templates():
+        outputs[os.path.join(POOL, name + ".json")] = dump(template)
+    for name, template in event_pieces.goods_templates():
         outputs[os.path.join(POOL, name + ".json")] = dump(template)
     outputs[RECORDS] = dump(board_records())
     outputs[ORACLE] = dump(oracle)

@@ -115,13 +115,17 @@ def icon(name, oid, pos, active=True):
 def row_template():
     collect = {"name": "CollectButton", "id": "collect", "position": [330, 0, 0], "components": [
         rect((200, 120)), {"type": "Image"}, {"type": "Button"},
+        # Pulses while the reward waits to be collected.
+        {"type": "Animator", "id": "collectAnimator", "enabled": False,
+         "fields": {"controller": "ButtonPulse"}},
         {"type": "MissionCollectButton", "fields": {
             "missionParent": {"ref": "row"}, "floatingTextGO": {"ref": "notYet"},
             "moneyIcon": {"ref": "moneyIcon"}, "blueGemIcon": {"ref": "blueGemIcon"},
             "skipItIcon": {"ref": "skipItIcon"}, "gearIcons": {"ref": "gearIcon"},
             "rewardIcon": {"ref": "gearIconImage"}, "rewardIconBG": {"ref": "rewardIconBG"},
             "rewardText": {"ref": "rewardTextText"}, "button": {"ref": "collect"},
-            "buttonStartScale": [1, 1, 1], "iconParentStartScale": [1, 1, 1]}}],
+            "buttonStartScale": [1, 1, 1], "iconParentStartScale": [1, 1, 1],
+            "buttonAnimator": {"ref": "collectAnimator"}}}],
         "children": [
             {"name": "RewardIconBG", "id": "rewardIconBG", "position": [-50, 0, 0],
              "components": [rect((90, 90))], "children": [
@@ -179,9 +183,11 @@ def update_scene(scene):
         "missionTotalSliderEvent": {"ref": "missionTotalSliderEventSlider"},
         "sliderTextEvent": {"ref": "missionTotalTextEventText"},
         "completeAllMissionButtonEvent": {"ref": "completeAllEvent"},
+        "bigChallengeButtonAnimatorEvent": {"ref": "completeAllEventAnimator"},
         "missionTotalSliderClassicGame": {"ref": "missionTotalSliderClassicSlider"},
         "sliderTextClassicGame": {"ref": "missionTotalTextClassicText"},
         "completeAllMissionButtonClassicGame": {"ref": "completeAllClassic"},
+        "bigChallengeButtonAnimatorClassicGame": {"ref": "completeAllClassicAnimator"},
     }
     pool = find_component(scene["objects"], "ObjectPool")
     assert pool is not None, "the game scene has no ObjectPool"

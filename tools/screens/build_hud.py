@@ -19,6 +19,9 @@ MAIN = os.path.join(ROOT, "data", "scenes", "RuvuDudodEruri.json")
 sys.path.insert(0, os.path.join(ROOT, "tools", "maps"))
 from generate_maps import dump  # noqa: E402  (the scene's shared layout)
 import minigames_layout  # noqa: E402  (the mini-games' screens)
+import home_layout  # noqa: E402  (the home pop-up and its map of levels)
+import player_layout  # noqa: E402  (the name change and the rank button)
+import settings_layout  # noqa: E402  (settings, trash answers, debug tools)
 
 H = sys.modules[__name__]
 
@@ -164,31 +167,34 @@ def live_event_button():
         {"type": "Text", "id": "liveEventDateTextText",
          "fields": {"text": "", "raycastTarget": False, "alignment": 4}}], active=False)
     b = button("LiveEventButton", "liveEventButton", "Event", (0, 0),
-               children=[date, mark("Mark", "liveEventButtonExclamationMark")],
+               children=[date, mark("Mark", "liveEventButtonExclamationMark"),
+                         node("Header", "liveEventButtonHeader", (0, 70), (160, 30))],
                extra=[{"type": "LiveEventButton", "fields": {
                    "liveEventPos": [0, 380, 0], "liveAndMiniGamePos": [0, 500, 0],
                    "dateTextGO": ref("liveEventDateText"),
-                   "dateText": ref("liveEventDateTextText"), "updateTextWaitTime": 1}}])
+                   "dateText": ref("liveEventDateTextText"), "updateTextWaitTime": 1,
+                   "header": ref("liveEventButtonHeader")}}])
     return node("LiveEventButtonParent", None, (460, 500), (0, 0), children=[b])
 
 
 def hud():
     left = [
         button("StoreButton", "storeButton", "Store", (-460, 500), operation="ChangeActivityOfStore"),
+        # The home buttons open the pop-up and turn the map camera on (home_layout).
         button("HomeButtonInPlaceOfStore", "homeButtonInPlaceOfStore", "Home", (-460, 500),
-               operation="ChangeActivityOfHomePopUp", children=[mark("Mark", "homeMark0")]),
+               children=[mark("Mark", "homeMark0")],
+               extra=[home_layout.home_button_component("homeMark0")]),
         button("HomeButton", "homeButton", "Home", (-460, 380),
-               operation="ChangeActivityOfHomePopUp", children=[mark("Mark", "homeMark1")]),
-        button("LeaderBoardButton", "leaderBoardButton", None, (-460, 260),
-               operation="ChangeVisibilityOfLeaderBoard",
-               children=[text("RankText", "leaderBoardButtonRankText", "#99", size=(160, 40))]),
+               children=[mark("Mark", "homeMark1")],
+               extra=[home_layout.home_button_component("homeMark1")]),
+        player_layout.rank_button(H),
         # Its own component toggles the missions menu and lets them sort once.
         button("AchievementButton", "achievementButton", "Missions", (-460, 140),
                children=[mark("Mark", "achievementsButtonExclamationMark")],
                extra=[{"type": "AchievementButton",
                        "fields": {"strength": 10, "vibrato": 10, "randomness": 90}}]),
         button("SettingsButton", "settingsButton", "Settings", (-460, 20),
-               operation="ChangeVisibilityOfSettings"),
+               extra=[settings_layout.settings_button_component()]),
     ]
     right = [
         live_event_button(),
@@ -235,7 +241,7 @@ def hud():
                    extra=[{"type": "BannerCloseIcon"}])]),
     ], anchor=FULL)
     return {"name": "HUD", "id": "canvasGO", "components": [rect((WIDTH, HEIGHT)), {"type": "Canvas"}],
-            "children": [top_bar(), gameplay]}
+            "children": [top_bar(), gameplay, settings_layout.debug_tools(H)]}
 
 
 # ---- Panels ----------------------------------------------------------------------------------
@@ -453,7 +459,9 @@ def purchase_manager():
 
 def mini_games():
     return panel("MiniGames", "miniGamesGO", [
-        close("MiniGamesClose", "miniGamesCloseGO", "ChangeActivityOfMiniGamesTab"),
+        # Through its own component, which keeps the tab open during the tutorial.
+        button("MiniGamesClose", "miniGamesCloseGO", "X", (440, 820), (120, 120),
+               extra=[{"type": "MiniGamesTabCloseButton"}]),
         text("MiniGamesTabTokenText", "miniGamesTabTokenText", "0", (-300, 820), (200, 60)),
     ] + minigames_layout.tab_content(H), ("miniGamesAnimator", "StorePanel"))
 
@@ -473,14 +481,16 @@ def mission_set(key, y):
         id_text(f"MissionTotalText{cap}", f"missionTotalText{cap}", "0/0", (-100, y), (200, 40)),
         button(f"CompleteAll{cap}", f"completeAll{cap}", "Claim", (330, y), (200, 80),
                extra=[{"type": "LiveEventCompleteAllMissionsButton",
-                       "fields": {"isEvent": key == "event", "startScale": [1, 1, 1]}}]),
+                       "fields": {"isEvent": key == "event", "startScale": [1, 1, 1]}}] +
+               home_layout.big_challenge_animator(f"completeAll{cap}Animator")),
     ]
 
 
 def missions():
     # The missions manager fills the contents with rows from the pool.
-    return panel("AchievementMenu", "achievementMenu", [
-        close("AchievementMenuClose", "achievementMenuCloseGO", "ChangeUpAchievementMenuActivity"),
+    menu = panel("AchievementMenu", "achievementMenu", [
+        home_layout.achievement_close(H),
+        home_layout.achievement_header(H),
         node("AchievementRemainedTime", "achievementRemainedTime", (0, 700), (400, 60), [
             {"type": "Text", "id": "achievementRemainedTimeText",
              "fields": {"text": "", "raycastTarget": False, "alignment": 4}},
@@ -490,13 +500,15 @@ def missions():
         node("ClassicContent", "missionContentClassic", (0, 0), (900, 0)),
     ] + mission_set("event", 600) + mission_set("classic", 600),
         ("achievementMenuAnimator", "MenuPanel"))
+    return home_layout.settle_achievement_menu(H, menu)
 
 
 def live_event():
     enter = button("EnterButton", "liveEventEnterButton", None, (0, -200), (300, 100),
                    children=[id_text("ButtonText", "liveEventButtonText", "Enter", (0, 0),
                                      (300, 60))],
-                   extra=[{"type": "LiveEventEnterButton"}])
+                   extra=[{"type": "LiveEventEnterButton"}] +
+                   home_layout.big_challenge_animator("liveEventEnterButtonAnimator"))
     popup = node("LiveEventPopUp", "liveEventPopUp", (0, 0), (800, 600), [
         {"type": "LiveEventPopUp", "fields": {
             "button": ref("liveEventEnterButton"), "buttonText": ref("liveEventButtonTextText"),
@@ -512,7 +524,8 @@ def live_event():
             "timerTextParentPositionWhenDescriptionDisabled": [0, 50, 0],
             "iconParentPositionWhenDescriptionEnabled": [0, 250, 0],
             "iconParentPositionWhenDescriptionDisabled": [0, 200, 0],
-            "updateTextWaitTime": 1, "uIManager": ref("uiManager")}}], [
+            "updateTextWaitTime": 1, "uIManager": ref("uiManager"),
+            "buttonAnimator": ref("liveEventEnterButtonAnimator")}}], [
         id_text("Header", "liveEventHeader", "", (0, 250), (700, 80)),
         node("Icon", "liveEventIcon", (0, 200), (120, 120), [{"type": "Image"}]),
         id_text("Situation", "liveEventSituation", "", (0, 100), (700, 60)),
@@ -523,20 +536,17 @@ def live_event():
              children=[id_text("Text", "liveEventDescriptionLabel", "", (0, 0), (700, 160))]),
         enter,
     ])
-    return panel("LiveEventMenu", "liveEventMenu", [
-        button("LiveEventMenuClose", None, "X", (440, 820), (120, 120),
+    return home_layout.live_event_sheet(H, [
+        button("LiveEventMenuClose", None, "X", (470, 230), (100, 100),
                extra=[{"type": "LiveEventMenuCloseButton"}]),
         popup,
     ])
 
 
 def home():
-    return panel("HomeTabPopUp", "homeTabPopUp", [
-        close("HomeClose", None, "ChangeActivityOfHomePopUp"),
-        node("MapTab", None, (0, 0), (0, 0), children=[
-            text("MoneyText", "homeTabMapTabMoneyText", "0.0", (0, 820), (300, 60))],
-             anchor=FULL),
-        node("StoreTab", None, (0, 0), (0, 0), active=False, anchor=FULL, children=[
+    return home_layout.home(H, {
+        "MapTab": [text("MoneyText", "homeTabMapTabMoneyText", "0.0", (0, 820), (300, 60))],
+        "StoreTab": [
             text("MoneyText", "homeTabStoreTabMoneyText", "0.0", (-300, 700), (250, 60)),
             text("MoneyTextHeader", "homeTabStoreTabMoneyTextHeader", "0.0", (-300, 820),
                  (250, 60)),
@@ -546,27 +556,18 @@ def home():
             text("TokenText", "homeTabStoreTabTokenText", "x0", (300, 700), (200, 60)),
             text("TokenTextHeader", "homeTabStoreTabTokenTextHeader", "x0", (300, 820),
                  (200, 60)),
-        ]),
-        node("MiniGamesTab", None, (0, 0), (0, 0), active=False, anchor=FULL, children=[
-            text("TokenText", "homeTabMiniGamesTabTokenText", "x0", (0, 820), (200, 60))]),
-    ])
+        ],
+        "MiniGamesTab": [
+            text("TokenText", "homeTabMiniGamesTabTokenText", "x0", (0, 820), (200, 60))],
+    })
 
 
 def settings():
-    def toggle(name, oid, label, y):
-        return node(name, oid, (0, y), (300, 100), [{"type": "Image"},
-                                                    {"type": "Toggle", "fields": {"isOn": True}}],
-                    [text("Label", None, label, size=(300, 40))])
-    return panel("Settings", "settingsParent", [
-        close("SettingsClose", None, "ChangeVisibilityOfSettings"),
-        toggle("AudioToggle", "audioToggle", "Sound", 200),
-        toggle("VibrationToggle", "vibrationToggle", "Vibration", 0),
-    ])
+    return settings_layout.settings(H)
 
 
 def change_name():
-    return panel("ChangeNamePopUp", "changeNamePopUp", [
-        text("PlayerName", "changeNameTabPlayerName", "YOU", (0, 100), (600, 80))])
+    return player_layout.change_name(H)
 
 
 LEADERBOARD_ROWS = 99
@@ -589,7 +590,7 @@ def leaderboard_row(i):
         node("Currency", None, (440, 0), (60, 60), [{"type": "Image", "id": oid + "CurrencyImage",
                                                      "fields": {"sprite": "money",
                                                                 "raycastTarget": False}}]),
-        node("Pencil", oid + "Pencil", (-20, 0), (60, 60), [{"type": "Image"}], active=False),
+        player_layout.pencil(H, oid + "Pencil"),
     ])
 
 
@@ -599,12 +600,14 @@ def leaderboard(existing):
     board["components"] = [rect((0, 0), FULL), dict(blocker(), id="leaderBoardBG")]
     board["children"] = [
         close("LeaderBoardClose", None, "ChangeVisibilityOfLeaderBoard"),
+        player_layout.leaderboard_header(H),
         node("LeaderBoardContent", "leaderBoardContent", (0, 0), (1000, 23300),
              children=[leaderboard_row(i) for i in range(LEADERBOARD_ROWS)]),
     ]
     board["components"].append({"type": "LeaderBoardManager", "fields": {
         "members": [ref(f"leaderBoardRow{i}") for i in range(LEADERBOARD_ROWS)],
-        "leaderBoardBGImage": ref("leaderBoardBG"), "leaderBoardBGLiveEvent": "leaderBoardEvent"}})
+        "leaderBoardBGImage": ref("leaderBoardBG"), "leaderBoardBGLiveEvent": "leaderBoardEvent",
+        "leaderBoardHeader": ref("leaderBoardHeaderText")}})
     return board
 
 
@@ -615,9 +618,11 @@ def menus(existing_leaderboard):
     return {"name": "Menus", "components": [rect((WIDTH, HEIGHT)),
                                             {"type": "Canvas", "fields": {"sortingOrder": 10}}],
             "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
-                                           home(), settings(), change_name()] + offers +
+                                           home(), home_layout.missions_tab(H), settings()] +
+            offers +
             minigames_layout.games(H) +
-            [leaderboard(existing_leaderboard)] + purchase_overlays()}
+            # The name change opens over the leaderboard's row that asks for it.
+            [leaderboard(existing_leaderboard), change_name()] + purchase_overlays()}
 
 
 # ---- The screen manager's fields -------------------------------------------------------------
@@ -731,13 +736,19 @@ def build(scene):
         trash = next((c for c in canvas.get("children", []) if c["name"] == "TrashBinParent"), None)
         assert trash is not None, "the board's canvas has no TrashBinParent"
         trash["id"] = "trashBinParent"
-    objects[:] = [o for o in objects if o.get("name") not in ("HUD", "Menus", "IAPManager")]
+        remove_gear = next((c for c in canvas.get("children", [])
+                            if c["name"] == "RemoveGearPopUp"), None)
+        assert remove_gear is not None, "the board's canvas has no RemoveGearPopUp"
+        settings_layout.remove_gear_answers(H, remove_gear)
+    objects[:] = [o for o in objects
+                  if o.get("name") not in ("HUD", "Menus", "IAPManager", "HomeMap")]
     shown = [hud(), menus(existing_board)]
     done = set()
     for o in shown:
         attach(o, SHOP_COMPONENTS, done)
     assert done == set(SHOP_COMPONENTS), f"no objects for {set(SHOP_COMPONENTS) - done}"
-    objects.extend(shown + [purchase_manager()])
+    home_layout.decorate(H, shown)
+    objects.extend(shown + [purchase_manager(), home_layout.home_map(H)])
 
     manager = find(objects, "UIManager")
     assert manager is not None, "the scene has no UIManager"

@@ -5,7 +5,7 @@ fields of the screen manager. `h` is the HUD builder's module (its node helpers)
 
 GAMES = ["slotMachineGame", "fortuneWheelGame", "knifeGame", "dropGame"]
 TITLES = ["Slot Machine", "Fortune Wheel", "Knife Hit", "Coin Drop"]
-TOKEN_TAB = 2  # the store's token tab
+TOKEN_TAB = 3  # the store's token tab (build_hud.STORE_TABS)
 
 
 def on(target, operation):
@@ -72,7 +72,10 @@ def tab_content(h):
             "buttonText": {"ref": "miniGamesClaimText"},
             "tokenAmountText": {"ref": "miniGamesClaimAmount"},
             "button": {"ref": "miniGamesClaimButton"},
-            "reflectionGO": {"ref": "miniGamesClaimShine"}})],
+            "reflectionGO": {"ref": "miniGamesClaimShine"},
+            "buttonAnimator": {"ref": "miniGamesClaimAnimator"}}),
+            {"type": "Animator", "id": "miniGamesClaimAnimator", "enabled": False,
+             "fields": {"controller": "ButtonPulse"}}],
         children=[h.text("Text", "miniGamesClaimText", "CLAIM!", (0, 20), (400, 50)),
                   h.text("Amount", "miniGamesClaimAmount", "", (0, -40), (200, 40)),
                   image(h, "Shine", "miniGamesClaimShine", (0, 0), (600, 160), "shine",
@@ -92,7 +95,8 @@ def shared_fields(prefix, index):
         "effectRays": {"ref": prefix + "Rays"}, "confetiEffect": {"ref": prefix + "Confetti"},
         "popupPanel": {"ref": prefix + "Popup"}, "rewardImagePopup": {"ref": prefix + "PopupIcon"},
         "rewardTextPopup": {"ref": prefix + "PopupText"},
-        "rewardIconAnimator": None,
+        # A gear won bobs in the reward popup.
+        "rewardIconAnimator": {"ref": prefix + "PopupIconAnimator"},
     }
 
 
@@ -100,8 +104,11 @@ def shared_parts(h, prefix, game, controller, claim_operation):
     """Balance, price, close, floating label, glow, confetti and the reward popup."""
     close = plain_button(h, "Close", prefix + "Close", "X", (440, 820), (120, 120),
                          extra=[comp("CloseMiniGame", {"targetMiniGame": {"ref": game}})])
+    icon = image(h, "Icon", prefix + "PopupIcon", (0, 80), (260, 260))
+    icon["components"].append({"type": "Animator", "id": prefix + "PopupIconAnimator",
+                               "enabled": False, "fields": {"controller": "ButtonPulse"}})
     popup = h.node("Popup", prefix + "Popup", (0, 0), (900, 900), [{"type": "Image"}], [
-        image(h, "Icon", prefix + "PopupIcon", (0, 80), (260, 260)),
+        icon,
         h.text("Amount", prefix + "PopupText", "", (0, -232), (400, 80)),
         plain_button(h, "Claim", prefix + "Claim", "CLAIM", (0, -380), (300, 120),
                      controller, claim_operation)], active=False)
@@ -188,9 +195,22 @@ def slot_machine(h):
         "rewardTextureToken": "confettiToken", "rewardTextureMoney": "confettiMoney",
         "rewardTextureSkipit": "confettiTicket",
         "rewardTextureGears": ["confettiGear_%d" % n for n in range(1, 41)],
-        "pullButton": {"ref": p + "Pull"}, "pullHandle": {"ref": p + "Handle"}})
+        "pullButton": {"ref": p + "Pull"}, "pullHandle": {"ref": p + "Handle"},
+        "rewardTablePanel": {"ref": p + "RewardTable"},
+        "RewardListTable": [{
+            "rewardImages": [{"ref": "%sTable%dImage%d" % (p, i, k)} for k in range(3)],
+            "rewardText": {"ref": "%sTable%dText" % (p, i)},
+            "rewardCurrencyIcon": {"ref": "%sTable%dCurrency" % (p, i)}} for i in range(len(kinds))]})
     controller = h.node("Controller", ctl, (0, 0), (0, 0), [comp("SlotMachine.GameController", fields)])
-    return game_root(h, "SlotMachineGame", game, [controller] + reels + [
+    # What each symbol pays, shown only when the game is set to show it.
+    table = h.node("RewardTable", p + "RewardTable", (0, 500), (800, 560), children=[
+        h.node("Row%d" % i, None, (0, 240 - 80 * i), (800, 70), children=[
+            image(h, "Symbol%d" % k, "%sTable%dImage%d" % (p, i, k), (-300 + 80 * k, 0), (60, 60))
+            for k in range(3)] + [
+            h.text("Value", "%sTable%dText" % (p, i), "", (120, 0), (240, 60)),
+            image(h, "Currency", "%sTable%dCurrency" % (p, i), (300, 0), (60, 60))])
+        for i in range(len(kinds))], active=False)
+    return game_root(h, "SlotMachineGame", game, [controller, table] + reels + [
         plain_button(h, "Pull", p + "Pull", "SPIN", (0, -400), (400, 140), ctl, "CheckResults"),
         plain_button(h, "Handle", p + "Handle", None, (420, 0), (80, 300), ctl, "CheckResults"),
     ] + shared_parts(h, p, game, ctl, "ClaimReward"))
@@ -216,7 +236,9 @@ def fortune_wheel(h):
     pointer = h.node("Pointer", p + "Pointer", (0, 450), (60, 80), [
         comp("RigidBody2D", {"bodyType": 0, "gravityScale": 0}),
         comp("CircleCollider2D", {"radius": 20, "isTrigger": True}),
-        comp("FortuneWheel.Stopper", {})])
+        # The pointer ticks while a pin passes under it.
+        {"type": "Animator", "id": p + "PointerAnimator", "fields": {"controller": "WheelStopper"}},
+        comp("FortuneWheel.Stopper", {"anim": {"ref": p + "PointerAnimator"}})])
     return game_root(h, "FortuneWheelGame", game, [
         controller,
         h.node("Templates", None, (0, 0), (0, 0), children=[
@@ -277,9 +299,22 @@ def drop_game(h):
         anchors.append(h.node("Anchor%d" % s, "%sAnchor%d" % (p, s), (x, -560), (180, 120)))
         slots.append({"name": "Slot%d" % s, "tag": "Slot0%d" % (s + 1), "position": [x, -700, 0],
                       "components": [comp("BoxCollider2D", {"size": [180, 60], "isTrigger": True})]})
-    walls = [{"name": "Wall%d" % i, "position": [x, -200, 0],
-              "components": [comp("BoxCollider2D", {"size": [20, 1200]})]}
-             for i, x in enumerate((-510, -310, -110, 110, 310, 510))]
+    # Two staggered rows of pegs above the lanes turn the fall aside. The coin slides in steps
+    # of 10 from 0, so every peg and every lane wall's round cap stands 5 off any line it can
+    # fall on: no coin comes to rest balanced on one. Gaps are wider than the coin.
+    pegs = [{"name": "Peg%d" % i, "position": [x, y, 0],
+             "components": [comp("CircleCollider2D", {"radius": 15})]}
+            for i, (x, y) in enumerate([(x, 640) for x in (-295, -95, 105, 305)] +
+                                       [(x, 520) for x in (-395, -195, 5, 205, 395)])]
+    walls = [{"name": "Wall%d" % i, "position": [x, -205, 0],
+              "components": [comp("BoxCollider2D", {"size": [20, 1190]})],
+              "children": [{"name": "Cap", "position": [0, 595, 0],
+                            "components": [comp("CircleCollider2D", {"radius": 10})]}]}
+             for i, x in enumerate((-305, -105, 105, 305))]
+    # The field's sides rise above the coin's start, so that no bounce throws it out.
+    walls += [{"name": "Side%d" % i, "position": [x, 0, 0],
+               "components": [comp("EdgeCollider2D", {"points": [[0, -800], [0, 900]]})]}
+              for i, x in enumerate((-500, 500))]
     fields = shared_fields(p, 3)
     fields.update({
         "rewardIconToken": "tokenIcon", "rewardIconMoney": "moneyIcon",
@@ -289,16 +324,18 @@ def drop_game(h):
         "coinContainer": {"ref": p + "Field"}, "dropButton": {"ref": p + "Drop"},
         "coinSpeedTime": 0.02, "waitTime": 0.1, "coinStartPosition": [0, 780, 0]})
     controller = h.node("Controller", ctl, (0, 0), (0, 0), [comp("DropGame.GameController", fields)])
+    # The trigger finds the slot; the rim, solid, bounces off the pegs and walls.
     coin = {"name": "CoinTemplate", "id": p + "CoinTemplate", "components": [
         {"type": "Image"}, comp("RigidBody2D", {"bodyType": 1, "gravityScale": 100}),
         comp("CircleCollider2D", {"radius": 40, "isTrigger": True}),
-        comp("DropGame.CoinObject", {})]}
+        comp("DropGame.CoinObject", {})], "children": [
+        {"name": "Rim", "components": [comp("CircleCollider2D", {"radius": 38, "bounciness": 0.3})]}]}
     reward = h.node("RewardTemplate", p + "RewardTemplate", (0, 0), (160, 100), [
         comp("DropGame.Reward", {"rewardAmountText": {"ref": p + "RewardAmount"},
                                  "rewardAmountIcon": {"ref": p + "RewardIcon"}})], [
         h.text("Amount", p + "RewardAmount", "", (0, -30), (160, 40)),
         image(h, "Icon", p + "RewardIcon", (0, 20), (60, 60))])
-    field = h.node("Field", p + "Field", (0, 0), (0, 0), children=anchors + slots + walls)
+    field = h.node("Field", p + "Field", (0, 0), (0, 0), children=anchors + slots + pegs + walls)
     return game_root(h, "DropGame", game, [
         controller,
         h.node("Templates", None, (0, 0), (0, 0), children=[coin, reward], active=False),

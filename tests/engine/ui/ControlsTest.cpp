@@ -357,3 +357,26 @@ TEST(Button, ClickRunsTheCallsBoundInSceneData) {
     copy.GetComponent<Button>()->Click();
     EXPECT_EQ(shop->opened, 2);
 }
+
+// A switch's change runs the calls bound in data first, then the code listeners, and only on
+// a change: the settings panel saves its switches this way.
+TEST(Toggle, AChangeRunsTheCallsBoundInSceneDataBeforeTheListeners) {
+    TestSupport::TempDir dir;
+    dir.Write("engine.json", R"({"scenes": ["Main"]})");
+    dir.Write("scenes/Main.json", R"({"objects": [
+        {"name": "Shop", "id": "shop", "components": [{"type": "TestShop"}]},
+        {"name": "Switch", "components": [{"type": "Toggle", "fields": {"isOn": true,
+            "onValueChanged": {"calls": [{"target": {"ref": "shop"}, "operation": "Open"}]}}}]}]})");
+    Runtime rt(Runtime::Options{.dataDir = dir.Path().string()});
+    ASSERT_TRUE(rt.LoadSceneNow("Main"));
+    auto* shop = rt.Find("Shop")->GetComponent<Shop>();
+    auto* toggle = rt.Find("Switch")->GetComponent<Toggle>();
+    std::vector<int> heard;
+    toggle->onValueChanged.Subscribe([&](bool) { heard.push_back(shop->opened); });
+    toggle->SetIsOn(true);  // no change
+    EXPECT_EQ(shop->opened, 0);
+    ASSERT_TRUE(toggle->Click());
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_EQ(shop->opened, 1);
+    EXPECT_EQ(heard, (std::vector<int>{1}));  // the listener ran after the bound call
+}

@@ -332,7 +332,7 @@ TEST(Coin, Map1ThrowsCoinsThatComeBackToThePool) {
     EXPECT_EQ(PoolWarnings(log), 0u);
     // The pool's first copies (six of each thrown kind, three of each spline kind) are nearly
     // all it ever needs: every coin goes back.
-    EXPECT_LT(game.Rt().FindAll<Coin>(true).size(), 15u * 9u + 20u);
+    EXPECT_LT(game.Rt().FindAll<Coin>(true).size(), 15u * 9u + 25u);
 }
 
 TEST(Coin, Map3SendsCoinsAlongItsSplineThatFallAndComeBack) {

@@ -202,3 +202,18 @@ TEST(LevelHelper, ExtraPlacesAreLockedUntilBoughtWithTheButtonOnTheMiddleOne) {
     }
     EXPECT_FALSE(board.extraSlotGearParents->ActiveSelf());
 }
+
+// A save made before map 1's slot 7 took only gears of level 6 and up keeps its gear there:
+// the level rule refuses new drops, it moves no saved gear, and the board writes it back.
+TEST(LevelHelper, AnOlderSavesGearOnWhatIsNowALevelSlotKeepsItsPlace) {
+    BoardLaunch game(BoardSave{.map = 1, .slots = {{7, 2}, {6, 1}}});
+    ASSERT_TRUE(game.Board().Slot(7)->isLockedWithLevel);
+    EXPECT_EQ(game.Board().Slot(7)->lockedLevel, 6);
+    ASSERT_NE(game.GearOn(7), nullptr);
+    EXPECT_EQ(game.GearOn(7)->level, 2);
+    EXPECT_EQ(game.Board().Slot(6)->multiplierValue, 1.5f);
+    EXPECT_EQ(game.GearOn(6)->level, 1);
+    game.Rt().RunSeconds(1);
+    EXPECT_EQ(game.prefs.GetInt("gearLevelsPerParent7"), 2);
+    EXPECT_EQ(game.prefs.GetInt("gearLevelsPerParent6"), 1);
+}

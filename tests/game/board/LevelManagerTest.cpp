@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "game/board/CameraController.h"
@@ -154,6 +156,24 @@ TEST(LevelManager, AMapSwitchReloadsTheSceneOnTheNewMapFromTheStore) {
     EXPECT_EQ(after->levelIndex, 2);
     EXPECT_EQ(ScoreManager::Instance()->currentLevel, 2);
     EXPECT_EQ(ScoreManager::Instance()->money, 1234.5);
+}
+
+TEST(LevelManager, ASwitchToANumberThatNamesNoClassicMapIsRefusedWithALogLine) {
+    for (const bool fromButton : {true, false}) {
+        for (const int32_t index : {0, -1, 17}) {
+            SCOPED_TRACE(std::to_string(index) + (fromButton ? " from a button" : " on start"));
+            Launched game;
+            LevelManager& levels = game.Levels();
+            Engine::LogCapture log;
+            levels.PassAnotherLevel(index, fromButton);
+            game.Rt().RunFrames(2);
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                                     "no classic map numbered " + std::to_string(index)));
+            EXPECT_EQ(game.prefs.GetInt("openLevel"), 1);
+            EXPECT_EQ(game.Score().currentLevel, 1);
+            EXPECT_EQ(LevelManager::Instance(), &levels);  // no reload
+        }
+    }
 }
 
 TEST(LevelManager, SwitchRequestsWaitForAGearThatFliesOrIsHeld) {

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Runtime.h"
 #include "engine/fx/ShapeRenderer.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/board/GearRotateParent.h"
@@ -243,6 +244,34 @@ TEST(LockedArea, AFreeAreaOpensForATicketOrAFinishedAdAndTellsWhichInItsEvent) {
     }
 }
 
+TEST(LockedArea, TwoFinishedAdsInOneFrameOpenTheAreaOnce) {
+    Areas map(Remote{{"areaPricesLv1", "0,1000,2500,6250"}});
+    map.game.Score().ticket = 0;
+    const int32_t watched = map.game.prefs.GetInt("totalWatchedRewardCount", 0);
+    map.Area(0).Click();
+    for (int i = 0; i < 2; ++i)
+        Rotamint::Managers::AdManager::RewardedAdResultCallback(VTRewardedAdResult::Finished);
+    EXPECT_EQ(map.Saved(0), 1);
+    EXPECT_EQ(TestSupport::SentEvents(*map.core, "area_unlocked").size(), 1u);
+    EXPECT_EQ(TestSupport::SentEvents(*map.core, "rw_completed").size(), 1u);
+    EXPECT_EQ(map.game.prefs.GetInt("totalWatchedRewardCount", 0), watched + 1);
+}
+
+TEST(LockedArea, APriceBelowZeroNeverPaysForOpeningTheArea) {
+    // Read from the remote list: the scene's price stays.
+    Areas map(Remote{{"areaPricesLv1", "-400,1000,2500,6250"}});
+    EXPECT_EQ(map.Area(0).cost, 400);
+
+    // However the area came by it, the tap refuses a negative price.
+    ScoreManager& score = map.game.Score();
+    score.money = 100;
+    map.Area(0).cost = -400;
+    map.Area(0).Click();
+    EXPECT_DOUBLE_EQ(score.money, 100);
+    EXPECT_FALSE(map.Area(0).isUnlocked);
+    EXPECT_EQ(map.Saved(0), 0);
+}
+
 TEST(LockedArea, AMissingRemotePriceKeepsTheTemplatePriceRatherThanOpeningForNothing) {
     Areas map;
     Engine::LogCapture log;
@@ -261,3 +290,31 @@ TEST(LockedArea, AMissingRemotePriceKeepsTheTemplatePriceRatherThanOpeningForNot
 }
 
 }  // namespace
+
+// The remote switch lays map 1's first area over the row above its own as well: its frame and
+// collider grow over both rows, the eight slots stay locked until it opens, and opening it
+// frees all of them.
+TEST(LockedArea, TheAlternativeFirstAreaOfMap1CoversAndFreesTwoRows) {
+    struct Case {
+        const char* on;
+        size_t first, covered;
+    };
+    for (const Case& c : {Case{"false", 12, 4}, Case{"true", 8, 8}}) {
+        SCOPED_TRACE(c.on);
+        BoardLaunch game(BoardSave{}, {{"isLvl1AreaIndex1Block2Area", c.on}});
+        Rotamint::LevelManager::Instance()->areButtonsClickable = true;
+        LockedArea& area = *game.Board().lockedAreas[0];
+        ASSERT_EQ(area.lockedGears.size(), c.covered);
+        std::vector<Rotamint::GearRotateParent*> slots;
+        for (size_t s = c.first; s < 16; ++s) {
+            slots.push_back(game.Board().Slot(s));
+            EXPECT_TRUE(slots.back()->isLocked) << s;
+        }
+        EXPECT_FALSE(game.Board().Slot(c.first - 1)->isLocked);
+        EXPECT_NEAR(area.boxCollider->Size().y, c.covered == 8 ? 3.2f : 1.6f, 0.01f);
+        game.Score().money = 400;
+        area.Click();
+        for (const auto* slot : slots)
+            EXPECT_FALSE(slot->isLocked);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -11,6 +12,7 @@
 #include "game/boot/CoinProbabilitiesManager.h"
 #include "game/boot/DiamondValues.h"
 #include "game/boot/SelectedNames.h"
+#include "game/core/MainThreadDispatcher.h"
 #include "tests/support/game/EconomyHarness.h"
 
 using Engine::PreferenceStore;
@@ -132,4 +134,21 @@ TEST(CoinProbabilitiesManager, CopiesTheNineRowsAndTheIncomeThresholds) {
                                             c.probabilities->Row(r).begin() + 15));
     }
     EXPECT_EQ(c.incomeValues, c.incomeValuesSc->diamondValueArray);
+}
+
+// Work handed to the main thread is run by the dispatcher kept with the boot data, in every
+// scene after the splash.
+TEST(BackupManager, TheKeptBootObjectDrainsTheMainThreadQueue) {
+    PreferenceStore prefs;
+    EconomyLaunch launch(prefs);
+    launch.Main();
+    Core::Threading::ActionQueue& queue = Core::Threading::MainThreadDispatcher::ExecutionQueue();
+    int ran = 0;
+    std::thread([&] { queue.Enqueue([&ran] { ++ran; }); }).join();
+    launch.Runtime().Frame();
+    EXPECT_EQ(ran, 1);
+    launch.EnterMain();
+    queue.Enqueue([&ran] { ++ran; });
+    launch.Runtime().Frame();
+    EXPECT_EQ(ran, 2);
 }

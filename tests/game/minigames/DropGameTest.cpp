@@ -151,3 +151,40 @@ TEST(DropGame, OnlyTheFirstSlotTouchedPays) {
     EXPECT_NE(c.coinObject.Get(), &coin);
     EXPECT_FALSE(c.isDrop);
 }
+
+// A dropped coin that comes to rest before any slot (here on a ledge across the field) ends
+// its play after three seconds still: the price comes back and a fresh coin slides. A coin
+// still falling (slowly, under plain gravity, far above the slots) is left alone.
+TEST(DropGame, ACoinAtRestBeforeAnySlotIsRefunded) {
+    for (const bool ledge : {true, false}) {
+        SCOPED_TRACE(ledge ? "on a ledge" : "falling");
+        MiniGamesGame g(10);
+        DropFixture drop(g);
+        GameController& c = *drop.c;
+        g.Make("Rim", c.coinTemplate.Get()).AddComponent<Engine::Physics2D::CircleCollider2D>();
+        if (ledge) {
+            Engine::Object& shelf = g.Make("Ledge", c.coinContainer.Get());
+            shelf.GetTransform().localPosition = {0, 774, 0};  // its top just under the coin
+            shelf.AddComponent<Engine::Physics2D::BoxCollider2D>().size = {1000, 10};
+        }
+        drop.root.SetActive(true);
+        g.Rt().RunSeconds(0.6);
+        Engine::Object* dropped = c.coinObject.Get();
+        c.Drop();
+        EXPECT_EQ(Game::Score().token, 5);
+        g.Rt().RunSeconds(2.5);
+        EXPECT_EQ(Game::Score().token, 5);
+        g.Rt().RunSeconds(2);
+        EXPECT_EQ(Game::Score().token, ledge ? 10 : 5);
+        EXPECT_EQ(Game::Score().isPlayingMiniGame, !ledge);
+        EXPECT_EQ(c.dropButton->interactable, ledge);
+        EXPECT_EQ(c.coinObject.Get() != dropped, ledge);
+        EXPECT_TRUE(g.Events("mini_game_rewarded").empty());
+        if (ledge) {
+            EXPECT_EQ(c.coinObject->GetTransform().localPosition.y, 780);
+            EXPECT_FALSE(c.isDrop);
+            g.Rt().RunSeconds(4);
+            EXPECT_EQ(Game::Score().token, 10);
+        }
+    }
+}

@@ -126,3 +126,35 @@ TEST(KnifeGame, OpeningAgainRestartsTheWheel) {
     EXPECT_TRUE(fixture.c->turnWheel);
     EXPECT_EQ(fixture.c->turningSpeed, 330);
 }
+
+// A knife that flies past the wheel touches no piece: the play cannot end with a reward, so
+// after three seconds it ends, refunds its price and readies a fresh knife.
+TEST(KnifeGame, AKnifeThatTouchesNoPieceIsRefunded) {
+    MiniGamesGame g(10);
+    KnifeFixture fixture(g);
+    fixture.c->wheelParent->GetTransform().localPosition = {5000, 300, 0};
+    fixture.root.SetActive(true);
+    GameController& c = *fixture.c;
+    g.Rt().RunSeconds(0.5);
+    Engine::Object* thrown = c.knife.Get();
+    c.Hit();
+    EXPECT_EQ(Game::Score().token, 6);
+    g.Rt().RunSeconds(2.5);
+    EXPECT_EQ(Game::Score().token, 6);  // still in flight
+    EXPECT_TRUE(Game::Score().isPlayingMiniGame);
+
+    g.Rt().RunSeconds(1);
+    EXPECT_EQ(Game::Score().token, 10);
+    EXPECT_EQ(c.totalGold, 10);
+    EXPECT_FALSE(Game::Score().isPlayingMiniGame);
+    EXPECT_TRUE(c.hitButton->interactable);
+    EXPECT_TRUE(c.closeIcon->ActiveSelf());
+    ASSERT_TRUE(c.knife.Get());
+    EXPECT_NE(c.knife.Get(), thrown);
+    EXPECT_EQ(c.knife->Parent(), c.knifeContainer.Get());
+    EXPECT_FALSE(c.popupPanel->ActiveSelf());
+    EXPECT_TRUE(g.Events("mini_game_rewarded").empty());
+    // Refunded once: nothing more comes back later.
+    g.Rt().RunSeconds(4);
+    EXPECT_EQ(Game::Score().token, 10);
+}

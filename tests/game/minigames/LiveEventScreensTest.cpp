@@ -21,6 +21,7 @@
 #include "game/minigames/LiveEventClock.h"
 #include "game/minigames/LiveEventEnterButton.h"
 #include "game/minigames/LiveEventPopUp.h"
+#include "game/screens/HomeMenuLevel.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/support/game/ScreensHarness.h"
 
@@ -270,6 +271,20 @@ TEST_F(LiveEventScreens, TheMissionsButtonShakesEvery180Seconds) {
     EXPECT_FALSE(Engine::Tweens::IsTweening(object));
     Rt().RunSeconds(179);
     EXPECT_TRUE(Engine::Tweens::IsTweening(object));
+}
+
+// The home map's tile of the open event counts down to the same second as the event's own
+// clock; whole minutes of the elapsed time would read "1H 00M" here.
+TEST_F(LiveEventScreens, TheHomeMapsEventTileEndsOnTheEventClocksSecond) {
+    Launch([] { Opened(10080 * Minute - (59 * Minute + 5 * Second + Second / 2)); });
+    Rt().RunSeconds(0.3);  // the tile has started
+    auto* tile = game->Find("HomeMap/Events/Event1").GetComponent<Rotamint::UI::HomeMenuLevel>();
+    ASSERT_NE(tile, nullptr);
+    tile->CheckPlayerCanAffordIt();
+    EXPECT_EQ(tile->rewardedText->text, "Ends in:\n59M 05S");
+    EXPECT_EQ(tile->rewardedText->text.substr(9),
+              LiveEventCountdown(Rotamint::UI::LiveEventTimeLeft(0)));
+    EXPECT_FALSE(tile->isLocked);  // the open event's tile takes taps
 }
 
 }  // namespace

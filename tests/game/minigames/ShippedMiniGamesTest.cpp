@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -111,4 +114,52 @@ TEST(ShippedMiniGames, AClaimFliesItsTokensAndReturnsTheSpawner) {
     EXPECT_EQ(idle("tokenSpawner"), 0u);
     g.Rt().RunSeconds(0.1);
     EXPECT_EQ(idle("tokenSpawner"), 1u);
+}
+
+// The tab's plus opens the store on its token packs (the last tab), and the tab closes only
+// through its own close button, which holds it open while the tutorial runs.
+TEST(ShippedMiniGames, ThePlusOpensTheTokenPacksAndTheCloseWaitsForTheTutorial) {
+    for (const int phase : {2, 5}) {
+        SCOPED_TRACE(phase);
+        MiniGamesGame g(20, phase);
+        auto& ui = Game::Ui();
+        ui.miniGamesGO->SetActive(true);
+        ASSERT_TRUE(Click(g, "Menus/MiniGames/MiniGamesClose"));
+        g.Rt().RunSeconds(1);
+        EXPECT_EQ(ui.miniGamesGO->ActiveSelf(), phase <= 4);
+        if (phase <= 4)
+            continue;
+        ui.miniGamesGO->SetActive(true);
+        ASSERT_TRUE(Click(g, "Menus/MiniGames/TokenPlus"));
+        ASSERT_EQ(ui.storeTabs.size(), 4u);
+        EXPECT_TRUE(ui.storeGO->ActiveSelf());
+        EXPECT_TRUE(ui.storeTabs[3]->ActiveSelf());
+        EXPECT_FALSE(ui.storeTabs[2]->ActiveSelf());  // the tickets
+    }
+}
+
+// The drop game's pegs turn a falling coin aside: dropped from any point of its slide, it
+// leaves the line it fell from and still lands in a slot.
+TEST(ShippedMiniGames, ADroppedCoinBouncesOffThePegsIntoASlot) {
+    for (const float from : {-300.0f, 0.0f, 200.0f}) {
+        SCOPED_TRACE(from);
+        MiniGamesGame g(100);
+        g.Rt().Frame();
+        g.game.Find("Menus/DropGame").SetActive(true);
+        g.Rt().RunSeconds(0.7);
+        auto* drop = Rotamint::DropGame::GameController::ins();
+        ASSERT_TRUE(drop);
+        drop->isDrop = true;  // the slide stops where the coin is put
+        g.Rt().Frame();
+        Engine::Object& coin = *drop->coinObject;
+        coin.GetTransform().localPosition.x = from;
+        drop->Drop();
+        float farthest = 0;
+        for (int frame = 0; frame < 5 * 60 && drop->collectedRewardIndex < 0; ++frame) {
+            g.Rt().Frame();
+            farthest = std::max(farthest, std::abs(coin.GetTransform().localPosition.x - from));
+        }
+        EXPECT_GE(drop->collectedRewardIndex, 0);
+        EXPECT_GT(farthest, 5);
+    }
 }

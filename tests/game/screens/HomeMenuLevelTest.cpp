@@ -76,6 +76,19 @@ TEST(HomeMenuLevel, ATileTwoMapsAheadIsHiddenAndAnswersATapWithItsNotice) {
     EXPECT_EQ(Game::Score().isIndexedLevelUnlocked[3], 0);
 }
 
+// Map 1 is never bought, so its flag stays 0; its tile must not sell it.
+TEST(HomeMenuLevel, TheFirstMapsTileIsOpenAndATapOnItSpendsNothing) {
+    Game game(1, 30000);
+    game.Rt().RunSeconds(0.25);
+    auto* tile = game.Find("HomeMap/Maps/Map1").GetComponent<HomeMenuLevel>();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->isLocked);
+    ASSERT_TRUE(Game::Ui().ChangeActivityOfHomePopUp());
+    tile->ClickEvent(false);
+    EXPECT_EQ(Game::Score().money, 30000);
+    EXPECT_FALSE(Game::Ui().homeTabPopUp->ActiveSelf());  // the open map's tile closes the map
+}
+
 TEST(HomeMenuLevel, TheNextMapsFrameShowsWhetherItIsAffordable) {
     Game game(1, 1000);
     HomeMenuLevel& tile = Tile(game, 1);

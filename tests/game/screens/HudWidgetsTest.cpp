@@ -165,6 +165,20 @@ TEST(PreviousLevelButton, HiddenOnMapOneAndLeadsBackFromTheLiveEvent) {
     EXPECT_TRUE(previous.isLiveEvent);  // kept once set
 }
 
+// Nothing but the map's own start and the home pop-up's closing decides the button here.
+TEST(PreviousLevelButton, TheMapsStartAndTheHomePopUpsCloseShowItOnlyPastMapOne) {
+    for (const int map : {1, 2}) {
+        SCOPED_TRACE(map);
+        Game game(map, 1000, true, [] { Game::Ab().isPreviousLevelButtonOn = true; });
+        game.Rt().RunFrames(2);
+        Engine::Object& o = game.Find("HUD/Gameplay/PreviousLevelButton");
+        EXPECT_EQ(o.ActiveSelf(), map != 1);
+        ASSERT_TRUE(Game::Ui().ChangeActivityOfHomePopUp());
+        EXPECT_FALSE(Game::Ui().ChangeActivityOfHomePopUp());
+        EXPECT_EQ(o.ActiveSelf(), map != 1);
+    }
+}
+
 TEST(FakeNextLevel, APressOnlyFloatsItsNotice) {
     Game game(1, 1000);
     game.Rt().Frame();
