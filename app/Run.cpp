@@ -11,6 +11,7 @@
 #include "app/Interactive.h"
 #include "app/Launch.h"
 #include "app/Progress.h"
+#include "app/SaveLock.h"
 #include "app/Script.h"
 #include "app/Signals.h"
 #include "app/SocialCommands.h"
@@ -254,6 +255,11 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.remoteConfig.empty() && !CheckRemoteConfig(options.remoteConfig, err))
         return 1;
 
+    SaveLock lock(options.saveDir);
+    if (!lock.Held()) {
+        err << "rotamint: " << lock.Problem() << "\n";
+        return 1;
+    }
     std::unique_ptr<Engine::PreferenceStore> prefs;
     try {
         prefs = std::make_unique<Engine::PreferenceStore>(StorePath(options.saveDir));

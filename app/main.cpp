@@ -1,18 +1,32 @@
 // The rotamint command: runs the headless game and reads or edits its save.
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/Arguments.h"
 #include "app/DataDoctor.h"
 #include "app/Launch.h"
+#include "app/SaveLock.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/ScriptCommands.h"
 
 namespace {
+
+int Commit(Engine::PreferenceStore& prefs) {
+    try {
+        prefs.Save();
+    } catch (const Engine::PreferenceStoreError& e) {
+        std::cerr << "rotamint: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
 
 int Prefs(const std::string& saveDir, const std::vector<std::string>& args) {
     const std::string& verb = args[0];
@@ -23,13 +37,29 @@ int Prefs(const std::string& saveDir, const std::vector<std::string>& args) {
         std::cerr << "rotamint: no save in '" << saveDir << "'\n";
         return 1;
     }
+    // Reading needs neither the folder's lock nor write access: a read writes nothing, not
+    // even the store's stamp, so it also works on a save the user may not change.
+    const bool writes = verb == "set" || verb == "delete";
+    const std::string path = App::StorePath(saveDir);
+    std::optional<App::SaveLock> lock;
+    if (writes) {
+        lock.emplace(saveDir);
+        if (!lock->Held()) {
+            std::cerr << "rotamint: " << lock->Problem() << "\n";
+            return 1;
+        }
+    }
     std::unique_ptr<Engine::PreferenceStore> prefs;
     try {
-        prefs = std::make_unique<Engine::PreferenceStore>(App::StorePath(saveDir));
+        prefs = std::make_unique<Engine::PreferenceStore>(
+            path, writes ? Engine::PreferenceStore::Access::ReadWrite
+                         : Engine::PreferenceStore::Access::ReadOnly);
     } catch (const Engine::PreferenceStoreError& e) {
         std::cerr << "rotamint: " << e.what() << "\n";
         return 1;
     }
+    if (!writes && std::filesystem::exists(path) && ::access(path.c_str(), W_OK) != 0)
+        std::cerr << "rotamint: the save '" << path << "' is read-only; it was only read\n";
     auto usage = [] {
         std::cerr << "usage: rotamint prefs [--save DIR] list | get KEY | set KEY int|float|string "
                      "VALUE | "
@@ -56,8 +86,7 @@ int Prefs(const std::string& saveDir, const std::vector<std::string>& args) {
     }
     if (verb == "delete" && args.size() == 2) {
         prefs->DeleteKey(args[1]);
-        prefs->Save();
-        return 0;
+        return Commit(*prefs);
     }
     if (verb == "set" && args.size() == 4) {
         const std::string& key = args[1];
@@ -86,8 +115,7 @@ int Prefs(const std::string& saveDir, const std::vector<std::string>& args) {
         } else {
             return usage();
         }
-        prefs->Save();
-        return 0;
+        return Commit(*prefs);
     }
     return usage();
 }

@@ -9,6 +9,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     list(APPEND ROTAMINT_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
         -Wno-stringop-overread)
 endif()
+# Clang 14 takes a coroutine that starts a fresh copy of itself (the game's repeating routines)
+# for endless recursion, though each copy is a new frame that stops at its first wait; GCC's
+# own check of the same name still guards the plain functions.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND ROTAMINT_WARNINGS -Wno-infinite-recursion)
+endif()
 # Only the project's own targets take these flags; third-party headers come from system include
 # folders, whose warnings the compiler keeps quiet.
 if(ROTAMINT_WERROR)
@@ -57,6 +63,21 @@ if(ROTAMINT_SANITIZE)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         list(APPEND ROTAMINT_WARNINGS -Wno-maybe-uninitialized)
     endif()
+    # Clang 14 cannot place the function-type check's prologue in some coroutines ("Cannot
+    # represent a difference across sections"); every other undefined-behaviour check stays.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options(-fno-sanitize=function)
+    endif()
+endif()
+if(ROTAMINT_TSAN)
+    if(ROTAMINT_SANITIZE)
+        message(FATAL_ERROR "ThreadSanitizer does not combine with AddressSanitizer")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+if(ROTAMINT_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang's libFuzzer (CMAKE_CXX_COMPILER=clang++)")
 endif()
 
 # rotamint_library(NAME folder-target-name DEPS ...): every .cpp of the calling folder, no more.

@@ -1,9 +1,12 @@
 #include "engine/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -16,15 +19,46 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-constexpr char Schema[] =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-    "value NOT NULL) WITHOUT ROWID";
+// SQLite keeps a table's definition as written, less "IF NOT EXISTS": a store's schema is
+// exactly this one table.
+constexpr std::string_view Table =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID";
+
+// A path as the path of a "file:" address: the characters that end it or start an escape are
+// escaped themselves.
+std::string UriPath(std::string_view path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char digits[] = "0123456789ABCDEF";
+            out += '%';
+            out += digits[static_cast<unsigned char>(c) >> 4];
+            out += digits[static_cast<unsigned char>(c) & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsError(int code) {
+    return code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    // The text pointer before the byte count, as SQLite asks.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
+}
 
 }  // namespace
 
 PreferenceStore::PreferenceStore() = default;
 
-PreferenceStore::PreferenceStore(std::string filePath) : path(std::move(filePath)) {
+PreferenceStore::PreferenceStore(std::string filePath, Access access)
+    : path(std::move(filePath)), readOnly(access == Access::ReadOnly) {
     OpenFile();
 }
 
@@ -39,11 +73,11 @@ PreferenceStore::~PreferenceStore() {
     }
 }
 
-void PreferenceStore::Fail(std::string_view what) const {
-    std::string message = "preference store '" + path + "': " + std::string(what);
-    if (db) {
+void PreferenceStore::Fail(std::string_view what, int sqliteCode) const {
+    std::string message = "preference store '" + path + "' " + std::string(what);
+    if (IsError(sqliteCode)) {
         message += ": ";
-        message += sqlite3_errmsg(db);
+        message += db ? sqlite3_errmsg(db) : sqlite3_errstr(sqliteCode);
     }
     throw PreferenceStoreError(message);
 }
@@ -61,103 +95,189 @@ void PreferenceStore::OpenFile() {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path file(path);
-    if (file.has_parent_path())
-        fs::create_directories(file.parent_path(), ec);
     bool existed = fs::exists(file, ec);
-    if (existed && !fs::is_regular_file(file, ec)) {
-        throw PreferenceStoreError("preference store '" + path + "' is not a regular file");
-    }
+    if (existed && !fs::is_regular_file(file, ec))
+        Fail("is not a regular file");
+    if (!existed && readOnly)
+        return;  // nothing saved yet, and a reader makes nothing
+    bool empty = !existed;
     if (existed) {
         // Refuse anything that is not an SQLite file before the library gets to write to it
         // (it would turn an empty or foreign file into a database).
         std::ifstream in(file, std::ios::binary);
+        if (!in.is_open())
+            Fail(std::string("cannot be read: ") + std::strerror(errno));
         char header[16] = {};
         in.read(header, sizeof header);
-        bool empty = in.gcount() == 0 && fs::file_size(file, ec) == 0;
+        empty = in.gcount() == 0 && fs::file_size(file, ec) == 0;
         if (!empty && (in.gcount() < 16 ||
                        std::string_view(header, 16) != std::string_view("SQLite format 3\0", 16))) {
-            throw PreferenceStoreError("preference store '" + path +
-                                       "' is not a preference store file (corrupt or foreign); "
-                                       "it was left untouched");
+            Fail("is not a preference store file (corrupt or foreign); it was left untouched");
         }
     }
+    if (empty && readOnly)
+        return;
+    if (!existed && file.has_parent_path())
+        fs::create_directories(file.parent_path(), ec);
     // The store is used from the main thread only, so the connection needs no lock of its own:
     // without it every step and column read of the load skips a mutex round trip.
-    if (sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        std::string message = "preference store '" + path +
-                              "' cannot be opened: " + (db ? sqlite3_errmsg(db) : "out of memory");
+    int flags = SQLITE_OPEN_NOMUTEX |
+                (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    std::string name = path;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (readOnly && ::access(folder.c_str(), W_OK) != 0 && !fs::exists(path + "-shm", ec)) {
+        // A reader of a write-ahead-log store needs its shared-memory file, which nobody can
+        // make in a folder that may not be written; nobody can change the store there either
+        // (short of a more privileged user), so it is read as a file that does not change.
+        name = "file:" + UriPath(path) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
         db = nullptr;
-        throw PreferenceStoreError(message);
+        Fail("cannot be opened: " + message);
     }
     try {
         sqlite3_busy_timeout(db, 2000);
-        // Read before anything is written, so a damaged file fails here and stays as it is.
-        Exec("SELECT count(*) FROM sqlite_master");
-        {
-            Statement check;
-            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr) !=
-                    SQLITE_OK ||
-                sqlite3_step(check.stmt) != SQLITE_ROW ||
-                std::string_view(
-                    reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) != "ok") {
-                Fail("is damaged (integrity check failed); it was left untouched");
-            }
-        }
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
-        Exec(Schema);
-        {
-            // Sized once up front: the count walks the table's pages without decoding rows, far
-            // cheaper than rehashing the map as it grows.
-            Statement count;
-            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count.stmt, nullptr) !=
-                    SQLITE_OK ||
-                sqlite3_step(count.stmt) != SQLITE_ROW) {
-                Fail("cannot read");
-            }
-            values.reserve(static_cast<size_t>(sqlite3_column_int64(count.stmt, 0)));
-        }
-        Statement select;
-        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select.stmt,
-                               nullptr) != SQLITE_OK) {
-            Fail("cannot read");
-        }
-        int rc;
-        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-            // Text pointers before the byte counts, as SQLite asks.
-            const auto* keyText =
-                reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 0));
-            std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select.stmt, 0)));
-            Value value;
-            switch (sqlite3_column_int(select.stmt, 1)) {
-                case 0:
-                    value = static_cast<int32_t>(sqlite3_column_int64(select.stmt, 2));
-                    break;
-                case 1:
-                    value = static_cast<float>(sqlite3_column_double(select.stmt, 2));
-                    break;
-                case 2: {
-                    const auto* text =
-                        reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 2));
-                    value = std::string(text,
-                                        static_cast<size_t>(sqlite3_column_bytes(select.stmt, 2)));
-                    break;
+        // SQLite opens a file it may not write read-only without saying so; the first commit
+        // would fail long after the game started.
+        if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
+            Fail("cannot be written (read-only file or folder); it was left untouched");
+        // Everything up to here only reads, so a refused file stays exactly as it was.
+        const Schema schema = CheckSchema();
+        if (!readOnly) {
+            Exec("PRAGMA journal_mode=WAL");
+            Exec("PRAGMA synchronous=NORMAL");
+            if (!schema.stamped) {
+                // One transaction: a store never exists with a table and no stamp.
+                Exec("BEGIN IMMEDIATE");
+                try {
+                    if (!schema.hasTable)
+                        Exec(std::string(Table).c_str());
+                    Exec(("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
+                    Exec(("PRAGMA user_version=" + std::to_string(StoreVersion)).c_str());
+                    Exec("COMMIT");
+                } catch (...) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    throw;
                 }
-                default:
-                    Fail("holds a value of unknown type under key '" + key + "'");
             }
-            values.try_emplace(std::move(key), std::move(value));
         }
-        if (rc != SQLITE_DONE)
-            Fail("cannot read");
+        // A read-only view of an empty database has no table to read.
+        if (schema.hasTable || !readOnly) {
+            ReadValues();
+        }
     } catch (...) {
         sqlite3_close_v2(db);
         db = nullptr;
         throw;
     }
+}
+
+PreferenceStore::Schema PreferenceStore::CheckSchema() const {
+    auto pragma = [this](const char* sql) {
+        Statement stmt;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt.stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt.stmt);
+        if (rc != SQLITE_ROW)
+            Fail("cannot be read", rc);
+        return static_cast<int32_t>(sqlite3_column_int64(stmt.stmt, 0));
+    };
+    const int32_t applicationId = pragma("PRAGMA application_id");
+    const int32_t version = pragma("PRAGMA user_version");
+
+    std::vector<std::string> others;
+    bool hasTable = false;
+    {
+        Statement objects;
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1,
+                                    &objects.stmt, nullptr);
+        if (rc != SQLITE_OK)
+            Fail("cannot be read", rc);
+        while ((rc = sqlite3_step(objects.stmt)) == SQLITE_ROW) {
+            const std::string name = ColumnText(objects.stmt, 1);
+            if (ColumnText(objects.stmt, 0) == "table" && name == "prefs" &&
+                ColumnText(objects.stmt, 2) == Table) {
+                hasTable = true;
+            } else {
+                others.push_back(name);
+            }
+        }
+        if (rc != SQLITE_DONE)
+            Fail("cannot be read", rc);
+    }
+    // Any object but the one table means the file is not (only) ours: adding our table and
+    // keys to it would mix two programs' data.
+    if (!others.empty()) {
+        std::string names;
+        for (const std::string& name : others)
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        Fail("is not a preference store: it is a database with other contents (" + names +
+             "); it was left untouched");
+    }
+    if (applicationId == ApplicationId) {
+        if (version > StoreVersion) {
+            Fail("was written by a later version of the game (store version " +
+                 std::to_string(version) + "); it was left untouched");
+        }
+    } else if (applicationId != 0 || version != 0) {
+        // Stamped or versioned by another program; our own saves before the stamp carry
+        // neither.
+        Fail(
+            "is not a preference store: it is another program's database; it was left "
+            "untouched");
+    }
+    // An unstamped file holding exactly our table is a save of an earlier build: it is kept and
+    // stamped; an empty database becomes a new store.
+    {
+        Statement check;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(check.stmt);
+        if (rc != SQLITE_ROW)
+            Fail("is damaged; it was left untouched", rc);
+        if (ColumnText(check.stmt, 0) != "ok")
+            Fail("is damaged (integrity check failed); it was left untouched");
+    }
+    return {hasTable, applicationId == ApplicationId && version == StoreVersion};
+}
+
+void PreferenceStore::ReadValues() {
+    Statement count;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count.stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(count.stmt);
+    if (rc != SQLITE_ROW)
+        Fail("cannot be read", rc);
+    // Sized once up front: the count walks the table's pages without decoding rows, far
+    // cheaper than rehashing the map as it grows.
+    values.reserve(static_cast<size_t>(sqlite3_column_int64(count.stmt, 0)));
+    Statement select;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select.stmt, nullptr);
+    if (rc != SQLITE_OK)
+        Fail("cannot be read", rc);
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        std::string key = ColumnText(select.stmt, 0);
+        Value value;
+        switch (sqlite3_column_int(select.stmt, 1)) {
+            case 0:
+                value = static_cast<int32_t>(sqlite3_column_int64(select.stmt, 2));
+                break;
+            case 1:
+                value = static_cast<float>(sqlite3_column_double(select.stmt, 2));
+                break;
+            case 2:
+                value = ColumnText(select.stmt, 2);
+                break;
+            default:
+                Fail("holds a value of unknown type under key '" + key + "'");
+        }
+        values.try_emplace(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE)
+        Fail("cannot be read", rc);
 }
 
 void PreferenceStore::Set(std::string_view key, Value value) {
@@ -244,6 +364,8 @@ std::vector<std::string> PreferenceStore::Keys() const {
 }
 
 void PreferenceStore::Save() {
+    if (readOnly && HasUncommitted())
+        Fail("was opened read-only; the changes were not written");
     if (!db || !HasUncommitted())
         return;
     Exec("BEGIN IMMEDIATE");
@@ -256,7 +378,7 @@ void PreferenceStore::Save() {
                                -1, &upsert.stmt, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?", -1, &remove.stmt, nullptr) !=
                 SQLITE_OK) {
-            Fail("cannot prepare the commit");
+            Fail("cannot prepare the commit", sqlite3_errcode(db));
         }
         for (const std::string& key : dirty) {
             auto it = values.find(key);
@@ -275,8 +397,8 @@ void PreferenceStore::Save() {
                                       SQLITE_STATIC);
                 }
             }
-            if (sqlite3_step(s) != SQLITE_DONE)
-                Fail("cannot write key '" + key + "'");
+            if (int rc = sqlite3_step(s); rc != SQLITE_DONE)
+                Fail("cannot write key '" + key + "'", rc);
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }

@@ -14,8 +14,8 @@ struct sqlite3;
 
 namespace Engine {
 
-// The file could not be opened or read as a store. The message names the file; the file is
-// left exactly as it was.
+// The file could not be opened or read as a store, or a commit failed. The message names the
+// file; a file refused at open is left exactly as it was.
 class PreferenceStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,17 +25,28 @@ public:
 // texts. Writes land in memory at once and are committed to disk (SQLite) in one transaction
 // per frame, and on Save, pause and quit, so a crash loses at most the last frame and never
 // leaves a half-written store. Reading a key as the wrong type gives the caller's default.
-// Main thread only.
+// The file carries the store's stamp (SQLite's application id and user version), so another
+// program's database is never taken for an empty save. Main thread only.
 class PreferenceStore final {
 public:
     enum class Type { Int, Float, String };
+    enum class Access { ReadWrite, ReadOnly };
     using Value = std::variant<int32_t, float, std::string>;
+
+    // "RotM": the application id of every store file.
+    static constexpr int32_t ApplicationId = 0x526F744D;
+    // The layout this build reads and writes; a store of a later layout is refused.
+    static constexpr int32_t StoreVersion = 1;
 
     // In memory only (tests, tools).
     PreferenceStore();
-    // Opens or creates the store file; throws PreferenceStoreError on a file that is not a
-    // readable store, without touching it.
-    explicit PreferenceStore(std::string path);
+    // Opens the store file, creating it when it is missing (ReadWrite), or reads it without
+    // writing anything (ReadOnly: a missing file reads as an empty store and is not made).
+    // Throws PreferenceStoreError, without touching the file, on anything that is not a
+    // readable store of this game: a foreign or damaged file, a database of another program
+    // or with tables of its own, a store of a later layout, or (ReadWrite) a file that cannot
+    // be written. An empty file or an empty database becomes a new store.
+    explicit PreferenceStore(std::string path, Access access = Access::ReadWrite);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -50,7 +61,8 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Commits what changed since the last commit in one transaction. No-op when nothing did.
+    // Commits what changed since the last commit in one transaction. No-op when nothing did;
+    // throws PreferenceStoreError on a store opened read-only that holds changes.
     void Save();
     bool HasUncommitted() const { return deleteAll || !dirty.empty(); }
 
@@ -58,6 +70,7 @@ public:
     std::vector<std::string> Keys() const;  // sorted
     size_t Size() const { return values.size(); }
     const std::string& Path() const { return path; }
+    bool IsReadOnly() const { return readOnly; }
 
     static Type TypeOf(const Value& v) { return static_cast<Type>(v.index()); }
     static const char* TypeName(Type t);
@@ -70,15 +83,25 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     void Set(std::string_view key, Value value);
+    struct Schema {
+        bool hasTable = false;  // the prefs table, exactly as this build makes it
+        bool stamped = false;   // application id and this build's version
+    };
     void OpenFile();
+    // Refuses a file that is not a store of this game, damaged or of a later layout.
+    Schema CheckSchema() const;
+    void ReadValues();
     void Exec(const char* sql);
-    [[noreturn]] void Fail(std::string_view what) const;
+    // The message names the file; with a failing SQLite result code SQLite's own text for it
+    // follows, and only then (its last message may belong to an earlier call).
+    [[noreturn]] void Fail(std::string_view what, int sqliteCode = 0) const;
 
     std::string path;
     sqlite3* db = nullptr;
     std::unordered_map<std::string, Value, Hash, std::equal_to<>> values;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty;
     bool deleteAll = false;
+    bool readOnly = false;
 };
 
 }  // namespace Engine

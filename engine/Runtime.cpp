@@ -408,9 +408,13 @@ void Runtime::StartPass() {
 }
 
 void Runtime::PhysicsPhase() {
-    time.physicsAccumulator += time.scaledDelta;
-    while (time.physicsAccumulator >= FixedStep) {
-        time.physicsAccumulator -= FixedStep;
+    // Counted without adding the frame to the accumulator first, so no frame length overflows
+    // it. Steps beyond the cap are dropped, keeping the step phase: a long frame (a stall, a
+    // huge frame time) slows the simulation down instead of freezing the frame in catch-up.
+    const Ticks sum = time.physicsAccumulator + time.scaledDelta % FixedStep;
+    const Ticks due = time.scaledDelta / FixedStep + sum / FixedStep;
+    time.physicsAccumulator = sum % FixedStep;
+    for (Ticks step = 0; step < std::min(due, MaxPhysicsStepsPerFrame); ++step) {
         time.fixedNow += FixedStep;
         time.inPhysicsStep = true;
         UpdatePhase(Component::PhysicsBit);
@@ -881,7 +885,9 @@ Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene)
         }
         map[src.InstanceId()] = &dst;
         for (auto& c : src.components) {
-            const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
+            const Component& component = *c;
+            const TypeInfo* info =
+                TypeRegistry::Instance().Find(std::type_index(typeid(component)));
             if (!info || !info->createComponent) {
                 Log::Error(Tag, "cannot clone an unregistered component on '" + src.Path() + "'");
                 continue;
@@ -899,7 +905,8 @@ Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene)
     Object& root = clone(original, parent);
     CloneContext ctx{map};
     for (auto& [src, dst] : pairs) {
-        const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(*src)));
+        const Component& component = *src;
+        const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(component)));
         info->CopyFields(info->Instance(src), info->Instance(dst), ctx);
     }
     --building;

@@ -19,6 +19,9 @@ inline double TicksToSeconds(Ticks t) {
 
 inline constexpr Ticks DefaultFrameDelta = TicksPerSecond / 60;
 inline constexpr Ticks FixedStep = TicksPerSecond / 50;  // 0.02 s
+// The physics steps one frame may run: a third of a second of simulation, as engines allow by
+// default; the rest of a longer frame is not simulated.
+inline constexpr Ticks MaxPhysicsStepsPerFrame = TicksPerSecond / 3 / FixedStep;
 
 // What game code reads as "time": scaled and unscaled clocks of the current frame.
 class Time final {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds with, when they are missing.
+# Installs the Debian packages the project builds with, when they are missing. clang and its
+# runtime libraries (sanitizers, libFuzzer) build the checked builds of the test command.
 # Runs apt-get update once, and only when something has to be installed.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache make libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev libssl-dev openssl libcurl4-openssl-dev libsqlite3-dev libfmt-dev
-    libboost1.81-dev libbox2d-dev libcli11-dev libedit-dev clang-format git)
+    libboost1.81-dev libbox2d-dev libcli11-dev libedit-dev clang-format git
+    clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -451,7 +451,7 @@ void ReadFloat(ABManager& ab, const ScalarKey<float>& k) {
     float& field = ab.*k.member;
     if (rc.GetFloat(key, 0.0f) != rc.GetFloat(key, 1.0f)) {
         if (Present(rc, k.key))
-            ReportUnusable(k.key, rc.Get(key, ""), "not a number");
+            ReportUnusable(k.key, rc.Get(key, ""), "not a finite number");
         return;
     }
     field = rc.GetFloat(key, field);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
@@ -43,25 +45,68 @@ std::string ScoreManager::IndexedKey(std::string_view name, int64_t index) {
 
 namespace {
 
-// An amount saved as decimal text. Text this scheme did not write is reported and read as
-// the key's default; the stored text stays untouched until the game writes the key again.
-double ReadAmount(Engine::PreferenceStore& prefs, std::string_view key, std::string_view def) {
+// The rule of every saved amount: the decimal text of a finite number from 0 up to MaxAmount
+// (the cost-difference terms may be negative: they are read as their absolute value). Above
+// the limit, sums and price steps would leave the numbers a double holds. Text outside the
+// rule reads as the key's default and is kept under the key + RejectedSuffix, with a log line,
+// so the first write of the key loses nothing. Whole numbers saved as text follow the same
+// rule for text that does not parse.
+constexpr double MaxAmount = 1e300;
+constexpr std::string_view RejectedSuffix = "_rejected";
+
+void SetAside(Engine::PreferenceStore& prefs, std::string_view key, const std::string& text,
+              std::string_view why, std::string_view def) {
+    const std::string aside = std::string(key) + std::string(RejectedSuffix);
+    prefs.SetString(aside, text);
+    KestruneSDK::KestruneLog::LogError(
+        Tag, "saved \"" + std::string(key) + "\" (\"" + text + "\") is " + std::string(why) +
+                 "; using " + std::string(def) + ", the text is kept as \"" + aside + "\"");
+}
+
+double ReadAmount(Engine::PreferenceStore& prefs, std::string_view key, std::string_view def,
+                  bool negativeAllowed = false) {
+    const double fallback = NumberText::ParseDouble(def).value_or(0);
+    if (!prefs.HasKey(key))
+        return fallback;
     std::string text = prefs.GetString(key, def);
-    if (auto v = NumberText::ParseDouble(text))
-        return *v;
-    KestruneSDK::KestruneLog::LogError(Tag, "saved \"" + std::string(key) + "\" (\"" + text +
-                                                "\") is not a number; using " + std::string(def));
-    return NumberText::ParseDouble(def).value_or(0);
+    const std::optional<double> v = NumberText::ParseDouble(text);
+    if (!v) {
+        SetAside(prefs, key, text, "not a number", def);
+        return fallback;
+    }
+    if (!std::isfinite(*v) || std::fabs(*v) > MaxAmount || (*v < 0 && !negativeAllowed)) {
+        SetAside(prefs, key, text, "outside 0 to 1e300", def);
+        return fallback;
+    }
+    return *v;
 }
 
 int64_t ReadLong(Engine::PreferenceStore& prefs, std::string_view key, std::string_view def) {
+    const int64_t fallback = NumberText::ParseInt64(def).value_or(0);
+    if (!prefs.HasKey(key))
+        return fallback;
     std::string text = prefs.GetString(key, def);
     if (auto v = NumberText::ParseInt64(text))
         return *v;
-    KestruneSDK::KestruneLog::LogError(Tag, "saved \"" + std::string(key) + "\" (\"" + text +
-                                                "\") is not a whole number; using " +
-                                                std::string(def));
-    return NumberText::ParseInt64(def).value_or(0);
+    SetAside(prefs, key, text, "not a whole number", def);
+    return fallback;
+}
+
+// A leaderboard row runs from 0 (the top) to LastRow; a saved row outside is clamped and
+// written back, so moving up never runs past the top and a row never falls below the last.
+constexpr int32_t LastRow = 98;
+
+int32_t ReadRow(Engine::PreferenceStore& prefs, std::string_view key, int32_t def) {
+    const int32_t row = prefs.GetInt(key, def);
+    const int32_t clamped = std::clamp(row, 0, LastRow);
+    if (clamped != row) {
+        KestruneSDK::KestruneLog::LogError(Tag, "saved \"" + std::string(key) + "\" (" +
+                                                    std::to_string(row) + ") is outside 0 to " +
+                                                    std::to_string(LastRow) + "; using " +
+                                                    std::to_string(clamped));
+        prefs.SetInt(key, clamped);
+    }
+    return clamped;
 }
 
 void WriteAmount(Engine::PreferenceStore& prefs, std::string_view key, double value) {
@@ -113,7 +158,7 @@ void ScoreManager::LoadSavedState() {
     totalMergeLiveEvent = prefs.GetInt(K::TotalMergeLiveEvent, 0);
 
     if (prefs.HasKey(K::PlayerPos)) {
-        playerPos = prefs.GetInt(K::PlayerPos, 0);
+        playerPos = ReadRow(prefs, K::PlayerPos, 0);
     } else {
         int32_t kestruneLevel = prefs.GetInt(K::KestruneLevel, 1);
         if (kestruneLevel >= 198) {
@@ -159,7 +204,7 @@ void ScoreManager::LoadSavedState() {
     lastGearSpeedCost = ReadAmount(prefs, K::LastGearSpeedCost, "0");
     lastOfflineEarningCost = ReadAmount(prefs, K::LastOfflineEarningCost, "0");
 
-    double difference = ReadAmount(prefs, K::CurrentCostDifferenceV2, "0");
+    double difference = ReadAmount(prefs, K::CurrentCostDifferenceV2, "0", true);
     if (difference != 0) {
         currentCostDifference = std::fabs(difference);
     } else {
@@ -168,7 +213,7 @@ void ScoreManager::LoadSavedState() {
         WriteAmount(prefs, K::CurrentCostDifferenceV2, currentCostDifference);
     }
     currentCostDifferenceLiveEvent =
-        std::fabs(ReadAmount(prefs, K::CurrentCostDifferenceLiveEvent, "0"));
+        std::fabs(ReadAmount(prefs, K::CurrentCostDifferenceLiveEvent, "0", true));
 
     autoClickerLevel = prefs.GetInt(K::AutoClickerLevel, 0);
     totalGainedAutoClicker = prefs.GetInt(K::TotalGainedAutoClicker, 0);
@@ -181,7 +226,7 @@ void ScoreManager::LoadSavedState() {
     totalGainedx2IncomeOnLiveEvent = prefs.GetInt(K::TotalGainedx2IncomeOnLiveEvent, 0);
     totalGainedGearByWatchingAdLiveEvent = prefs.GetInt(K::TotalGainedGearByWatchingAdLiveEvent, 0);
     lastBoughtGearCostLiveEvent = ReadAmount(prefs, K::LastBoughtGearCostLiveEvent, "0");
-    playerPosLiveEvent = prefs.GetInt(K::PlayerPosLiveEvent, 98);
+    playerPosLiveEvent = ReadRow(prefs, K::PlayerPosLiveEvent, LastRow);
 
     money = ReadAmount(prefs, K::Money, "4");
     wealth = ReadAmount(prefs, K::Wealth, "0");

@@ -1,7 +1,9 @@
 // ScoreManager: loading the per-map arrays when a board starts, the one-time migrations of
 // earlier save layouts, and the reset at the start of a new live event.
 #include <algorithm>
+#include <string>
 
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "game/ads/StoreManager.h"
@@ -61,6 +63,61 @@ void WriteFlat(Engine::PreferenceStore& prefs, std::string_view name,
     for (size_t i = 0; i < values.size(); ++i) {
         prefs.SetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), values[i]);
     }
+}
+
+// Saved board values at load. A gear level above the highest there is (maxGearLevelLimit) is
+// read as that level: the gear stays on the board, at the top. A per-level count that no board
+// can hold (below 0, or above the open board's slots and places) is counted again, every entry,
+// from the saved board of the open map, which is what the counts follow.
+void ReconcileSavedBoard(ScoreManager& score) {
+    const int32_t limit = score.maxGearLevelLimit;
+    bool clamped = false;
+    for (std::vector<int32_t>* levels : {&score.gearLevelsPerParent, &score.gearLevelsPerPlace}) {
+        for (int32_t& level : *levels) {
+            if (limit > 0 && level > limit) {
+                level = limit;
+                clamped = true;
+            }
+        }
+    }
+    if (clamped) {
+        Engine::Log::Error("ScoreManager", "saved gear levels above " + std::to_string(limit) +
+                                               " are read as " + std::to_string(limit));
+    }
+
+    const LevelHelper* board = LevelHelper::Instance();
+    if (!board)
+        return;
+    size_t first = 0;
+    size_t slots = score.gearLevelsPerParent.size();
+    if (!score.isInEvent) {
+        if (board->levelIndex < 1)
+            return;
+        first = static_cast<size_t>(
+            BackupManager::SumOfFirst(SlotCounts(), static_cast<size_t>(board->levelIndex - 1)));
+        slots = board->gearParents.size();
+    }
+    first = std::min(first, score.gearLevelsPerParent.size());
+    slots = std::min(slots, score.gearLevelsPerParent.size() - first);
+    const int64_t positions = static_cast<int64_t>(slots + score.gearLevelsPerPlace.size());
+    std::vector<int32_t>& counts = score.CurrentGearsPerLevel();
+    if (std::all_of(counts.begin(), counts.end(),
+                    [&](int32_t c) { return c >= 0 && c <= positions; }))
+        return;
+
+    std::fill(counts.begin(), counts.end(), 0);
+    auto count = [&](int32_t level) {
+        if (level >= 1 && static_cast<size_t>(level) <= counts.size())
+            counts[static_cast<size_t>(level - 1)] += 1;
+    };
+    for (size_t i = first; i < first + slots; ++i)
+        count(score.gearLevelsPerParent[i]);
+    for (int32_t level : score.gearLevelsPerPlace)
+        count(level);
+    score.WriteGearsPerLevel();
+    Engine::Log::Error("ScoreManager", "saved per-level gear counts outside 0 to " +
+                                           std::to_string(positions) +
+                                           " are counted again from the board");
 }
 
 }  // namespace
@@ -186,6 +243,7 @@ void ScoreManager::GetLevelSavedValues() {
         isTriggerBoxUnlocked = ReadFlat(prefs, K::IsTriggerBoxUnlockedLiveEvent,
                                         board ? board->triggerBoxes.size() : 0);
         SetPlacedGearLockedAreaLevel();
+        ReconcileSavedBoard(*this);
         return;
     }
 
@@ -247,6 +305,7 @@ void ScoreManager::GetLevelSavedValues() {
 
     isTriggerBoxUnlocked = ReadFlat(prefs, K::IsTriggerBoxUnlocked,
                                     static_cast<size_t>(BackupManager::Total(BoxCounts())));
+    ReconcileSavedBoard(*this);
 }
 
 void ScoreManager::SetPlacedGearLockedAreaLevel() {

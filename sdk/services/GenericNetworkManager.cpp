@@ -140,8 +140,13 @@ Engine::Routine SignedRequests::WithResponse(Credentials credentials, std::strin
         if (request->IsDone()) {
             LogRequest(*request, body);
             if (IsFailure(request->Result())) {
-                if (onError)
-                    onError(std::string(RequestError));
+                // The transport's reason goes along: "Request Error" alone cannot tell an
+                // untrusted certificate from a refused connection or a server error.
+                if (onError) {
+                    onError(request->Error().empty()
+                                ? std::string(RequestError)
+                                : std::string(RequestError) + ": " + request->Error());
+                }
             } else if (onCompleted) {
                 try {
                     onCompleted(*request);

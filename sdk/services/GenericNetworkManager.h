@@ -105,6 +105,7 @@ public:
     }
 
     // The SDK core's request with an answer. timeout: seconds of game time (none: no limit).
+    // Every failure goes to onError as "Request Error: " and the transport's reason.
     Engine::Routine PostWithResponse(std::string url, std::optional<std::string> bodyJsonString,
                                      ResponseCallback onResponse, ErrorCallback onError,
                                      std::optional<float> timeout = std::nullopt,

@@ -1,5 +1,6 @@
 #include "sdk/services/RemoteConfig.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -126,18 +127,22 @@ bool RemoteConfig::GetBool(std::string_view key, bool def) const {
     return InvariantNumber::ParseBool(*text).value_or(def);
 }
 
+// "NaN" and "Infinity" parse, but no setting can use them: a remote NaN compares false
+// with every bound the callers check, and an infinite time or amount never ends or pays.
 float RemoteConfig::GetFloat(std::string_view key, float def) const {
     auto text = Find(key);
     if (!text)
         return def;
-    return InvariantNumber::ParseFloat(*text, InvariantNumber::AnyStyle).value_or(def);
+    auto value = InvariantNumber::ParseFloat(*text, InvariantNumber::AnyStyle);
+    return value && std::isfinite(*value) ? *value : def;
 }
 
 double RemoteConfig::GetDouble(std::string_view key, double def) const {
     auto text = Find(key);
     if (!text)
         return def;
-    return InvariantNumber::ParseDouble(*text, InvariantNumber::AnyStyle).value_or(def);
+    auto value = InvariantNumber::ParseDouble(*text, InvariantNumber::AnyStyle);
+    return value && std::isfinite(*value) ? *value : def;
 }
 
 std::optional<bool> RemoteConfig::ReadFlag(std::string_view jsonText, std::string_view key) {

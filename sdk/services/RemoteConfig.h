@@ -8,11 +8,12 @@
 namespace KestruneSDK {
 
 // The remote-configuration values: key to value text, parsed at every typed read with the
-// caller's default for a missing, null or unparsable value (culture-free: "." is the decimal
-// point). Documents are {"tag": ..., "data": {"keys": [...], "values": [...]}}; loading one
-// adds to what is held and never clears it. When the run was given a remote-configuration
-// file (launch setting "remoteConfigFile"), that document is what the run holds: the stored
-// copy and the backend's answers are then not loaded. One per run context. Main thread only.
+// caller's default for a missing, null or unparsable value, and for a number that is not
+// finite (culture-free: "." is the decimal point). Documents are {"tag": ..., "data": {"keys":
+// [...], "values": [...]}}; loading one adds to what is held and never clears it. When the run was
+// given a remote-configuration file (launch setting "remoteConfigFile"), that document is what the
+// run holds: the stored copy and the backend's answers are then not loaded. One per run context.
+// Main thread only.
 class RemoteConfig final {
 public:
     static constexpr std::string_view StoredFileName = "KESTRUNE_REMOTE_CONFIG_DATA";

@@ -18,8 +18,6 @@
 
 namespace KestruneSDK {
 
-// The backend's rules are read as leniently as they are written: a member that is missing or
-// null keeps its default; a member of the wrong type makes the whole answer unreadable.
 void from_json(const nlohmann::json& j, Events& e) {
     if (auto it = j.find("token"); it != j.end() && !it->is_null())
         it->get_to(e.token);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Routine.h"
 
 class ExpressionParser;
@@ -27,6 +29,11 @@ struct Events {
 struct EventLogicResponse {
     std::optional<std::vector<Events>> events;
 };
+
+// The backend's rules are read as leniently as they are written: a member that is missing or
+// null keeps its default; a member of the wrong type makes the whole answer unreadable.
+void from_json(const nlohmann::json& j, Events& e);
+void from_json(const nlohmann::json& j, EventLogicResponse& r);
 
 // The request wrapper of the rule fetch: the envelope's JSON text and the session.
 struct KestruneData {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sdk/services/Crypto.h"
+#include "sdk/services/KestruneLog.h"
 #include "sdk/services/Utils.h"
 
 namespace KestruneSocial::Chat::Util {
@@ -21,7 +22,11 @@ std::string JwtHelper::GenerateJwtToken(std::string_view kestruneId, std::string
 
     const std::string input =
         Base64UrlEncode(SerializeJson(header)) + "." + Base64UrlEncode(SerializeJson(claims));
-    return input + "." + CreateSignature(input, gameSecret);
+    std::string token = input + "." + CreateSignature(input, gameSecret);
+    // Masked by its value from now on, wherever it is logged and however the text around it
+    // names it.
+    KestruneSDK::KestruneLog::AddSecret(token);
+    return token;
 }
 
 std::string JwtHelper::SerializeJson(const std::vector<Claim>& members) {

@@ -10,8 +10,8 @@ namespace KestruneSocial::Chat::Util {
 
 // Builds the signed bearer token with which the client proves to the chat and report servers
 // that it belongs to this game: a compact JSON Web Token signed with HMAC-SHA256 ("HS256")
-// under the game secret, valid for 360 days from now. Stateless; main thread (it reads the
-// run's wall clock).
+// under the game secret, valid for 360 days from now. Each token made is registered with the
+// SDK's logger as a secret. Stateless; main thread (it reads the run's wall clock).
 class JwtHelper final {
 public:
     static constexpr int64_t LifetimeSeconds = 31104000;

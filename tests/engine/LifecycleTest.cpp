@@ -168,6 +168,32 @@ TEST(Lifecycle, PhysicsStepsFollowTheFixedStepExactly) {
     EXPECT_DOUBLE_EQ(rt.GetTime().RealtimeSinceStartup(), 2.0);
 }
 
+// A frame runs at most a third of a second of physics steps, however long it is (a stall, a
+// huge frame time), and shorter frames keep the step's phase from frame to frame.
+TEST(Lifecycle, ALongFrameRunsAtMostAThirdOfASecondOfPhysicsSteps) {
+    struct Case {
+        double frameSeconds;
+        std::vector<long> stepsPerFrame;
+    };
+    const Case cases[] = {
+        {0.05, {2, 3, 2, 3}},                        // 2.5 steps a frame
+        {0.32, {16, 16}},     {0.33, {16, 16, 16}},  // the half steps left over are not made up
+        {1.0, {16, 16}},      {600.0, {16, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameSeconds);
+        Runtime rt({.frameDelta = Engine::SecondsToTicks(c.frameSeconds)});
+        Object& o = rt.CreateObject("o");
+        AddProbe(o, "p", true);  // starts in the first frame, before its steps
+        for (long expected : c.stepsPerFrame) {
+            Probe::Clear();
+            rt.Frame();
+            EXPECT_EQ(std::count(Probe::Journal().begin(), Probe::Journal().end(), "p:PhysicsStep"),
+                      expected);
+        }
+    }
+}
+
 TEST(Lifecycle, WeakHandlesReadEmptyOnceRemovedAndAfterRelaunch) {
     Engine::Ref<Object> survivor;
     {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 #include "engine/PreferenceStore.h"
@@ -12,6 +15,41 @@
 #include "tests/support/TempDir.h"
 
 using Engine::PreferenceStore;
+
+namespace {
+
+// Runs SQL on a database file the way another program would, without the store.
+void Sql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+int64_t Pragma(const std::string& path, const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    int64_t value = -1;
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA ") + name).c_str(), -1, &stmt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        value = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// The table as builds before the stamp made it.
+constexpr const char* StoreTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+    "value NOT NULL) WITHOUT ROWID;";
+
+}  // namespace
 
 TEST(PreferenceStore, TypedReadsGiveTheDefaultForMissingOrOtherTypes) {
     PreferenceStore prefs;
@@ -82,12 +120,14 @@ TEST(PreferenceStore, AFileThatIsNotAStoreIsReportedAndLeftUntouched) {
     struct Case {
         const char* name;
         std::function<std::string(const TestSupport::TempDir&)> make;  // returns the file's path
+        const char* message;  // after "preference store '<path>' "
     };
     const Case cases[] = {
         {"foreign content",
          [](const TestSupport::TempDir& d) {
              return d.Write("p.db", "not a database at all, sorry");
-         }},
+         },
+         "is not a preference store file (corrupt or foreign); it was left untouched"},
         {"a damaged store",
          [](const TestSupport::TempDir& d) {
              std::string path = d.File("p.db");
@@ -103,12 +143,15 @@ TEST(PreferenceStore, AFileThatIsNotAStoreIsReportedAndLeftUntouched) {
              for (size_t i = 4096; i < content.size(); i += 7)
                  content[i] = '\x5a';
              return d.Write("p.db", content);
-         }},
+         },
+         // Nothing of SQLite's text: its last message belongs to a call that went well.
+         "is damaged (integrity check failed); it was left untouched"},
         {"a directory",
          [](const TestSupport::TempDir& d) {
              std::filesystem::create_directories(d.Path() / "p.db");
              return d.File("p.db");
-         }},
+         },
+         "is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,12 +163,133 @@ TEST(PreferenceStore, AFileThatIsNotAStoreIsReportedAndLeftUntouched) {
             PreferenceStore prefs(path);
             ADD_FAILURE() << "opened";
         } catch (const Engine::PreferenceStoreError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_EQ(e.what(), "preference store '" + path + "' " + c.message);
         }
         if (!before.empty()) {
             EXPECT_EQ(TestSupport::ReadFile(path), before);
         }
     }
+}
+
+// Another program's database in the save folder, or one this build cannot read, is refused
+// before anything is written: no table or key is added, it is not switched to another journal,
+// and the message says why in the store's own words.
+TEST(PreferenceStore, RefusesOtherDatabasesUntouchedAndSaysWhy) {
+    const std::string ours =
+        "PRAGMA application_id=" + std::to_string(PreferenceStore::ApplicationId) + ";" +
+        StoreTable;
+    struct Case {
+        std::string sql;
+        std::string message;  // after "preference store '<path>' "
+    };
+    const Case cases[] = {
+        {"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES (1, "
+         "'keep me');",
+         "is not a preference store: it is a database with other contents (\"notes\"); it was "
+         "left untouched"},
+        {std::string(StoreTable) + "CREATE TABLE extra (x); CREATE INDEX byX ON extra (x);",
+         "is not a preference store: it is a database with other contents (\"extra\", \"byX\"); "
+         "it was left untouched"},
+        {"CREATE TABLE prefs (k, v);",
+         "is not a preference store: it is a database with other contents (\"prefs\"); it was "
+         "left untouched"},
+        {"PRAGMA application_id=1234; CREATE TABLE t (x); DROP TABLE t;",
+         "is not a preference store: it is another program's database; it was left untouched"},
+        {std::string("PRAGMA user_version=7;") + StoreTable,
+         "is not a preference store: it is another program's database; it was left untouched"},
+        {ours + "PRAGMA user_version=2;",
+         "was written by a later version of the game (store version 2); it was left untouched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestSupport::TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        Sql(path, c.sql);
+        const std::string before = TestSupport::ReadFile(path);
+        for (auto access :
+             {PreferenceStore::Access::ReadWrite, PreferenceStore::Access::ReadOnly}) {
+            try {
+                PreferenceStore prefs(path, access);
+                ADD_FAILURE() << "opened";
+            } catch (const Engine::PreferenceStoreError& e) {
+                EXPECT_EQ(e.what(), "preference store '" + path + "' " + c.message);
+            }
+        }
+        EXPECT_EQ(TestSupport::ReadFile(path), before);
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    }
+}
+
+// An empty file or database becomes a new store; a save of a build before the stamp keeps its
+// values and is stamped when it is first opened for writing.
+TEST(PreferenceStore, StampsNewStoresAndSavesOfEarlierBuilds) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"no file", [](const std::string&) {}, {}},
+        {"an empty file", [](const std::string& p) { std::ofstream{p}; }, {}},
+        {"an empty database",
+         [](const std::string& p) { Sql(p, "CREATE TABLE t (x); DROP TABLE t;"); },
+         {}},
+        {"a save before the stamp",
+         [](const std::string& p) {
+             Sql(p, std::string(StoreTable) + "INSERT INTO prefs VALUES ('money', 2, '12.5');");
+         },
+         {"money"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        const std::string path = dir.File("prefs.db");
+        c.make(path);
+        {
+            PreferenceStore prefs(path);
+            EXPECT_EQ(prefs.Keys(), c.keys);
+            prefs.SetInt("level", 3);
+        }
+        EXPECT_EQ(Pragma(path, "application_id"), PreferenceStore::ApplicationId);
+        EXPECT_EQ(Pragma(path, "user_version"), PreferenceStore::StoreVersion);
+        PreferenceStore again(path);
+        EXPECT_EQ(again.GetInt("level"), 3);
+        if (!c.keys.empty()) {
+            EXPECT_EQ(again.GetString("money"), "12.5");
+        }
+    }
+}
+
+// A reader writes nothing: a missing save is not made, a save of an earlier build is neither
+// stamped nor switched to the write-ahead log, and changes are refused rather than dropped.
+TEST(PreferenceStore, ReadOnlyAccessWritesNothing) {
+    TestSupport::TempDir dir;
+    const std::string missing = (dir.Path() / "none" / "prefs.db").string();
+    {
+        PreferenceStore prefs(missing, PreferenceStore::Access::ReadOnly);
+        EXPECT_TRUE(prefs.IsReadOnly());
+        EXPECT_EQ(prefs.Size(), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "none"));
+
+    const std::string path = dir.File("prefs.db");
+    Sql(path, std::string(StoreTable) + "INSERT INTO prefs VALUES ('openLevel', 0, 4);");
+    const std::string before = TestSupport::ReadFile(path);
+    {
+        PreferenceStore prefs(path, PreferenceStore::Access::ReadOnly);
+        EXPECT_EQ(prefs.GetInt("openLevel"), 4);
+        prefs.SetInt("openLevel", 5);
+        try {
+            prefs.Save();
+            ADD_FAILURE() << "saved";
+        } catch (const Engine::PreferenceStoreError& e) {
+            EXPECT_EQ(e.what(), "preference store '" + path +
+                                    "' was opened read-only; the changes were not written");
+        }
+    }
+    EXPECT_EQ(TestSupport::ReadFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(Pragma(path, "application_id"), 0);
 }
 
 TEST(PreferenceStore, EachFrameCommitsOnceAndARelaunchReadsIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/Log.h"
@@ -89,6 +90,32 @@ TEST(LevelHelper, ABoardThatCannotMakeItsGearsKeepsTheSave) {
     EXPECT_EQ(game.prefs.GetInt("gearLevelsPerParent0"), 3);
     EXPECT_EQ(game.prefs.GetInt("gearLevelsPerParent4"), 2);
     EXPECT_TRUE(log.Contains("saved gears could not be made"));
+}
+
+TEST(LevelHelper, SavedLevelsAndCountsNoBoardCanHoldAreReadWithinReach) {
+    // Map 2: one gear of level 3 on a slot, one of level 5 waiting in a place.
+    BoardLaunch game(BoardSave{.map = 2, .slots = {{0, 3}}, .places = {5, 0, 0}});
+    game.prefs.SetInt("gearsPerLevel_count2", -5);
+    game.prefs.SetInt("gearsPerLevel_count6", std::numeric_limits<int32_t>::max());
+    game.prefs.SetInt("level2gearLevelsPerPlace1", 99999);
+    Engine::LogCapture log;
+    game.Relaunch();
+
+    // The gear beyond the highest level stays, at the highest level, and is saved so.
+    const int32_t highest = game.Score().maxGearLevelLimit;
+    ASSERT_GT(highest, 0);
+    ASSERT_NE(game.GearAtPlace(1), nullptr);
+    EXPECT_EQ(game.GearAtPlace(1)->level, highest);
+    EXPECT_EQ(game.prefs.GetInt("level2gearLevelsPerPlace1"), highest);
+    ASSERT_NE(game.GearOn(0), nullptr);
+    EXPECT_EQ(game.GearAtPlace(0)->level, 5);
+
+    // The counts are those of the board again, every entry.
+    EXPECT_EQ(game.prefs.GetInt("gearsPerLevel_count2"), 1);  // level 3
+    EXPECT_EQ(game.prefs.GetInt("gearsPerLevel_count4"), 1);  // level 5
+    EXPECT_EQ(game.prefs.GetInt("gearsPerLevel_count6"), 0);  // level 7
+    EXPECT_EQ(game.prefs.GetInt(ScoreManager::IndexedKey("gearsPerLevel_count", highest - 1)), 1);
+    EXPECT_TRUE(log.Contains("counted again from the board"));
 }
 
 TEST(LevelHelper, MapOneLinesZeroAndOneAreGrantedWhateverWasSaved) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <variant>
 
 #include "engine/PreferenceStore.h"
@@ -202,6 +203,87 @@ TEST(ScoreManager, WakeMovesOldKeysAndAppliesFirstRunRules) {
         launch.Main(false);
         c.check(*ScoreManager::Instance(), prefs);
     }
+}
+
+TEST(ScoreManager, SavedValuesOutsideTheirRangeFollowTheirRule) {
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* what;
+        Saved saved;
+        std::function<void(const ScoreManager&, PreferenceStore&)> check;
+    };
+    const Case cases[] = {
+        {"leaderboard rows are clamped to 0 to 98 and written back",
+         {{"playerPos", Min}, {"playerPosLiveEvent", Max}},
+         [](const ScoreManager& s, PreferenceStore& p) {
+             EXPECT_EQ(s.playerPos, 0);
+             EXPECT_EQ(s.playerPosLiveEvent, 98);
+             EXPECT_EQ(p.GetInt("playerPos"), 0);
+             EXPECT_EQ(p.GetInt("playerPosLiveEvent"), 98);
+         }},
+        {"a row below the top",
+         {{"playerPos", -3}, {"playerPosLiveEvent", 120}},
+         [](const ScoreManager& s, PreferenceStore&) {
+             EXPECT_EQ(s.playerPos, 0);
+             EXPECT_EQ(s.playerPosLiveEvent, 98);
+         }},
+        {"amounts below 0, above 1e300 or not finite read as the default, kept aside",
+         {{"money", std::string("-1e308")},
+          {"wealth", std::string("1e308")},
+          {"blueDiamond", std::string("-5")},
+          {"blueDiamondWealth", std::string("inf")}},
+         [](const ScoreManager& s, PreferenceStore& p) {
+             EXPECT_EQ(s.money, 4);
+             EXPECT_EQ(s.wealth, 0);
+             EXPECT_EQ(s.blueDiamond, 4);
+             EXPECT_EQ(s.blueDiamondWealth, 0);
+             EXPECT_EQ(p.GetString("money_rejected"), "-1e308");
+             EXPECT_EQ(p.GetString("wealth_rejected"), "1e308");
+             EXPECT_EQ(p.GetString("blueDiamond_rejected"), "-5");
+             EXPECT_EQ(p.GetString("blueDiamondWealth_rejected"), "inf");
+         }},
+        {"amounts at the ends of the range are taken",
+         {{"money", std::string("0")}, {"wealth", std::string("1e300")}},
+         [](const ScoreManager& s, PreferenceStore& p) {
+             EXPECT_EQ(s.money, 0);
+             EXPECT_EQ(s.wealth, 1e300);
+             EXPECT_FALSE(p.HasKey("money_rejected"));
+             EXPECT_FALSE(p.HasKey("wealth_rejected"));
+         }},
+        {"text that does not parse is kept aside, amounts and whole numbers alike",
+         {{"money", std::string("four")}, {"luckLevelV2", std::string("many")}},
+         [](const ScoreManager& s, PreferenceStore& p) {
+             EXPECT_EQ(s.money, 4);
+             EXPECT_EQ(s.luckLevel, 0);
+             EXPECT_EQ(p.GetString("money_rejected"), "four");
+             EXPECT_EQ(p.GetString("luckLevelV2_rejected"), "many");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreferenceStore prefs;
+        Apply(prefs, c.saved);
+        EconomyLaunch launch(prefs);
+        launch.Main(false);
+        c.check(*ScoreManager::Instance(), prefs);
+    }
+}
+
+TEST(ScoreManager, TheFirstIncomeAfterUnreadableMoneyLosesNothingSaved) {
+    PreferenceStore prefs;
+    prefs.SetString("money", "12 coins");
+    prefs.SetInt("playerPos", std::numeric_limits<int32_t>::min());
+    EconomyLaunch launch(prefs);
+    launch.Main();
+    ScoreManager& s = *ScoreManager::Instance();
+    s.ChangeMoneyValue(1);
+    EXPECT_EQ(s.money, 5);
+    EXPECT_EQ(prefs.GetString("money"), "5");
+    EXPECT_EQ(prefs.GetString("money_rejected"), "12 coins");
+    // At the top, moving up changes nothing (the clamped row cannot wrap around).
+    EXPECT_FALSE(s.IncreasePlayerPos(false));
+    EXPECT_EQ(prefs.GetInt("playerPos"), 0);
 }
 
 TEST(ScoreManager, MoneyRefusesToGoNegativeAndRefreshesTheHudOnceAfterTheLastChange) {

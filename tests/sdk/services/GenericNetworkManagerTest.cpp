@@ -38,7 +38,11 @@ struct Gear {
     std::string name;
     int count = 0;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Gear, name, count)
+// Only read: the generating macro's writer would be an unused function of this file.
+void from_json(const nlohmann::json& j, Gear& gear) {
+    j.at("name").get_to(gear.name);
+    j.at("count").get_to(gear.count);
+}
 
 const std::string Secret = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const SignedRequests::Credentials Credentials{"game-42", Secret};
@@ -307,20 +311,23 @@ TEST(GenericNetworkManager, SocialFormPassesWhatTheResponseCallbackThrowsToOnErr
     EXPECT_EQ(launch.calls, std::vector<std::string>{"error caller broke"});
 }
 
-TEST(GenericNetworkManager, ResponseFormSaysRequestErrorForEveryFailure) {
+TEST(GenericNetworkManager, ResponseFormSaysRequestErrorAndTheReasonForEveryFailure) {
     using R = WebRequestResult;
     const std::vector<Row> rows = {
         {"200", "/gear", {}, "response 200 bevel/3"},
         {"200 with an empty body", "/empty", {}, "response 200 null"},
-        {"404", "/missing", {}, "error Request Error"},
-        {"500", "/fails", {}, "error Request Error"},
+        {"404", "/missing", {}, "error Request Error: HTTP/1.1 404 Not Found"},
+        {"500", "/fails", {}, "error Request Error: HTTP/1.1 500 Internal Server Error"},
         {"a body that is not JSON",
          "/broken",
          {},
          "error [json.exception.parse_error.101] parse error at line 1, column 1: syntax error "
          "while parsing value - invalid literal; last read: '<'"},
-        {"connection error", nullptr, Fail(R::ConnectionError, "refused"), "error Request Error"},
+        {"connection error", nullptr, Fail(R::ConnectionError, "refused"),
+         "error Request Error: refused"},
         {"data-processing error", nullptr, Fail(R::DataProcessingError, "bad"),
+         "error Request Error: bad"},
+        {"a failure without a reason", nullptr, Fail(R::ConnectionError, ""),
          "error Request Error"},
         // More than five seconds of game time: the first frame past 5 s is frame 301.
         {"a server that never answers", "/hold", {}, "error Request timed out.", 5, 301},

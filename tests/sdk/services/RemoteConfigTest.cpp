@@ -49,7 +49,12 @@ const ReadCase Cases[] = {
      IntDefault, 3.0f, 3.0, -1},  // the culture-free currency sign
     {".5", IntDefault, 0.5f, 0.5, -1},
     {"1e39", IntDefault, FloatDefault, 1e39, -1},  // too large for a float
-    {"TRUE", IntDefault, FloatDefault, -7.5, 1},   // any letter case
+    {"NaN", IntDefault, FloatDefault, -7.5, -1},   // not finite: no use to any setting
+    {" nan ", IntDefault, FloatDefault, -7.5, -1},
+    {"Infinity", IntDefault, FloatDefault, -7.5, -1},
+    {"-Infinity", IntDefault, FloatDefault, -7.5, -1},
+    {"1e999", IntDefault, FloatDefault, -7.5, -1},
+    {"TRUE", IntDefault, FloatDefault, -7.5, 1},  // any letter case
     {" false ", IntDefault, FloatDefault, -7.5, 0},
     {"tRuE", IntDefault, FloatDefault, -7.5, 1},
     {"1", 1, 1.0f, 1.0, -1},  // not a flag

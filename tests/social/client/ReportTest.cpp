@@ -102,6 +102,37 @@ TEST(JwtHelper, BuildsACompactHs256TokenWithTheClaimsInOrder) {
     EXPECT_EQ(claims["iss"], "");
 }
 
+// A token for the chat or the report page is a secret from the moment it is made: no log line
+// shows it, however the text around it spells its parameter.
+TEST(JwtHelper, AMadeTokenIsMaskedInEveryLineWhateverCarriesIt) {
+    SocialTest::Run run;
+    const std::string token =
+        JwtHelper::GenerateJwtToken("user-1", "game-7", SocialTest::Secret, "s-1");
+    const std::string carriers[] = {
+        "wss://chat.test/ws?token=" + token,
+        "wss://chat.test/ws?Token=" + token,
+        "wss://chat.test/ws?TOKEN=" + token,
+        "wss://chat.test/ws?access_token=" + token,
+        "wss://chat.test/ws?a=1&token=" + token + "&b=2",
+        "wss://chat.test/ws#token=" + token,
+        "wss://chat.test/ws/" + token,
+        "https://reports.test/report?token%3D" + token,
+        "Authorization: Bearer " + token,
+        R"({"token":")" + token + R"("})",
+        "token " + token + " expired",
+        token,
+    };
+    Engine::LogCapture log;
+    for (const std::string& line : carriers) {
+        KestruneSDK::KestruneLog::Log("KestruneChat", line);
+        KestruneSDK::KestruneLog::LogError("KestruneChat", "failed: " + line, false);
+    }
+    ASSERT_EQ(log.Entries().size(), 2 * std::size(carriers));
+    for (const auto& entry : log.Entries())
+        EXPECT_EQ(entry.text.find(token), std::string::npos) << entry.text;
+    EXPECT_TRUE(log.Contains("<KestruneChat> wss://chat.test/ws?Token=***"));
+}
+
 TEST(ReportManager, OpensTheReportPageWithTheSubjectAndAToken) {
     SocialTest::Run run;
     run.prefs.SetString("SocialDataStorePlayerDataStoreKey", R"({"social_id":"me"})");

@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -114,8 +115,60 @@ struct TestHttpsServer::State {
     std::vector<Received> requests;
     unsigned short port = 0;
     std::thread thread;
+    std::atomic<bool> silent{false};
+
+    asio::awaitable<void> Hold() {
+        asio::steady_timer hold(io, asio::steady_timer::time_point::max());
+        co_await hold.async_wait(use_awaitable);
+    }
+
+    // Carries out a hostile answer; the connection is not served further.
+    asio::awaitable<void> Misbehave(beast::ssl_stream<beast::tcp_stream>& stream,
+                                    Misbehaviour misbehaviour) {
+        switch (misbehaviour) {
+            case Misbehaviour::Garbage: {
+                const std::string garbage = "\x16\x03\x01 \xff\xfe not a status line\r\n\r\n";
+                co_await asio::async_write(stream, asio::buffer(garbage), use_awaitable);
+                break;
+            }
+            case Misbehaviour::Reset: {
+                // A zero linger turns the close into a reset.
+                auto& socket = beast::get_lowest_layer(stream).socket();
+                socket.set_option(asio::socket_base::linger(true, 0));
+                socket.close();
+                co_return;
+            }
+            case Misbehaviour::Stall: {
+                const std::string head =
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                    "Content-Length: 100\r\n\r\n{\"na";
+                co_await asio::async_write(stream, asio::buffer(head), use_awaitable);
+                co_await Hold();
+                co_return;
+            }
+            case Misbehaviour::Endless: {
+                const std::string head =
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                    "Content-Length: 4611686018427387904\r\n\r\n";
+                co_await asio::async_write(stream, asio::buffer(head), use_awaitable);
+                const std::string chunk(64 * 1024, ' ');
+                for (;;)  // ends when the client hangs up and the write fails
+                    co_await asio::async_write(stream, asio::buffer(chunk), use_awaitable);
+            }
+            case Misbehaviour::None:
+                break;
+        }
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream).socket().shutdown(asio::socket_base::shutdown_both,
+                                                          ignored);
+    }
 
     asio::awaitable<void> Serve(asio::ip::tcp::socket socket) {
+        if (silent) {
+            asio::ip::tcp::socket held = std::move(socket);
+            co_await Hold();
+            co_return;
+        }
         beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), tls);
         co_await stream.async_handshake(ssl::stream_base::server, use_awaitable);
         beast::flat_buffer buffer;
@@ -135,8 +188,11 @@ struct TestHttpsServer::State {
                 requests.push_back(std::move(received));
             }
             if (answer.never) {
-                asio::steady_timer hold(io, asio::steady_timer::time_point::max());
-                co_await hold.async_wait(use_awaitable);
+                co_await Hold();
+                co_return;
+            }
+            if (answer.misbehaviour != Misbehaviour::None) {
+                co_await Misbehave(stream, answer.misbehaviour);
                 co_return;
             }
             http::response<http::string_body> response{static_cast<http::status>(answer.status),
@@ -211,6 +267,10 @@ TestHttpsServer::~TestHttpsServer() {
 
 std::string TestHttpsServer::Url(std::string_view target) const {
     return "https://127.0.0.1:" + std::to_string(state->port) + std::string(target);
+}
+
+void TestHttpsServer::SetSilent(bool silent) {
+    state->silent = silent;
 }
 
 std::vector<TestHttpsServer::Received> TestHttpsServer::Requests() const {

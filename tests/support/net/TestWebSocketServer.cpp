@@ -1,5 +1,6 @@
 #include "tests/support/net/TestWebSocketServer.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -49,8 +50,13 @@ struct BinaryCommand {
 struct CloseWith {
     std::optional<uint16_t> status;
 };
-struct DropIt {};
-using Command = std::variant<TextCommand, SendFrames, BinaryCommand, CloseWith, DropIt>;
+struct DropIt {
+    bool reset = false;
+};
+struct RawBytes {
+    std::string bytes;
+};
+using Command = std::variant<TextCommand, SendFrames, BinaryCommand, CloseWith, DropIt, RawBytes>;
 
 using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
@@ -78,6 +84,7 @@ struct TestWebSocketServer::State {
     size_t ended = 0;
     std::vector<uint16_t> closeStatuses;
     int refuseStatus = 0;
+    std::atomic<UpgradeConduct> conduct{UpgradeConduct::Accept};
     Responder responder;
     // Server thread only.
     std::vector<std::shared_ptr<Session>> sessions;
@@ -128,19 +135,50 @@ struct TestWebSocketServer::State {
                 boost::system::error_code ignored;
                 co_await ws.async_close(reason, asio::redirect_error(use_awaitable, ignored));
                 co_return;
+            } else if (auto* r = std::get_if<RawBytes>(&command)) {
+                co_await asio::async_write(ws.next_layer(), asio::buffer(r->bytes), use_awaitable);
             } else {
+                auto& socket = beast::get_lowest_layer(ws).socket();
+                if (std::get<DropIt>(command).reset) {
+                    // A zero linger turns the close into a reset.
+                    boost::system::error_code ignored;
+                    socket.set_option(asio::socket_base::linger(true, 0), ignored);
+                }
                 beast::get_lowest_layer(ws).close();
                 co_return;
             }
         }
     }
 
+    asio::awaitable<void> Hold() {
+        asio::steady_timer hold(io, asio::steady_timer::time_point::max());
+        boost::system::error_code ignored;
+        co_await hold.async_wait(asio::redirect_error(use_awaitable, ignored));
+    }
+
     asio::awaitable<void> Serve(asio::ip::tcp::socket socket) {
+        const UpgradeConduct meet = conduct;
+        if (meet == UpgradeConduct::Silent) {
+            asio::ip::tcp::socket held = std::move(socket);
+            co_await Hold();
+            co_return;
+        }
         auto session = std::make_shared<Session>(std::move(socket), tls);
         co_await session->ws.next_layer().async_handshake(ssl::stream_base::server, use_awaitable);
         beast::flat_buffer buffer;
         http::request<http::string_body> request;
         co_await http::async_read(session->ws.next_layer(), buffer, request, use_awaitable);
+        if (meet == UpgradeConduct::Stall) {
+            co_await Hold();
+            co_return;
+        }
+        if (meet == UpgradeConduct::Garbage) {
+            const std::string garbage = "\x00\x81\xff not an upgrade \r\n\r\n";
+            co_await asio::async_write(session->ws.next_layer(), asio::buffer(garbage),
+                                       use_awaitable);
+            beast::get_lowest_layer(session->ws).close();
+            co_return;
+        }
         Upgrade upgrade;
         upgrade.target = std::string(request.target());
         for (const auto& field : request)
@@ -248,6 +286,10 @@ void TestWebSocketServer::RefuseUpgrades(int status) {
     state->refuseStatus = status;
 }
 
+void TestWebSocketServer::SetUpgradeConduct(UpgradeConduct conduct) {
+    state->conduct = conduct;
+}
+
 void TestWebSocketServer::SetResponder(Responder responder) {
     std::lock_guard lock(state->mutex);
     state->responder = std::move(responder);
@@ -272,6 +314,14 @@ void TestWebSocketServer::Close(size_t connection, std::optional<uint16_t> statu
 
 void TestWebSocketServer::Drop(size_t connection) {
     state->Post(connection, DropIt{});
+}
+
+void TestWebSocketServer::Reset(size_t connection) {
+    state->Post(connection, DropIt{true});
+}
+
+void TestWebSocketServer::SendRaw(size_t connection, std::string bytes) {
+    state->Post(connection, RawBytes{std::move(bytes)});
 }
 
 std::vector<TestWebSocketServer::Upgrade> TestWebSocketServer::Upgrades() const {

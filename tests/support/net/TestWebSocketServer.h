@@ -15,7 +15,9 @@ namespace ChatTests {
 // A wss server on a loopback port with a thread of its own, for the chat transport's tests.
 // It records each upgrade request and every message it receives; the test tells it what to
 // send or how to close, connection by connection (numbered from 0 in accept order). Commands
-// are carried out in order on the server's thread.
+// are carried out in order on the server's thread. It can also be a hostile peer: one that
+// mishandles the upgrade (SetUpgradeConduct) or sends raw bytes and resets on an open
+// connection.
 class TestWebSocketServer {
 public:
     struct Upgrade {
@@ -42,6 +44,14 @@ public:
 
     // Upgrades answered with this HTTP status instead of 101 (0 = accept).
     void RefuseUpgrades(int status);
+    // How connections accepted from now on are met.
+    enum class UpgradeConduct {
+        Accept,   // as a web-socket server should
+        Silent,   // the connection held open without a TLS handshake
+        Stall,    // the upgrade request read and never answered
+        Garbage,  // the upgrade answered with bytes that are not HTTP, then closed
+    };
+    void SetUpgradeConduct(UpgradeConduct conduct);
     void SetResponder(Responder responder);
 
     void SendText(size_t connection, std::string text);
@@ -52,6 +62,10 @@ public:
     void Close(size_t connection, std::optional<uint16_t> status);
     // The TCP connection cut without a closing handshake.
     void Drop(size_t connection);
+    // The TCP connection reset (RST).
+    void Reset(size_t connection);
+    // Bytes written as they are under the web-socket framing (a forged frame header).
+    void SendRaw(size_t connection, std::string bytes);
 
     std::vector<Upgrade> Upgrades() const;
     std::vector<Received> Messages() const;
