@@ -458,13 +458,16 @@ void MainGear::Describe(Engine::Fields<MainGear>& f) {
         "pipeMainAnimatorCoverAB", &M::pipeMainAnimatorCoverAB)("pipeMainAnimatorSecondCoverAB",
                                                                 &M::pipeMainAnimatorSecondCoverAB)(
         "pipeMainAnimatorMachineAB", &M::pipeMainAnimatorMachineAB)("isLocked", &M::isLocked)(
-        "gearParents", &M::gearParents)("levelFourthText", &M::levelFourthText)(
-        "meshRenderers", &M::meshRenderers)("lockedMaterial", &M::lockedMaterial)(
-        "unlockedMaterial", &M::unlockedMaterial)("defaultColor", &M::defaultColor)(
-        "defaultColorLocked", &M::defaultColorLocked)("speedModeColor", &M::speedModeColor)(
-        "smokeParticle", &M::smokeParticle)("level2LockedOnes", &M::level2LockedOnes)(
-        "connectRotationToAnotherMainGear", &M::connectRotationToAnotherMainGear)(
-        "connectedMainGear", &M::connectedMainGear)("splineComputer", &M::splineComputer);
+        "gearParents", &M::gearParents)("levelFourthText", &M::levelFourthText)
+        .Optional("only a main gear locked by level shows the level it needs")(
+            "meshRenderers", &M::meshRenderers)("lockedMaterial", &M::lockedMaterial)(
+            "unlockedMaterial", &M::unlockedMaterial)("defaultColor", &M::defaultColor)(
+            "defaultColorLocked", &M::defaultColorLocked)("speedModeColor", &M::speedModeColor)(
+            "smokeParticle", &M::smokeParticle)("level2LockedOnes", &M::level2LockedOnes)(
+            "connectRotationToAnotherMainGear", &M::connectRotationToAnotherMainGear)(
+            "connectedMainGear", &M::connectedMainGear)
+        .Optional("only a main gear that follows another one's turn names it")("splineComputer",
+                                                                               &M::splineComputer);
 }
 
 ENGINE_REGISTER_COMPONENT(MainGear, "MainGear");
