@@ -211,8 +211,8 @@ Engine::Routine MultiplierParent::ShakeRewardedIcon() {
 void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
     using M = MultiplierParent;
     // A map's own coin line stands outside the board's lines: open from the start, never
-    // locked or offered, it shows no value and no lock.
-    constexpr const char* CoinLineOnly = "a map's coin line is never locked and shows no value";
+    // locked or offered, it shows no value, no lock and no box.
+    constexpr const char* CoinLineOnly = "a map's coin line is never locked and draws no box";
     f("levelIndex", &M::levelIndex)("multiplierValue", &M::multiplierValue)(
         "gearParents", &M::gearParents)("isNotLock", &M::isNotLock)("multiplierText",
                                                                     &M::multiplierText)
@@ -221,14 +221,18 @@ void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
         .Optional(CoinLineOnly)("rewardedIcon", &M::rewardedIcon)
         .Optional(CoinLineOnly)("rewardedIconAnim", &M::rewardedIconAnim)
         .Optional(CoinLineOnly)("rewardReadyParticle", &M::rewardReadyParticle)(
-            "fullParticle", &M::fullParticle)("boxMeshRenderer", &M::boxMeshRenderer)(
-            "boxMeshRenderer2", &M::boxMeshRenderer2)("fullMaterial", &M::fullMaterial)(
-            "emptyMaterial", &M::emptyMaterial)("pipe_", &M::pipe_)("pipeSkinnedMeshRenderer",
-                                                                    &M::pipeSkinnedMeshRenderer)(
+            "fullParticle", &M::fullParticle)("boxMeshRenderer", &M::boxMeshRenderer)
+        .Optional(CoinLineOnly)("boxMeshRenderer2", &M::boxMeshRenderer2)
+        .Optional("a line is drawn with a second box only where it needs one")("fullMaterial",
+                                                                               &M::fullMaterial)
+        .Optional(CoinLineOnly)("emptyMaterial", &M::emptyMaterial)
+        .Optional(CoinLineOnly)("pipe_", &M::pipe_)("pipeSkinnedMeshRenderer",
+                                                    &M::pipeSkinnedMeshRenderer)(
             "pipeFullMaterial", &M::pipeFullMaterial)("pipeEmptyMaterial", &M::pipeEmptyMaterial)(
             "pipeLastPosition", &M::pipeLastPosition)("pipeLastScale", &M::pipeLastScale)(
             "defaultColor", &M::defaultColor)("activeColor", &M::activeColor)("index_", &M::index_)(
-            "coinInstantiatePoint", &M::coinInstantiatePoint);
+            "coinInstantiatePoint", &M::coinInstantiatePoint)
+        .Optional("only a line with a pipe of its own throws coins");
 }
 
 ENGINE_REGISTER_COMPONENT(MultiplierParent, "MultiplierParent");
