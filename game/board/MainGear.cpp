@@ -452,7 +452,7 @@ bool MainGear::HomePopUpShown() const {
 void MainGear::Describe(Engine::Fields<MainGear>& f) {
     using M = MainGear;
     // A map's board keeps one main gear per other classic map only for that map's speed.
-    constexpr const char* StandInNoBody = "an income stand-in has no body to colour";
+    constexpr const char* StandInNoBody = "an income stand-in has no body to show";
     f("levelIndex", &M::levelIndex)("index_", &M::index_)("tip", &M::tip)(
         "rotateSpeed", &M::rotateSpeed)("hapticType", &M::hapticType)(
         "willNotSpawnCoin", &M::willNotSpawnCoin)("pipeMainAnimator", &M::pipeMainAnimator)
@@ -468,7 +468,8 @@ void MainGear::Describe(Engine::Fields<MainGear>& f) {
         .Optional(StandInNoBody)("unlockedMaterial", &M::unlockedMaterial)
         .Optional(StandInNoBody)("defaultColor", &M::defaultColor)(
             "defaultColorLocked", &M::defaultColorLocked)("speedModeColor", &M::speedModeColor)(
-            "smokeParticle", &M::smokeParticle)("level2LockedOnes", &M::level2LockedOnes)(
+            "smokeParticle", &M::smokeParticle)
+        .Optional(StandInNoBody)("level2LockedOnes", &M::level2LockedOnes)(
             "connectRotationToAnotherMainGear", &M::connectRotationToAnotherMainGear)(
             "connectedMainGear", &M::connectedMainGear)
         .Optional("only a main gear that follows another one's turn names it")("splineComputer",

@@ -220,8 +220,9 @@ void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
         .Optional("a locked line's area may show its value or not")("lockedIcon", &M::lockedIcon)
         .Optional(CoinLineOnly)("rewardedIcon", &M::rewardedIcon)
         .Optional(CoinLineOnly)("rewardedIconAnim", &M::rewardedIconAnim)
-        .Optional(CoinLineOnly)("rewardReadyParticle", &M::rewardReadyParticle)(
-            "fullParticle", &M::fullParticle)("boxMeshRenderer", &M::boxMeshRenderer)
+        .Optional(CoinLineOnly)("rewardReadyParticle", &M::rewardReadyParticle)
+        .Optional(CoinLineOnly)("fullParticle", &M::fullParticle)
+        .Optional(CoinLineOnly)("boxMeshRenderer", &M::boxMeshRenderer)
         .Optional(CoinLineOnly)("boxMeshRenderer2", &M::boxMeshRenderer2)
         .Optional("a line is drawn with a second box only where it needs one")("fullMaterial",
                                                                                &M::fullMaterial)

@@ -425,6 +425,13 @@ def emit_big_gear(board, map_number, k):
                           "children": [gear]}]}
 
 
+def main_gear_smoke(i):
+    """The smoke a main gear gives off while it runs fast; shown only then."""
+    return {"name": "Smoke", "id": f"mainSmoke{i}", "active": False, "position": vec(0, 0, -0.5),
+            "components": [{"type": "ParticleSystem", "fields": {
+                "duration": 1.0, "looping": True, "playOnAwake": True, "emissionRate": 4}}]}
+
+
 def emit_main_gear(board, map_number, i, main, lock_index, speed):
     x, y, kind, cell = main
     teeth = []
@@ -448,6 +455,8 @@ def emit_main_gear(board, map_number, i, main, lock_index, speed):
         {"type": "MeshRenderer", "id": f"mainRenderer{i}", "fields": {"materials": ["MainGearUnlocked"]}}]}]
     if kind == "L":
         children.append(emit_level_text(f"mainText{i}"))
+    children.append(main_gear_smoke(i))
+    fields["smokeParticle"] = ref(f"mainSmoke{i}")
     return {"name": f"MainGear{i}", "id": f"main{i}", "position": vec(x, y), "rotation": FACING,
             "components": [{"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False}},
                            {"type": "MainGear", "fields": fields}],
@@ -600,6 +609,16 @@ def line_segments(board, lines):
     return runs[:len(lines)]
 
 
+def line_particles(i):
+    """A line's sparkle when it is ready to open and its burst when it fills up (shown then)."""
+    once = {"duration": 1.0, "looping": False, "playOnAwake": False}
+    children = [{"name": "ReadyParticle", "id": f"lineReady{i}", "components": [
+                    {"type": "ParticleSystem", "fields": once}]},
+                {"name": "FullParticle", "id": f"lineFull{i}", "active": False, "components": [
+                    {"type": "ParticleSystem", "fields": once}]}]
+    return children, {"rewardReadyParticle": ref(f"lineReady{i}"), "fullParticle": ref(f"lineFull{i}")}
+
+
 def emit_line(board, map_number, i, slots, value, is_open):
     points = [board.slots[s][:2] for s in slots]
     children = [
@@ -619,6 +638,9 @@ def emit_line(board, map_number, i, slots, value, is_open):
               "rewardedIconAnim": ref(f"lineRewardAnim{i}"), "boxMeshRenderer": ref(f"lineBox{i}"),
               "fullMaterial": "LineFull", "emptyMaterial": "LineEmpty",
               "defaultColor": [1, 1, 1, 1], "activeColor": [1, 0.85, 0.2, 1]}
+    looks, look_fields = line_particles(i)
+    children += looks
+    fields.update(look_fields)
     line = emit_box_collider(f"Line{i}", points, "MultiplierReward",
                              [{"type": "MultiplierParent", "fields": fields}], children, f"line{i}")
     # The clicker beside the line's last slot, in the line's frame; its trigger is out of the
