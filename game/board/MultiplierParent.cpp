@@ -211,8 +211,8 @@ Engine::Routine MultiplierParent::ShakeRewardedIcon() {
 void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
     using M = MultiplierParent;
     // A map's own coin line stands outside the board's lines: open from the start, never
-    // locked or offered, it shows no value, no lock and no box.
-    constexpr const char* CoinLineOnly = "a map's coin line is never locked and draws no box";
+    // locked, offered or filled, it shows no value, lock or box, and its pipe only throws.
+    constexpr const char* CoinLineOnly = "a map's coin line is never locked and never fills";
     f("levelIndex", &M::levelIndex)("multiplierValue", &M::multiplierValue)(
         "gearParents", &M::gearParents)("isNotLock", &M::isNotLock)("multiplierText",
                                                                     &M::multiplierText)
@@ -227,12 +227,14 @@ void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
         .Optional("a line is drawn with a second box only where it needs one")("fullMaterial",
                                                                                &M::fullMaterial)
         .Optional(CoinLineOnly)("emptyMaterial", &M::emptyMaterial)
-        .Optional(CoinLineOnly)("pipe_", &M::pipe_)("pipeSkinnedMeshRenderer",
-                                                    &M::pipeSkinnedMeshRenderer)(
-            "pipeFullMaterial", &M::pipeFullMaterial)("pipeEmptyMaterial", &M::pipeEmptyMaterial)(
-            "pipeLastPosition", &M::pipeLastPosition)("pipeLastScale", &M::pipeLastScale)(
-            "defaultColor", &M::defaultColor)("activeColor", &M::activeColor)("index_", &M::index_)(
-            "coinInstantiatePoint", &M::coinInstantiatePoint)
+        .Optional(CoinLineOnly)("pipe_", &M::pipe_)
+        .Optional(CoinLineOnly)("pipeSkinnedMeshRenderer", &M::pipeSkinnedMeshRenderer)
+        .Optional(CoinLineOnly)("pipeFullMaterial", &M::pipeFullMaterial)
+        .Optional(CoinLineOnly)("pipeEmptyMaterial", &M::pipeEmptyMaterial)
+        .Optional(CoinLineOnly)("pipeLastPosition", &M::pipeLastPosition)(
+            "pipeLastScale", &M::pipeLastScale)("defaultColor", &M::defaultColor)(
+            "activeColor", &M::activeColor)("index_", &M::index_)("coinInstantiatePoint",
+                                                                  &M::coinInstantiatePoint)
         .Optional("only a line with a pipe of its own throws coins");
 }
 

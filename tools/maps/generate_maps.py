@@ -619,6 +619,17 @@ def line_particles(i):
     return children, {"rewardReadyParticle": ref(f"lineReady{i}"), "fullParticle": ref(f"lineFull{i}")}
 
 
+def line_pipe(i):
+    """The pipe drawn along a line, empty or full like its box; it rests where it is placed."""
+    rest = vec(0, -0.9, 0)
+    children = [{"name": "Pipe", "id": f"linePipe{i}", "position": rest, "children": [
+        {"name": "Body", "id": f"linePipeBody{i}", "components": [
+            {"type": "SkinnedMeshRenderer", "fields": {"materials": ["LinePipeEmpty"]}}]}]}]
+    return children, {"pipe_": ref(f"linePipe{i}"), "pipeSkinnedMeshRenderer": ref(f"linePipeBody{i}"),
+                      "pipeFullMaterial": "LinePipeFull", "pipeEmptyMaterial": "LinePipeEmpty",
+                      "pipeLastPosition": rest, "pipeLastScale": [1, 1, 1]}
+
+
 def emit_line(board, map_number, i, slots, value, is_open):
     points = [board.slots[s][:2] for s in slots]
     children = [
@@ -638,9 +649,9 @@ def emit_line(board, map_number, i, slots, value, is_open):
               "rewardedIconAnim": ref(f"lineRewardAnim{i}"), "boxMeshRenderer": ref(f"lineBox{i}"),
               "fullMaterial": "LineFull", "emptyMaterial": "LineEmpty",
               "defaultColor": [1, 1, 1, 1], "activeColor": [1, 0.85, 0.2, 1]}
-    looks, look_fields = line_particles(i)
-    children += looks
-    fields.update(look_fields)
+    for looks, look_fields in (line_particles(i), line_pipe(i)):
+        children += looks
+        fields.update(look_fields)
     line = emit_box_collider(f"Line{i}", points, "MultiplierReward",
                              [{"type": "MultiplierParent", "fields": fields}], children, f"line{i}")
     # The clicker beside the line's last slot, in the line's frame; its trigger is out of the
@@ -801,6 +812,11 @@ def x2_income_timer(board):
 def x2_income_timer_records():
     return [{"type": "Material", "name": "X2IncomeRing", "fields": {
         "color": [1, 0.85, 0.2, 1], "floats": [{"name": "_Arc1", "value": 0}]}}]
+
+
+def line_pipe_records():
+    return [{"type": "Material", "name": "LinePipeFull", "fields": {"color": [1, 0.8, 0.2, 1]}},
+            {"type": "Material", "name": "LinePipeEmpty", "fields": {"color": [0.45, 0.45, 0.5, 1]}}]
 
 
 def line_icon_records():
@@ -1082,7 +1098,7 @@ def board_records():
     records.append({"type": "AnimatorController", "name": "ClickerClick", "fields": {
         "defaultState": "Click", "states": [{"name": "Click", "length": 0.3, "loop": False}]}})
     records += event_pieces.records()
-    records += x2_income_timer_records() + line_icon_records()
+    records += x2_income_timer_records() + line_icon_records() + line_pipe_records()
     return {"records": records}
 
 
