@@ -53,8 +53,11 @@ void Conveyor::OnUpdate() {
 void Conveyor::Describe(Engine::Fields<Conveyor>& f) {
     f("moveSpeed", &Conveyor::moveSpeed)("virtualMoveSpeed", &Conveyor::virtualMoveSpeed)(
         "offset", &Conveyor::offset)("meshRenderer", &Conveyor::meshRenderer)(
-        "movingObject", &Conveyor::movingObject)("movingObject2", &Conveyor::movingObject2)(
-        "piggyParent", &Conveyor::piggyParent)("isMoving", &Conveyor::isMoving);
+        "movingObject", &Conveyor::movingObject)("movingObject2", &Conveyor::movingObject2)
+        .Optional("only a belt with a lower second belt carries coins on a second holder")(
+            "piggyParent", &Conveyor::piggyParent)
+        .Optional("only a second belt that waits while the trucks swap names them")(
+            "isMoving", &Conveyor::isMoving);
 }
 
 ENGINE_REGISTER_COMPONENT(Conveyor, "Conveyor");

@@ -51,7 +51,8 @@ void GearPlace::Describe(Engine::Fields<GearPlace>& f) {
         "innerBoxSpriteRenderer", &G::innerBoxSpriteRenderer)("innerBoxLockedColor",
                                                               &G::innerBoxLockedColor)(
         "innerBoxUnlockedColor", &G::innerBoxUnlockedColor)("lockedIconGO", &G::lockedIconGO)(
-        "unlockButton", &G::unlockButton);
+        "unlockButton", &G::unlockButton)
+        .Optional("only the middle extra place is opened by a button");
 }
 
 ENGINE_REGISTER_COMPONENT(GearPlace, "GearPlace");

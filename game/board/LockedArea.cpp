@@ -317,19 +317,22 @@ void LockedArea::Describe(Engine::Fields<LockedArea>& f) {
         "defaultColor", &L::defaultColor)("icon", &L::icon)(
         "unlockAreaParticle", &L::unlockAreaParticle)("isLevelLocked", &L::isLevelLocked)(
         "isLineLevelLocked", &L::isLineLevelLocked)("isPlacedGearLocked", &L::isPlacedGearLocked)(
-        "requiredLevel", &L::requiredLevel)("lockedMainGear", &L::lockedMainGear)(
-        "isGetRequiredLevelFromInspector", &L::isGetRequiredLevelFromInspector)(
-        "gearParentsForLineLock", &L::gearParentsForLineLock)("border", &L::border)(
-        "borderOutline", &L::borderOutline)("lvl1MoneyGO", &L::lvl1MoneyGO)(
-        "lvl1MoneyTextGO", &L::lvl1MoneyTextGO)("boxCollider", &L::boxCollider)(
-        "lvl1ABBorderSize", &L::lvl1ABBorderSize)("lvl1ABBorderOutlineSize",
-                                                  &L::lvl1ABBorderOutlineSize)("lvl1ABBorderPos",
-                                                                               &L::lvl1ABBorderPos)(
-        "lvl1ABBorderOutlinePos", &L::lvl1ABBorderOutlinePos)("lvl1ABMoneyPos", &L::lvl1ABMoneyPos)(
-        "lvl1ABMoneyTextPos", &L::lvl1ABMoneyTextPos)("lvl1ABBoxColliderCenter",
-                                                      &L::lvl1ABBoxColliderCenter)(
-        "lvl1ABBoxColliderSize", &L::lvl1ABBoxColliderSize)("lvl1ABLockedGears",
-                                                            &L::lvl1ABLockedGears);
+        "requiredLevel", &L::requiredLevel)("lockedMainGear", &L::lockedMainGear)
+        .Optional(
+            "only an area that frees a main gear names it; the maps' locked main gears "
+            "open by level")("isGetRequiredLevelFromInspector",
+                             &L::isGetRequiredLevelFromInspector)(
+            "gearParentsForLineLock", &L::gearParentsForLineLock)("border", &L::border)(
+            "borderOutline", &L::borderOutline)("lvl1MoneyGO", &L::lvl1MoneyGO)(
+            "lvl1MoneyTextGO", &L::lvl1MoneyTextGO)("boxCollider", &L::boxCollider)(
+            "lvl1ABBorderSize", &L::lvl1ABBorderSize)("lvl1ABBorderOutlineSize",
+                                                      &L::lvl1ABBorderOutlineSize)(
+            "lvl1ABBorderPos", &L::lvl1ABBorderPos)("lvl1ABBorderOutlinePos",
+                                                    &L::lvl1ABBorderOutlinePos)(
+            "lvl1ABMoneyPos", &L::lvl1ABMoneyPos)("lvl1ABMoneyTextPos", &L::lvl1ABMoneyTextPos)(
+            "lvl1ABBoxColliderCenter", &L::lvl1ABBoxColliderCenter)(
+            "lvl1ABBoxColliderSize", &L::lvl1ABBoxColliderSize)("lvl1ABLockedGears",
+                                                                &L::lvl1ABLockedGears);
 }
 
 ENGINE_REGISTER_COMPONENT(LockedArea, "LockedArea");

@@ -451,20 +451,30 @@ bool MainGear::HomePopUpShown() const {
 
 void MainGear::Describe(Engine::Fields<MainGear>& f) {
     using M = MainGear;
+    // A map's board keeps one main gear per other classic map only for that map's speed.
+    constexpr const char* StandInNoBody = "an income stand-in has no body to show";
     f("levelIndex", &M::levelIndex)("index_", &M::index_)("tip", &M::tip)(
         "rotateSpeed", &M::rotateSpeed)("hapticType", &M::hapticType)(
-        "willNotSpawnCoin", &M::willNotSpawnCoin)("pipeMainAnimator", &M::pipeMainAnimator)(
-        "pipeMainAnimatorSecond", &M::pipeMainAnimatorSecond)(
-        "pipeMainAnimatorCoverAB", &M::pipeMainAnimatorCoverAB)("pipeMainAnimatorSecondCoverAB",
-                                                                &M::pipeMainAnimatorSecondCoverAB)(
-        "pipeMainAnimatorMachineAB", &M::pipeMainAnimatorMachineAB)("isLocked", &M::isLocked)(
-        "gearParents", &M::gearParents)("levelFourthText", &M::levelFourthText)(
-        "meshRenderers", &M::meshRenderers)("lockedMaterial", &M::lockedMaterial)(
-        "unlockedMaterial", &M::unlockedMaterial)("defaultColor", &M::defaultColor)(
-        "defaultColorLocked", &M::defaultColorLocked)("speedModeColor", &M::speedModeColor)(
-        "smokeParticle", &M::smokeParticle)("level2LockedOnes", &M::level2LockedOnes)(
-        "connectRotationToAnotherMainGear", &M::connectRotationToAnotherMainGear)(
-        "connectedMainGear", &M::connectedMainGear)("splineComputer", &M::splineComputer);
+        "willNotSpawnCoin", &M::willNotSpawnCoin)("pipeMainAnimator", &M::pipeMainAnimator)
+        .Optional("a map whose coins follow a spline has no pipe, nor has an income stand-in")(
+            "pipeMainAnimatorSecond", &M::pipeMainAnimatorSecond)
+        .Optional("only a map with two pipes throws from a second one")(
+            "pipeMainAnimatorCoverAB", &M::pipeMainAnimatorCoverAB)(
+            "pipeMainAnimatorSecondCoverAB", &M::pipeMainAnimatorSecondCoverAB)(
+            "pipeMainAnimatorMachineAB", &M::pipeMainAnimatorMachineAB)("isLocked", &M::isLocked)(
+            "gearParents", &M::gearParents)("levelFourthText", &M::levelFourthText)
+        .Optional("only a main gear locked by level shows the level it needs")(
+            "meshRenderers", &M::meshRenderers)("lockedMaterial", &M::lockedMaterial)
+        .Optional(StandInNoBody)("unlockedMaterial", &M::unlockedMaterial)
+        .Optional(StandInNoBody)("defaultColor", &M::defaultColor)(
+            "defaultColorLocked", &M::defaultColorLocked)("speedModeColor", &M::speedModeColor)(
+            "smokeParticle", &M::smokeParticle)
+        .Optional(StandInNoBody)("level2LockedOnes", &M::level2LockedOnes)(
+            "connectRotationToAnotherMainGear", &M::connectRotationToAnotherMainGear)(
+            "connectedMainGear", &M::connectedMainGear)
+        .Optional("only a main gear that follows another one's turn names it")("splineComputer",
+                                                                               &M::splineComputer)
+        .Optional("only a map whose coins follow a spline names one");
 }
 
 ENGINE_REGISTER_COMPONENT(MainGear, "MainGear");

@@ -210,19 +210,32 @@ Engine::Routine MultiplierParent::ShakeRewardedIcon() {
 
 void MultiplierParent::Describe(Engine::Fields<MultiplierParent>& f) {
     using M = MultiplierParent;
+    // A map's own coin line stands outside the board's lines: open from the start, never
+    // locked, offered or filled, it shows no value, lock or box, and its pipe only throws.
+    constexpr const char* CoinLineOnly = "a map's coin line is never locked and never fills";
     f("levelIndex", &M::levelIndex)("multiplierValue", &M::multiplierValue)(
-        "gearParents", &M::gearParents)("isNotLock", &M::isNotLock)(
-        "multiplierText", &M::multiplierText)("multiplierTextOnArea", &M::multiplierTextOnArea)(
-        "lockedIcon", &M::lockedIcon)("rewardedIcon", &M::rewardedIcon)(
-        "rewardedIconAnim", &M::rewardedIconAnim)("rewardReadyParticle", &M::rewardReadyParticle)(
-        "fullParticle", &M::fullParticle)("boxMeshRenderer", &M::boxMeshRenderer)(
-        "boxMeshRenderer2", &M::boxMeshRenderer2)("fullMaterial", &M::fullMaterial)(
-        "emptyMaterial", &M::emptyMaterial)("pipe_", &M::pipe_)("pipeSkinnedMeshRenderer",
-                                                                &M::pipeSkinnedMeshRenderer)(
-        "pipeFullMaterial", &M::pipeFullMaterial)("pipeEmptyMaterial", &M::pipeEmptyMaterial)(
-        "pipeLastPosition", &M::pipeLastPosition)("pipeLastScale", &M::pipeLastScale)(
-        "defaultColor", &M::defaultColor)("activeColor", &M::activeColor)("index_", &M::index_)(
-        "coinInstantiatePoint", &M::coinInstantiatePoint);
+        "gearParents", &M::gearParents)("isNotLock", &M::isNotLock)("multiplierText",
+                                                                    &M::multiplierText)
+        .Optional(CoinLineOnly)("multiplierTextOnArea", &M::multiplierTextOnArea)
+        .Optional("a locked line's area may show its value or not")("lockedIcon", &M::lockedIcon)
+        .Optional(CoinLineOnly)("rewardedIcon", &M::rewardedIcon)
+        .Optional(CoinLineOnly)("rewardedIconAnim", &M::rewardedIconAnim)
+        .Optional(CoinLineOnly)("rewardReadyParticle", &M::rewardReadyParticle)
+        .Optional(CoinLineOnly)("fullParticle", &M::fullParticle)
+        .Optional(CoinLineOnly)("boxMeshRenderer", &M::boxMeshRenderer)
+        .Optional(CoinLineOnly)("boxMeshRenderer2", &M::boxMeshRenderer2)
+        .Optional("a line is drawn with a second box only where it needs one")("fullMaterial",
+                                                                               &M::fullMaterial)
+        .Optional(CoinLineOnly)("emptyMaterial", &M::emptyMaterial)
+        .Optional(CoinLineOnly)("pipe_", &M::pipe_)
+        .Optional(CoinLineOnly)("pipeSkinnedMeshRenderer", &M::pipeSkinnedMeshRenderer)
+        .Optional(CoinLineOnly)("pipeFullMaterial", &M::pipeFullMaterial)
+        .Optional(CoinLineOnly)("pipeEmptyMaterial", &M::pipeEmptyMaterial)
+        .Optional(CoinLineOnly)("pipeLastPosition", &M::pipeLastPosition)(
+            "pipeLastScale", &M::pipeLastScale)("defaultColor", &M::defaultColor)(
+            "activeColor", &M::activeColor)("index_", &M::index_)("coinInstantiatePoint",
+                                                                  &M::coinInstantiatePoint)
+        .Optional("only a line with a pipe of its own throws coins");
 }
 
 ENGINE_REGISTER_COMPONENT(MultiplierParent, "MultiplierParent");

@@ -761,27 +761,36 @@ void OutsideGear::OnStart() {
 
 void OutsideGear::Describe(Engine::Fields<OutsideGear>& f) {
     using G = OutsideGear;
+    // A big gear stands on its slot for good: it is never dragged, never merges, is never a
+    // reward and keeps its level's look; a gear of the pool has all of these.
+    constexpr const char* PoolGearOnly = "a big gear is never moved, merged or restyled";
     f("level", &G::level)("levelText", &G::levelText)("index_", &G::index_)(
         "isInGame", &G::isInGame)("rotateTime", &G::rotateTime)(
-        "incomeSpriteOffset", &G::incomeSpriteOffset)("moveTime", &G::moveTime)(
-        "previewChild", &G::previewChild)("previewChildGreenMat", &G::previewChildGreenMat)(
-        "previewChildRedMat", &G::previewChildRedMat)("previewChildDefaultMat",
-                                                      &G::previewChildDefaultMat)(
-        "gearParentLayer", &G::gearParentLayer)("mergeParticle", &G::mergeParticle)(
-        "rwGearParticle", &G::rwGearParticle)("meshRenderer", &G::meshRenderer)(
-        "myMeshFilter", &G::myMeshFilter)("until10Mesh", &G::until10Mesh)(
-        "until20Mesh", &G::until20Mesh)("until30Mesh", &G::until30Mesh)(
-        "until40Mesh", &G::until40Mesh)("until50Mesh", &G::until50Mesh)(
-        "until10Materials", &G::until10Materials)("until20Materials", &G::until20Materials)(
-        "until30Materials", &G::until30Materials)("until40Materials", &G::until40Materials)(
-        "until50Materials", &G::until50Materials)("until10Colors", &G::until10Colors)(
-        "until20Colors", &G::until20Colors)("until30Colors", &G::until30Colors)(
-        "until40Colors", &G::until40Colors)("until50Colors", &G::until50Colors)(
-        "until60Colors", &G::until60Colors)("until70Colors", &G::until70Colors)(
-        "isBigger", &G::isBigger)("biggerGearIndex", &G::biggerGearIndex)(
-        "gearParentsBiggerGear", &G::gearParentsBiggerGear)("biggerGearTargetLevel",
-                                                            &G::biggerGearTargetLevel)(
-        "biggerGearIncome", &G::biggerGearIncome)("bigRustyMaterial", &G::bigRustyMaterial)
+        "incomeSpriteOffset", &G::incomeSpriteOffset)("moveTime", &G::moveTime)("previewChild",
+                                                                                &G::previewChild)
+        .Optional(PoolGearOnly)("previewChildGreenMat", &G::previewChildGreenMat)
+        .Optional(PoolGearOnly)("previewChildRedMat", &G::previewChildRedMat)
+        .Optional(PoolGearOnly)("previewChildDefaultMat", &G::previewChildDefaultMat)
+        .Optional(PoolGearOnly)("gearParentLayer", &G::gearParentLayer)("mergeParticle",
+                                                                        &G::mergeParticle)
+        .Optional(PoolGearOnly)("rwGearParticle", &G::rwGearParticle)
+        .Optional(PoolGearOnly)("meshRenderer", &G::meshRenderer)("myMeshFilter", &G::myMeshFilter)(
+            "until10Mesh", &G::until10Mesh)
+        .Optional(PoolGearOnly)("until20Mesh", &G::until20Mesh)
+        .Optional(PoolGearOnly)("until30Mesh", &G::until30Mesh)
+        .Optional(PoolGearOnly)("until40Mesh", &G::until40Mesh)
+        .Optional(PoolGearOnly)("until50Mesh", &G::until50Mesh)
+        .Optional(PoolGearOnly)("until10Materials", &G::until10Materials)(
+            "until20Materials", &G::until20Materials)("until30Materials", &G::until30Materials)(
+            "until40Materials", &G::until40Materials)("until50Materials", &G::until50Materials)(
+            "until10Colors", &G::until10Colors)("until20Colors", &G::until20Colors)(
+            "until30Colors", &G::until30Colors)("until40Colors", &G::until40Colors)(
+            "until50Colors", &G::until50Colors)("until60Colors", &G::until60Colors)(
+            "until70Colors", &G::until70Colors)("isBigger", &G::isBigger)("biggerGearIndex",
+                                                                          &G::biggerGearIndex)(
+            "gearParentsBiggerGear", &G::gearParentsBiggerGear)("biggerGearTargetLevel",
+                                                                &G::biggerGearTargetLevel)(
+            "biggerGearIncome", &G::biggerGearIncome)("bigRustyMaterial", &G::bigRustyMaterial)
         .Optional("only a big gear of a map turns rusty or golden")("bigGoldenMaterial",
                                                                     &G::bigGoldenMaterial)
         .Optional("only a big gear of a map turns rusty or golden");

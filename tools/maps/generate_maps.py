@@ -425,6 +425,13 @@ def emit_big_gear(board, map_number, k):
                           "children": [gear]}]}
 
 
+def main_gear_smoke(i):
+    """The smoke a main gear gives off while it runs fast; shown only then."""
+    return {"name": "Smoke", "id": f"mainSmoke{i}", "active": False, "position": vec(0, 0, -0.5),
+            "components": [{"type": "ParticleSystem", "fields": {
+                "duration": 1.0, "looping": True, "playOnAwake": True, "emissionRate": 4}}]}
+
+
 def emit_main_gear(board, map_number, i, main, lock_index, speed):
     x, y, kind, cell = main
     teeth = []
@@ -448,6 +455,8 @@ def emit_main_gear(board, map_number, i, main, lock_index, speed):
         {"type": "MeshRenderer", "id": f"mainRenderer{i}", "fields": {"materials": ["MainGearUnlocked"]}}]}]
     if kind == "L":
         children.append(emit_level_text(f"mainText{i}"))
+    children.append(main_gear_smoke(i))
+    fields["smokeParticle"] = ref(f"mainSmoke{i}")
     return {"name": f"MainGear{i}", "id": f"main{i}", "position": vec(x, y), "rotation": FACING,
             "components": [{"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False}},
                            {"type": "MainGear", "fields": fields}],
@@ -600,22 +609,49 @@ def line_segments(board, lines):
     return runs[:len(lines)]
 
 
+def line_particles(i):
+    """A line's sparkle when it is ready to open and its burst when it fills up (shown then)."""
+    once = {"duration": 1.0, "looping": False, "playOnAwake": False}
+    children = [{"name": "ReadyParticle", "id": f"lineReady{i}", "components": [
+                    {"type": "ParticleSystem", "fields": once}]},
+                {"name": "FullParticle", "id": f"lineFull{i}", "active": False, "components": [
+                    {"type": "ParticleSystem", "fields": once}]}]
+    return children, {"rewardReadyParticle": ref(f"lineReady{i}"), "fullParticle": ref(f"lineFull{i}")}
+
+
+def line_pipe(i):
+    """The pipe drawn along a line, empty or full like its box; it rests where it is placed."""
+    rest = vec(0, -0.9, 0)
+    children = [{"name": "Pipe", "id": f"linePipe{i}", "position": rest, "children": [
+        {"name": "Body", "id": f"linePipeBody{i}", "components": [
+            {"type": "SkinnedMeshRenderer", "fields": {"materials": ["LinePipeEmpty"]}}]}]}]
+    return children, {"pipe_": ref(f"linePipe{i}"), "pipeSkinnedMeshRenderer": ref(f"linePipeBody{i}"),
+                      "pipeFullMaterial": "LinePipeFull", "pipeEmptyMaterial": "LinePipeEmpty",
+                      "pipeLastPosition": rest, "pipeLastScale": [1, 1, 1]}
+
+
 def emit_line(board, map_number, i, slots, value, is_open):
     points = [board.slots[s][:2] for s in slots]
     children = [
         {"name": "Label", "id": f"lineText{i}", "active": is_open, "position": vec(0, 0.9, 0),
          "components": [{"type": "Text", "fields": {"text": "", "fontSize": 2, "raycastTarget": False}}]},
         {"name": "LockedIcon", "id": f"lineLock{i}", "active": not is_open},
-        {"name": "RewardedIcon", "id": f"lineReward{i}", "active": False},
+        {"name": "RewardedIcon", "id": f"lineReward{i}", "active": False, "components": [
+            {"type": "Animator", "id": f"lineRewardAnim{i}",
+             "fields": {"controller": "LineRewardedShake"}}]},
         {"name": "Box", "id": f"lineBox{i}", "components": [
             {"type": "MeshRenderer", "fields": {"materials": ["LineEmpty"]}}]},
     ]
     fields = {"levelIndex": map_number, "multiplierValue": value,
               "gearParents": [ref(f"slot{s}") for s in slots], "isNotLock": is_open,
               "multiplierText": ref(f"lineText{i}"), "lockedIcon": ref(f"lineLock{i}"),
-              "rewardedIcon": ref(f"lineReward{i}"), "boxMeshRenderer": ref(f"lineBox{i}"),
+              "rewardedIcon": ref(f"lineReward{i}"),
+              "rewardedIconAnim": ref(f"lineRewardAnim{i}"), "boxMeshRenderer": ref(f"lineBox{i}"),
               "fullMaterial": "LineFull", "emptyMaterial": "LineEmpty",
               "defaultColor": [1, 1, 1, 1], "activeColor": [1, 0.85, 0.2, 1]}
+    for looks, look_fields in (line_particles(i), line_pipe(i)):
+        children += looks
+        fields.update(look_fields)
     line = emit_box_collider(f"Line{i}", points, "MultiplierReward",
                              [{"type": "MultiplierParent", "fields": fields}], children, f"line{i}")
     # The clicker beside the line's last slot, in the line's frame; its trigger is out of the
@@ -758,6 +794,38 @@ def area_objects(board, key, map_number, slots, areas, numbering, classic):
     return objects
 
 
+def x2_income_timer(board):
+    """The doubled-income countdown over the board: hidden until the offer is taken; the ring's
+    arc and the number are written by the income code while it runs."""
+    lo_x, hi_x, _, hi_y = board.bounds()
+    timer = {"name": "X2IncomeTimer", "id": "x2Timer", "active": False,
+             "position": vec((lo_x + hi_x) / 2, hi_y + 1.5, -1.0), "children": [
+                 {"name": "Ring", "id": "x2TimerRing", "components": [
+                     {"type": "Image", "fields": {"raycastTarget": False}},
+                     {"type": "SpriteRenderer", "fields": {"materials": ["X2IncomeRing"]}}]},
+                 world_text("Seconds", "x2TimerSeconds", "", vec(0, 0, -0.1), size=2)]}
+    fields = {"x2IncomeTimerParent": ref("x2Timer"), "x2IncomeTimerText": ref("x2TimerSeconds"),
+              "x2IncomeTimerFiller": ref("x2TimerRing")}
+    return timer, fields
+
+
+def x2_income_timer_records():
+    return [{"type": "Material", "name": "X2IncomeRing", "fields": {
+        "color": [1, 0.85, 0.2, 1], "floats": [{"name": "_Arc1", "value": 0}]}}]
+
+
+def line_pipe_records():
+    return [{"type": "Material", "name": "LinePipeFull", "fields": {"color": [1, 0.8, 0.2, 1]}},
+            {"type": "Material", "name": "LinePipeEmpty", "fields": {"color": [0.45, 0.45, 0.5, 1]}}]
+
+
+def line_icon_records():
+    # A line ready to open nudges the player now and then with a short pulse of its icon.
+    return [{"type": "AnimatorController", "name": "LineRewardedShake", "fields": {
+        "defaultState": "Idle", "states": [{"name": "Idle", "length": 1, "loop": True},
+                                           {"name": "Scale", "length": 0.4, "loop": False}]}}]
+
+
 def camera_pose(board, origin_x):
     """Straight in front of the board, far enough to see the board and the places."""
     lo_x, hi_x, lo_y, hi_y = board.bounds()
@@ -858,6 +926,8 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
         for main in mains:
             next(c for c in main["components"] if c["type"] == "MainGear")["fields"].update(main_fields)
     helper["finger"] = ref("fingerCs")
+    x2_timer, x2_fields = x2_income_timer(board)
+    helper.update(x2_fields)
     helper["levelSc"] = ref("inGameLevel")
 
     places = [emit_place(k, place_x[k], board.places_y, map_number) for k in range(3)]
@@ -881,6 +951,7 @@ def build_map(name, key, level_index, map_number, slots, areas, lines, boxes, nu
                 {"name": "Coins", "id": "coins"},
                 coin_pieces.finger(board.mains[0]),
                 {"name": "TimerParent", "id": "timerParent"},
+                x2_timer,
                 # The map's offer timers: reward gears go on the first free slot in board order.
                 {"name": "InGameLevel", "id": "inGameLevel", "components": [
                     {"type": "InGameLevel", "fields": {
@@ -1027,6 +1098,7 @@ def board_records():
     records.append({"type": "AnimatorController", "name": "ClickerClick", "fields": {
         "defaultState": "Click", "states": [{"name": "Click", "length": 0.3, "loop": False}]}})
     records += event_pieces.records()
+    records += x2_income_timer_records() + line_icon_records() + line_pipe_records()
     return {"records": records}
 
 
