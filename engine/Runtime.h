@@ -201,6 +201,13 @@ public:
     void StopRoutine(Component& host, RoutineHandle handle);
     void StopAllRoutines(Component& host);
     size_t RunningRoutineCount() const { return tasks.size(); }
+    // How many components the per-frame lists hold (what each frame walks).
+    struct FrameListSizes {
+        size_t update = 0, lateUpdate = 0, physicsStep = 0;
+    };
+    FrameListSizes FrameLists() const {
+        return {updateList.size(), lateList.size(), physicsList.size()};
+    }
     void RegisterEntity(Entity& e);
     Entity* Resolve(uint32_t slot, uint64_t id) const {
         return slot < entities.size() && entities[slot].id == id ? entities[slot].entity : nullptr;
