@@ -664,6 +664,7 @@ Engine::Routine OutsideGear::ReEnable() {
 
 void OutsideGear::SetRotateParent(RotateParent* record) {
     rotateParent = record ? record->GetRotateParent() : nullptr;
+    RotateParent::Changed();
 }
 
 void OutsideGear::SetTargetObject(Engine::Object* value) {
