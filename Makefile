@@ -23,10 +23,12 @@ run: build
 	@echo "rotamint: type script commands (wait 1, tap 540 960, screen, quit ...); Ctrl-D ends."
 	$(BUILD)/app/rotamint run --realtime --script -
 
-# The test command builds the project's own sources with warnings as errors.
+# The test command builds the project's own sources with warnings as errors, has the data
+# doctor check the shipped data, then runs every test case.
 test-main: setup $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DROTAMINT_WERROR=ON > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+	$(BUILD)/app/rotamint check-data --data data
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(SAN_BUILD)/build.ninja:

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Log.h"
+
 namespace App {
 
 struct RunOptions {
@@ -14,7 +16,11 @@ struct RunOptions {
     bool realtime = false;
     uint64_t seed = 1;
     std::string remoteConfig;
+    std::string openResponse;  // file holding the SDK open request's answer, empty for none
     std::optional<double> frameDelta;
+    // Log lines below it stay off standard error, which holds every log line; standard output
+    // holds only what the script's commands answer.
+    Engine::LogLevel logLevel = Engine::LogLevel::Warning;
 };
 
 // Where the game keeps its save when no folder is given: $XDG_DATA_HOME/rotamint, else

@@ -8,14 +8,15 @@
 #include <thread>
 
 #include "app/Launch.h"
+#include "app/Script.h"
+#include "app/SocialCommands.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "engine/ScriptCommands.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/EventSystem.h"
 
 namespace App {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 using Engine::ScriptCommands;
 using Engine::ScriptContext;
 using Engine::ScriptError;
-using Args = std::vector<std::string>;
 
 std::atomic<bool> interrupted{false};
 
@@ -33,37 +33,6 @@ struct PaceModule final : Engine::FrameModule {
     void EndFrame(Engine::Runtime&) override { pace(); }
     std::function<void()> pace;
 };
-
-void Expect(const Args& args, size_t n, const char* usage) {
-    if (args.size() != n)
-        throw ScriptError(std::string("usage: ") + usage);
-}
-
-// Runs frames for `seconds` of unscaled time, paced to the wall clock when asked.
-void RunFor(ScriptContext& ctx, double seconds) {
-    if (ctx.paused) {
-        // A paused application runs no frames; the world's clock goes on.
-        ctx.runtime.Clock().AdvanceSeconds(seconds);
-        return;
-    }
-    Engine::Ticks end = ctx.runtime.GetTime().UnscaledNow() + Engine::SecondsToTicks(seconds);
-    while (ctx.runtime.GetTime().UnscaledNow() < end && !ctx.runtime.HasQuit() && !interrupted) {
-        ctx.runtime.Frame();
-    }
-}
-
-void RunOneFrame(ScriptContext& ctx) {
-    if (ctx.paused)
-        throw ScriptError("the application is paused");
-    ctx.runtime.Frame();
-}
-
-void PrintScreen(ScriptContext& ctx) {
-    for (Engine::UI::Text* text : ctx.runtime.FindAll<Engine::UI::Text>()) {
-        if (text->IsActiveAndEnabled())
-            ctx.out << text->GetObject().Path() << ": " << text->text << "\n";
-    }
-}
 
 const bool registered = [] {
     ScriptCommands::Register("wait", "wait SECONDS", [](ScriptContext& ctx, const Args& a) {
@@ -102,23 +71,18 @@ const bool registered = [] {
         Engine::Vector2 p{static_cast<float>(ScriptCommands::Number(a[0], "X")),
                           static_cast<float>(ScriptCommands::Number(a[1], "Y"))};
         Engine::Input& input = Engine::Input::Of(ctx.runtime);
+        const Engine::UI::EventSystem& events = Engine::UI::EventSystem::Of(ctx.runtime);
+        const uint64_t heard = events.HeardPresses();
+        input.TakeIgnored(Engine::Input::Gesture::Tap);
         input.Press(p);
         RunOneFrame(ctx);
         input.Release(p);
         RunOneFrame(ctx);
-    });
-    ScriptCommands::Register("click", "click OBJECT/PATH", [](ScriptContext& ctx, const Args& a) {
-        Expect(a, 1, "click OBJECT/PATH");
-        Engine::Object* object = ctx.runtime.Find(a[0]);
-        if (!object)
-            throw ScriptError("no object at '" + a[0] + "'");
-        auto* button = object->GetComponent<Engine::UI::Button>();
-        if (!button)
-            throw ScriptError("'" + a[0] + "' has no button");
-        if (!button->Click()) {
-            ctx.out << "click refused: '" << a[0] << "' is "
-                    << (button->IsActiveAndEnabled() ? "not interactable" : "inactive") << "\n";
-        }
+        // A control that heard the press did something with it; otherwise the game may have
+        // said why it let the tap go.
+        std::string reason = input.TakeIgnored(Engine::Input::Gesture::Tap);
+        if (events.HeardPresses() == heard && !reason.empty())
+            ctx.out << "tap changed nothing: " << reason << "\n";
     });
     ScriptCommands::Register("pause", "pause", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 0, "pause");
@@ -146,10 +110,6 @@ const bool registered = [] {
     ScriptCommands::Register("quit", "quit", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 0, "quit");
         ctx.finished = true;
-    });
-    ScriptCommands::Register("screen", "screen", [](ScriptContext& ctx, const Args& a) {
-        Expect(a, 0, "screen");
-        PrintScreen(ctx);
     });
     ScriptCommands::Register("pref", "pref KEY", [](ScriptContext& ctx, const Args& a) {
         Expect(a, 1, "pref KEY");
@@ -183,6 +143,31 @@ void Execute(ScriptContext& ctx, const std::string& raw) {
 
 }  // namespace
 
+bool PlayCommandsRegistered();
+
+void Expect(const Args& args, size_t n, const char* usage) {
+    if (args.size() != n)
+        throw ScriptError(std::string("usage: ") + usage);
+}
+
+void RunFor(ScriptContext& ctx, double seconds) {
+    if (ctx.paused) {
+        // A paused application runs no frames; the world's clock goes on.
+        ctx.runtime.Clock().AdvanceSeconds(seconds);
+        return;
+    }
+    Engine::Ticks end = ctx.runtime.GetTime().UnscaledNow() + Engine::SecondsToTicks(seconds);
+    while (ctx.runtime.GetTime().UnscaledNow() < end && !ctx.runtime.HasQuit() && !interrupted) {
+        ctx.runtime.Frame();
+    }
+}
+
+void RunOneFrame(ScriptContext& ctx) {
+    if (ctx.paused)
+        throw ScriptError("the application is paused");
+    ctx.runtime.Frame();
+}
+
 std::string DefaultSaveDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::string(xdg) + "/rotamint";
@@ -202,6 +187,8 @@ std::string StorePath(const std::string& saveDir) {
 
 int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     (void)registered;
+    (void)PlayCommandsRegistered();
+    Engine::Log::SetConsoleLevel(options.logLevel);
     std::signal(SIGINT, [](int) { interrupted = true; });
     std::signal(SIGTERM, [](int) { interrupted = true; });
 
@@ -243,6 +230,13 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
     rtOptions.settings["saveDir"] = options.saveDir;
     if (!options.remoteConfig.empty())
         rtOptions.settings["remoteConfigFile"] = options.remoteConfig;
+    if (!options.openResponse.empty()) {
+        if (!std::ifstream(options.openResponse)) {
+            err << "rotamint: cannot read open response '" << options.openResponse << "'\n";
+            return 1;
+        }
+        rtOptions.settings["openResponseFile"] = options.openResponse;
+    }
 
     int code = 0;
     try {
@@ -251,6 +245,7 @@ int Run(const RunOptions& options, std::ostream& out, std::ostream& err) {
             err << "rotamint: the data folder '" << options.dataDir << "' has no scene 0\n";
             return 1;
         }
+        StartSocialClient(runtime);
         ScriptContext ctx{runtime, out};
         auto frameDelta = std::chrono::nanoseconds(
             static_cast<int64_t>(Engine::TicksToSeconds(runtime.GetTime().FrameDelta()) * 1e9));

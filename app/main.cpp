@@ -4,8 +4,11 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/DataDoctor.h"
 #include "app/Launch.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/ScriptCommands.h"
 
 namespace {
 
@@ -80,6 +83,15 @@ int Prefs(const std::string& saveDir, const std::vector<std::string>& args) {
     return usage();
 }
 
+// The script commands for `run --help`, from the command registry.
+std::string ScriptHelp() {
+    std::string help =
+        "\nScript commands (one a line, # starts a comment; answers go to standard output):\n";
+    for (const Engine::ScriptCommands::Entry* entry : Engine::ScriptCommands::All())
+        help += "  " + entry->usage + "\n";
+    return help;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,9 +111,25 @@ int main(int argc, char** argv) {
     runCmd->add_flag("--realtime", run.realtime, "Pace frames to the wall clock");
     runCmd->add_option("--seed", run.seed, "Seed of the random sources");
     runCmd->add_option("--remote-config", run.remoteConfig, "Remote-configuration document to use");
+    runCmd->add_option("--open-response", run.openResponse,
+                       "File holding the SDK open request's answer (ad configuration and all)");
     auto* dtOpt =
         runCmd->add_option("--frame-dt", frameDt, "Frame duration in seconds (default 1/60)")
             ->check(CLI::PositiveNumber);
+    std::string logLevel = "warn";
+    runCmd
+        ->add_option("--log-level", logLevel,
+                     "Least level of the log lines written to standard error")
+        ->check(CLI::IsMember({"error", "warn", "info", "debug"}))
+        ->capture_default_str();
+    runCmd->footer(ScriptHelp());
+
+    std::string checkData = App::DefaultDataDir();
+    CLI::App* checkCmd = app.add_subcommand(
+        "check-data",
+        "Report what the data lacks: components no scene places, empty references, "
+        "operations nothing answers, missing templates and records");
+    checkCmd->add_option("--data", checkData, "Data folder")->capture_default_str();
 
     std::string prefsSave = App::DefaultSaveDir();
     std::vector<std::string> prefsArgs;
@@ -119,7 +147,10 @@ int main(int argc, char** argv) {
             run.seconds = seconds;
         if (*dtOpt)
             run.frameDelta = frameDt;
+        run.logLevel = Engine::ParseLogLevel(logLevel).value_or(Engine::LogLevel::Warning);
         return App::Run(run, std::cout, std::cerr);
     }
+    if (checkCmd->parsed())
+        return App::CheckData(checkData, std::cout, std::cerr);
     return Prefs(prefsSave, prefsArgs);
 }

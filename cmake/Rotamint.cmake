@@ -52,6 +52,11 @@ if(ROTAMINT_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
         -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # GCC's flow analysis misreads the sanitizers' instrumentation as uninitialised reads (in
+    # std::regex and std::function); the sanitizers themselves check those reads for real.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        list(APPEND ROTAMINT_WARNINGS -Wno-maybe-uninitialized)
+    endif()
 endif()
 
 # rotamint_library(NAME folder-target-name DEPS ...): every .cpp of the calling folder, no more.

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -60,6 +61,19 @@ public:
     // Installed by the interface layer: whether a screen point hits one of its controls.
     void SetUiHitTest(std::function<bool(Vector2)> test) { uiHitTest = std::move(test); }
 
+    // ---- Why a press did nothing (game side) ---------------------------------------------
+    // The game names why it lets the press under way go where it drops it: as a tap ("a menu
+    // is open") or as the drag of a piece ("no gear there", "locked slot"), so that the run
+    // script can tell a player why a tap or a drag changed nothing. The latest reason of each
+    // stands until it is taken; nothing in the game reads them.
+    enum class Gesture { Tap, Drag };
+    void NoteIgnored(Gesture gesture, std::string reason) {
+        ignored[static_cast<size_t>(gesture)] = std::move(reason);
+    }
+    std::string TakeIgnored(Gesture gesture) {
+        return std::exchange(ignored[static_cast<size_t>(gesture)], {});
+    }
+
     void SampleInput(Runtime&) override;
 
     // The run context's input module (made on first use).
@@ -93,6 +107,7 @@ private:
     std::vector<KeyEvent> queuedKeys;
     std::vector<std::string> keysDown, keysUp, keysHeld;
     std::function<bool(Vector2)> uiHitTest;
+    std::string ignored[2];  // by Gesture
 };
 
 }  // namespace Engine

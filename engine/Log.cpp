@@ -11,6 +11,7 @@ struct SinkTable {
     std::vector<std::pair<int, LogSink>> sinks;
     int nextId = 1;
     bool echo = false;
+    LogLevel consoleLevel = LogLevel::Info;
 };
 
 SinkTable& Sinks() {
@@ -22,6 +23,8 @@ SinkTable& Sinks() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug:
+            return "debug";
         case LogLevel::Info:
             return "info";
         case LogLevel::Warning:
@@ -36,7 +39,7 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
     SinkTable& table = Sinks();
     LogEntry entry{std::string(tag), level, std::string(text)};
     std::lock_guard lock(table.mutex);
-    if (table.sinks.empty() || table.echo) {
+    if ((table.sinks.empty() || table.echo) && level >= table.consoleLevel) {
         std::fprintf(stderr, "[%s] %s: %s\n", LogLevelName(level), entry.tag.c_str(),
                      entry.text.c_str());
     }
@@ -63,6 +66,24 @@ void Log::SetEcho(bool echo) {
     SinkTable& table = Sinks();
     std::lock_guard lock(table.mutex);
     table.echo = echo;
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+    SinkTable& table = Sinks();
+    std::lock_guard lock(table.mutex);
+    table.consoleLevel = level;
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view text) {
+    if (text == "error")
+        return LogLevel::Error;
+    if (text == "warn" || text == "warning")
+        return LogLevel::Warning;
+    if (text == "info")
+        return LogLevel::Info;
+    if (text == "debug")
+        return LogLevel::Debug;
+    return std::nullopt;
 }
 
 LogCapture::LogCapture() {

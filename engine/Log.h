@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,10 +8,11 @@
 namespace Engine {
 
 // The engine's log: every line has a tag, a level and a text. Lines go to the installed sinks
-// (newest first gets them too); with no sink installed they go to standard error.
-// Sinks are process-wide so that a test can capture what any layer writes. Main thread only,
-// except Write, which may be called from any thread (sinks are called under a lock).
-enum class LogLevel { Info, Warning, Error };
+// (newest first gets them too); with no sink installed they go to standard error, from the
+// console level up. Sinks are process-wide so that a test can capture what any layer writes.
+// Main thread only, except Write, which may be called from any thread (sinks are called under
+// a lock).
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogEntry {
     std::string tag;
@@ -23,6 +25,9 @@ using LogSink = std::function<void(const LogEntry&)>;
 class Log final {
 public:
     static void Write(LogLevel level, std::string_view tag, std::string_view text);
+    static void Debug(std::string_view tag, std::string_view text) {
+        Write(LogLevel::Debug, tag, text);
+    }
     static void Info(std::string_view tag, std::string_view text) {
         Write(LogLevel::Info, tag, text);
     }
@@ -38,6 +43,8 @@ public:
     static int AddSink(LogSink sink);
     static void RemoveSink(int id);
     static void SetEcho(bool echo);
+    // The least level written to standard error (Info unless set); sinks hear every line.
+    static void SetConsoleLevel(LogLevel level);
 };
 
 // Captures every line written while it lives; the lines still reach outer sinks.
@@ -60,5 +67,7 @@ private:
 };
 
 const char* LogLevelName(LogLevel level);
+// "error", "warn" (or "warning"), "info", "debug"; nothing for another text.
+std::optional<LogLevel> ParseLogLevel(std::string_view text);
 
 }  // namespace Engine

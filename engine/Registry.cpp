@@ -36,6 +36,14 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType.end() ? nullptr : it->second;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+    std::vector<const TypeInfo*> all;
+    all.reserve(types.size());
+    for (const auto& t : types)
+        all.push_back(t.get());
+    return all;
+}
+
 void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson,
                           LoadContext& ctx) const {
     if (!fieldsJson.is_object())

@@ -65,10 +65,26 @@ struct FieldInfo {
     std::function<void(void* owner, const nlohmann::json&, LoadContext&)> read;
     std::function<void(const void* src, void* dst, const CloneContext&)> copy;
     std::function<nlohmann::json(const void* owner)> write;
+    // What the data doctor holds the data to (`rotamint check-data`): a reference (a handle to
+    // an object, a component or a record, or a list of them) must be set unless it is
+    // declared optional, with the reason; `calls` are the operations code calls by name on the
+    // object it names, which some component there must answer.
+    bool reference = false;
+    std::string optionalReason;
+    std::vector<std::string> calls;
 };
 
 template <typename T, typename = void>
 struct FieldCodec;
+
+template <typename T>
+struct IsReferenceField : std::false_type {};
+template <typename T>
+struct IsReferenceField<Ref<T>> : std::true_type {};
+template <typename T>
+struct IsReferenceField<T*> : std::is_base_of<Record, T> {};
+template <typename T>
+struct IsReferenceField<std::vector<T>> : IsReferenceField<T> {};
 
 template <typename Owner>
 class Fields;
@@ -97,7 +113,22 @@ public:
                                  [member](const void* o) {
                                      return FieldCodec<V>::Write(
                                          static_cast<const Owner*>(o)->*member);
-                                 }});
+                                 },
+                                 IsReferenceField<V>::value});
+        return *this;
+    }
+
+    // The field declared just before may stay empty in the data; the reason says why (found
+    // by code when it wakes, kept for an optional look).
+    Fields& Optional(std::string reason) {
+        list.back().optionalReason = std::move(reason);
+        return *this;
+    }
+    // Code calls these operations by name on the object the field declared just before
+    // names (a pop-up's opening, a widget's refresh).
+    Fields& Calls(std::initializer_list<std::string_view> operations) {
+        for (std::string_view op : operations)
+            list.back().calls.emplace_back(op);
         return *this;
     }
 
@@ -120,7 +151,8 @@ public:
                           },
                           [w = b.write](const void* o) {
                               return w(static_cast<const Base*>(static_cast<const Owner*>(o)));
-                          }});
+                          },
+                          b.reference, b.optionalReason, b.calls});
         }
         return *this;
     }
@@ -169,6 +201,8 @@ public:
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
+    // Every registered type, in registration order.
+    std::vector<const TypeInfo*> All() const;
 
     template <typename T>
     bool RegisterComponent(std::string name) {

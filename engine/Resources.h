@@ -62,4 +62,27 @@ private:
     std::map<std::string, std::unique_ptr<Record>, std::less<>> records;
 };
 
+// Templates, template folders and records that code reads by name rather than through a field
+// of the data: each is declared beside the code that reads it, so that the data doctor
+// (`rotamint check-data`) can tell that the data folder holds it. Filled during static
+// initialisation; read-only afterwards.
+class NeededResources final {
+public:
+    enum class Kind { Template, Folder, Record };
+    struct Need {
+        Kind kind;
+        std::string name;
+        std::string user;  // who reads it, for the doctor's line
+    };
+
+    static bool Add(Kind kind, std::string name, std::string user);
+    static const std::vector<Need>& All();
+};
+
+#define ENGINE_NEEDS_RESOURCE_CAT2(a, b) a##b
+#define ENGINE_NEEDS_RESOURCE_CAT(a, b) ENGINE_NEEDS_RESOURCE_CAT2(a, b)
+#define ENGINE_NEEDS_RESOURCE(What, Name, User)                                            \
+    static const bool ENGINE_NEEDS_RESOURCE_CAT(engineNeeds_, __LINE__) [[maybe_unused]] = \
+        ::Engine::NeededResources::Add(::Engine::NeededResources::Kind::What, Name, User)
+
 }  // namespace Engine

@@ -125,6 +125,10 @@ public:
     Scene& TemplateScene() { return *templateScene; }
     // A scene built in code (tests): becomes the active scene, replacing the current one now.
     Scene& NewScene(std::string name);
+    // Builds a scene file's objects into the template store, where they never wake, for tools
+    // that read the data (the data doctor); their roots in file order. DataError for a file
+    // that is missing or malformed.
+    std::vector<Object*> InspectSceneFile(std::string_view name);
 
     // ---- Objects ------------------------------------------------------------------------
     Object& CreateObject(std::string name, Object* parent = nullptr);

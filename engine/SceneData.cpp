@@ -230,6 +230,13 @@ bool Runtime::LoadSceneFile(std::string_view name, int buildIndex) {
     return true;
 }
 
+std::vector<Object*> Runtime::InspectSceneFile(std::string_view name) {
+    std::string path = dataDir + "/scenes/" + std::string(name) + ".json";
+    nlohmann::json j = ParseFile(path);
+    SceneBuilder builder(*this, path, *templateScene);
+    return builder.Build(j.value("objects", nlohmann::json::array()));
+}
+
 // ---- Resources -----------------------------------------------------------------------------
 
 Resources::Resources(Runtime& runtime, std::string dataDir)
@@ -351,6 +358,22 @@ bool Resources::ReadText(std::string_view path, std::string& out) const {
         return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
+}
+
+namespace {
+std::vector<NeededResources::Need>& Needs() {
+    static std::vector<NeededResources::Need> needs;
+    return needs;
+}
+}  // namespace
+
+bool NeededResources::Add(Kind kind, std::string name, std::string user) {
+    Needs().push_back({kind, std::move(name), std::move(user)});
+    return true;
+}
+
+const std::vector<NeededResources::Need>& NeededResources::All() {
+    return Needs();
 }
 
 }  // namespace Engine

@@ -3,6 +3,8 @@
 #include "engine/Runtime.h"
 #include "platform/CallbackDispatcher.h"
 
+#include <utility>
+
 namespace Platform {
 namespace {
 
@@ -42,8 +44,21 @@ void HeadlessPreBidPartner::RequestBanner(std::string_view slotId, int width, in
            std::move(onFailure));
 }
 
+void HeadlessPreBidPartner::AnswerHeld() {
+    for (Held& h : std::exchange(held, {}))
+        Reply(h.request, std::move(h.onSuccess), std::move(h.onFailure));
+}
+
 void HeadlessPreBidPartner::Answer(Request request, Success onSuccess, Failure onFailure) {
     requests.push_back(request);
+    if (!answers) {
+        held.push_back({std::move(request), std::move(onSuccess), std::move(onFailure)});
+        return;
+    }
+    Reply(request, std::move(onSuccess), std::move(onFailure));
+}
+
+void HeadlessPreBidPartner::Reply(const Request& request, Success onSuccess, Failure onFailure) {
     const std::string size = std::to_string(request.width) + "x" + std::to_string(request.height);
     if (!failures.empty()) {
         PreBidError error{failures.front(), "error:" + request.slotId};

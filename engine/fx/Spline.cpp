@@ -103,10 +103,11 @@ Vector3 SplineComputer::EvaluateDirection(double percent) const {
 // ---- SplineFollower ------------------------------------------------------------------------
 
 void SplineFollower::Describe(Fields<SplineFollower>& f) {
-    f("spline", &SplineFollower::spline)("follow", &SplineFollower::follow)(
-        "followSpeed", &SplineFollower::followSpeed)(
-        "startPosition", &SplineFollower::startPosition)("wrapMode", &SplineFollower::wrapMode)(
-        "applyRotation", &SplineFollower::applyRotation);
+    f("spline", &SplineFollower::spline)
+        .Optional("given by code when the follower is sent along one")(
+            "follow", &SplineFollower::follow)("followSpeed", &SplineFollower::followSpeed)(
+            "startPosition", &SplineFollower::startPosition)("wrapMode", &SplineFollower::wrapMode)(
+            "applyRotation", &SplineFollower::applyRotation);
 }
 
 void SplineFollower::OnRegistered() {

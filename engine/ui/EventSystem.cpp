@@ -163,6 +163,8 @@ void EventSystem::Dispatch(int fingerId, int phase, Vector2 position) {
             Object* click = FindHandler<PointerClickHandler>(target);
             state.press = down ? down : click;
             state.click = click;
+            if (down)
+                ++heardPresses;
             Execute<PointerDownHandler>(down,
                                         [&](PointerDownHandler& h) { h.OnPointerDown(event); });
             break;
@@ -180,6 +182,7 @@ void EventSystem::Dispatch(int fingerId, int phase, Vector2 position) {
             Object* click = ended.click.Get();
             if (touchPhase == TouchPhase::Ended && click &&
                 click == FindHandler<PointerClickHandler>(target)) {
+                ++heardPresses;
                 Execute<PointerClickHandler>(
                     click, [&](PointerClickHandler& h) { h.OnPointerClick(event); });
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
 
     void SampleInput(Runtime& runtime) override;
 
+    // How many presses a down or click handler has heard so far: the run script compares it
+    // around a tap to tell a press some control took from one that fell through.
+    uint64_t HeardPresses() const { return heardPresses; }
+
     // Used by the controls themselves.
     void Add(Graphic& graphic) { graphics.push_back(&graphic); }
     void Remove(Graphic& graphic);
@@ -53,6 +58,7 @@ private:
     std::vector<Graphic*> graphics;
     std::vector<Canvas*> canvases;
     std::unordered_map<int, PointerState> pointers;
+    uint64_t heardPresses = 0;
 };
 
 }  // namespace Engine::UI

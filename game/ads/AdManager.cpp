@@ -39,17 +39,20 @@ float AdManager::Now() {
 }
 
 void AdManager::OnWake() {
-    VTAdvertisementManager::Instance().init(false);
-    sdkInitializedSubscription = VTAdvertisementManager::OnVantorAdsSdkInitializedEvent().Subscribe(
-        [] { AdsSdkInitializedEvent(); });
     Statics& state = State();
-    state._lastInterstitialShowTime = Now();
-    state.isWillWatchFirstInterstitial = true;
-
+    // A second copy (the splash scene loaded again) goes before it touches anything: the
+    // first one's interstitial clock and first-interstitial flag stay, and the ads manager
+    // is not configured a second time.
     if (AdManager* other = state.instance.Get(); other && other != this) {
+        Engine::Log::Info(LogTag, "A second ad facade woke; the first one is kept");
         Engine::Destroy(GetObject());
         return;
     }
+    VTAdvertisementManager::Instance().init(false);
+    sdkInitializedSubscription = VTAdvertisementManager::OnVantorAdsSdkInitializedEvent().Subscribe(
+        [] { AdsSdkInitializedEvent(); });
+    state._lastInterstitialShowTime = Now();
+    state.isWillWatchFirstInterstitial = true;
     state.instance = this;
     GetRuntime().KeepAcrossLoads(GetObject());
 }
@@ -133,11 +136,12 @@ void AdManager::WatchInterstitial(CloseCallback closeCallback) {
         return;
     }
 
-    // One-shot: the handlers leave both notifications at the first of them, so a later
+    // One-shot: the handlers leave the notifications at the close or the failure, so a later
     // interstitial's close never reaches this caller.
     struct Pending {
         uint64_t dismissed = 0;
         uint64_t failed = 0;
+        uint64_t shown = 0;
         CloseCallback callback;
     };
     auto pending = std::make_shared<Pending>();
@@ -151,7 +155,9 @@ void AdManager::WatchInterstitial(CloseCallback closeCallback) {
             state->dismissed);
         VTAdvertisementManager::OnVantorAdsInterstitialAdShowFailedEvent().Unsubscribe(
             state->failed);
+        VTAdvertisementManager::OnVantorAdsInterstitialShownEvent().Unsubscribe(state->shown);
         state->dismissed = 0;
+        state->shown = 0;
         if (closed)
             State()._lastInterstitialShowTime = Now();
         CloseCallback callback = std::move(state->callback);
@@ -163,8 +169,22 @@ void AdManager::WatchInterstitial(CloseCallback closeCallback) {
         [finish] { finish(true); });
     pending->failed = VTAdvertisementManager::OnVantorAdsInterstitialAdShowFailedEvent().Subscribe(
         [finish] { finish(false); });
+    // Only an ad that was displayed counts as watched: one that fails to show leaves the count,
+    // its milestones, the first-interstitial flag and the remove-ads offer as they were.
+    pending->shown =
+        VTAdvertisementManager::OnVantorAdsInterstitialShownEvent().Subscribe([pending] {
+            const std::shared_ptr<Pending> state = pending;
+            if (state->shown == 0)
+                return;
+            VTAdvertisementManager::OnVantorAdsInterstitialShownEvent().Unsubscribe(state->shown);
+            state->shown = 0;
+            InterstitialDisplayed();
+        });
 
     manager->showInterstitial(Model::InterstitialAdSource::Other);
+}
+
+void AdManager::InterstitialDisplayed() {
     State().isWillWatchFirstInterstitial = false;
     if (StoreManager* store = StoreManager::Instance()) {
         store->InterstitialWatched();

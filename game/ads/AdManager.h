@@ -61,6 +61,8 @@ protected:
 
 private:
     static void AdsSdkInitializedEvent();
+    // The interstitial asked for by WatchInterstitial is on screen.
+    static void InterstitialDisplayed();
     static float Now();
 
     uint64_t sdkInitializedSubscription = 0;

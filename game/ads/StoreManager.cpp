@@ -27,6 +27,9 @@
 namespace Rotamint::Managers {
 namespace {
 
+ENGINE_NEEDS_RESOURCE(Record, std::string(MilestoneTokens::RecordName),
+                      "the play milestones' attribution events");
+
 using K = StoreManager::Keys;
 constexpr std::string_view Tag = "StoreManager";
 constexpr int32_t TutorialDone = 6;  // phases above it: the first-run tutorial is over
@@ -290,6 +293,11 @@ void StoreManager::AssignKestruneLevel() {
 void StoreManager::AssignKestruneLevelLiveEvent() {
     if (StoreManager* store = Instance())
         store->AssignLevel(true);
+}
+
+void StoreManager::ResetKestruneLevelLiveEvent() {
+    if (StoreManager* store = Instance())
+        store->kestruneLevelLiveEvent = 1;
 }
 
 void StoreManager::AssignLevel(bool liveEvent) {

@@ -96,6 +96,8 @@ public:
     // total earnings; nothing without the run's store manager.
     static void AssignKestruneLevel();
     static void AssignKestruneLevelLiveEvent();
+    // A new live event starts its player level from the first; the saved key is the caller's.
+    static void ResetKestruneLevelLiveEvent();
     // The stage-completed popup before an interstitial; `closeCallback` runs once either way.
     static void StageCompletedPopUpOpen(std::function<void()> closeCallback);
     void InterstitialWatched();

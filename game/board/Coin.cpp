@@ -399,11 +399,15 @@ Engine::Routine Coin::PickUpLater(Engine::Ref<Conveyor> conveyor, bool second) {
 void Coin::Describe(Engine::Fields<Coin>& f) {
     f("rb", &Coin::rb)("isParentChanged", &Coin::isParentChanged)(
         "isParentChangedTwice", &Coin::isParentChangedTwice)("moneyIndex", &Coin::moneyIndex)(
-        "isDisappearing", &Coin::isDisappearing)("destroyArea", &Coin::destroyArea)(
-        "isInGame", &Coin::isInGame)("myCollider", &Coin::myCollider)("myScale", &Coin::myScale)(
-        "splineFollower", &Coin::splineFollower)("targetPipeAnim", &Coin::targetPipeAnim)(
-        "changeParentTime", &Coin::changeParentTime)("levelIndex", &Coin::levelIndex)(
-        "volume", &Coin::volume)("progressForMachine", &Coin::progressForMachine);
+        "isDisappearing", &Coin::isDisappearing)("destroyArea", &Coin::destroyArea)
+        .Optional("set by the conveyor's end when the coin reaches it")(
+            "isInGame", &Coin::isInGame)("myCollider", &Coin::myCollider)(
+            "myScale", &Coin::myScale)("splineFollower", &Coin::splineFollower)
+        .Optional("only the coins that run on a spline have one")("targetPipeAnim",
+                                                                  &Coin::targetPipeAnim)
+        .Optional("set when the coin is thrown at a pipe")(
+            "changeParentTime", &Coin::changeParentTime)("levelIndex", &Coin::levelIndex)(
+            "volume", &Coin::volume)("progressForMachine", &Coin::progressForMachine);
 }
 
 ENGINE_REGISTER_COMPONENT(Coin, "Coin");

@@ -369,9 +369,11 @@ void LevelHelper::Describe(Engine::Fields<LevelHelper>& f) {
         "level5LockedMainGears", &L::level5LockedMainGears)("timerParent", &L::timerParent)(
         "x2IncomeTimerParent", &L::x2IncomeTimerParent)("x2IncomeTimerText", &L::x2IncomeTimerText)(
         "x2IncomeTimerFiller", &L::x2IncomeTimerFiller)("clickSound", &L::clickSound)(
-        "piggyParent", &L::piggyParent)("coverParent", &L::coverParent)(
-        "machineParent", &L::machineParent)("extraSlotGearParents", &L::extraSlotGearParents)(
-        "finger", &L::finger);
+        "piggyParent", &L::piggyParent)
+        .Optional("the live-event maps have no piggy bank")("coverParent", &L::coverParent)
+        .Optional("the live-event maps have no cover")("machineParent", &L::machineParent)
+        .Optional("only map 1 has the machine")("extraSlotGearParents", &L::extraSlotGearParents)(
+            "finger", &L::finger);
 }
 
 ENGINE_REGISTER_COMPONENT(LevelHelper, "LevelHelper");

@@ -1,11 +1,14 @@
 #include "game/board/LevelHelperRepository.h"
 
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "game/board/LevelHelper.h"
 #include "game/core/EngineObjectRepository.h"
 
 namespace Rotamint {
 namespace {
+
+ENGINE_NEEDS_RESOURCE(Folder, "LEVELS", "the map repository");
 
 struct RepositoryHolder {
     Core::Utility::EngineObjectRepository<LevelHelper> levelHelperRepository{"LEVELS"};

@@ -121,7 +121,7 @@ Engine::Routine LevelManager::CalculateIncome() {
 // ---- Taps ----------------------------------------------------------------------------------
 
 void LevelManager::OnUpdate() {
-    const Engine::Input& input = Engine::Input::Of(GetRuntime());
+    Engine::Input& input = Engine::Input::Of(GetRuntime());
     const float now = static_cast<float>(GetTime().TimeSeconds());
     // Taps count even while a gear flies: only a menu keeps them from the machine.
     if (input.GetMouseButtonDown(0) && !isInMenu) {
@@ -136,6 +136,8 @@ void LevelManager::OnUpdate() {
             score->CheckRotatingGears();
         if (UI::UIManager* ui = Hud())
             ui->AssignIncomeTextValue();
+    } else if (input.GetMouseButtonDown(0)) {
+        input.NoteIgnored(Engine::Input::Gesture::Tap, "a menu is open");
     }
     if (isPressedScreen && now - lastTime > pressAgainTime) {
         isPressedScreen = false;

@@ -195,6 +195,9 @@ void LockedArea::Click() {
         ShowNotEnoughMoney();
         return;
     }
+    if (!Managers::ScoreManager::IsChargeablePrice(static_cast<double>(cost),
+                                                   "area " + std::to_string(index)))
+        return;
     SendBoughtEvent(index);
     score->ChangeMoneyValue(-static_cast<double>(cost));
     Open();

@@ -36,6 +36,9 @@ void LockedArea::OnRewardedButtonTapped() {
 }
 
 void LockedArea::OnRewardedComplete(VTRewardedAdResult result) {
+    // The area goes only at the end of the frame: a second result within it finds it open.
+    if (isUnlocked)
+        return;
     OutcomeRoad(
         result, Source,
         [this] {
@@ -47,7 +50,7 @@ void LockedArea::OnRewardedComplete(VTRewardedAdResult result) {
 
 void LockedArea::RewardedComplete() {
     Managers::ScoreManager* score = Managers::ScoreManager::Instance();
-    if (!score)
+    if (!score || isUnlocked)
         return;
     score->UnlockArea(this);
     PlayUnlockParticle();

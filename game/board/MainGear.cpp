@@ -343,18 +343,11 @@ int32_t MainGear::CoinTier(double incomeLastSecond) const {
 int32_t MainGear::GetGemFromProbabilityArray(int32_t tier) const {
     if (tier < 0 || static_cast<size_t>(tier) >= coinProbabilities.size())
         return 0;
-    const std::vector<int32_t>& row = coinProbabilities[static_cast<size_t>(tier)];
-    const int r = Engine::Runtime::Get().Rand().Range(0, 101);
-    int32_t sum = 0;
-    size_t kind = 0;
-    for (; kind < row.size(); ++kind) {
-        sum += row[kind];
-        if (sum >= r)
-            break;
-    }
-    if (kind >= row.size())
-        kind = row.empty() ? 0 : row.size() - 1;
-    return std::min(static_cast<int32_t>(kind), MaxCoinKind);
+    using Managers::CoinProbabilitiesManager;
+    const int r = Engine::Runtime::Get().Rand().Range(0, CoinProbabilitiesManager::DrawRange);
+    return std::min(
+        CoinProbabilitiesManager::KindOfDraw(coinProbabilities[static_cast<size_t>(tier)], r),
+        MaxCoinKind);
 }
 
 void MainGear::InstantiateCoin() {

@@ -30,19 +30,10 @@ int32_t Tier(const std::vector<int64_t>& thresholds, double income) {
     return std::clamp(tier, 0, MaxCoinKind);
 }
 
-// A running sum over the row until it reaches a whole number drawn from 0 to 100.
 int32_t Kind(const std::vector<int32_t>& row, Engine::Random& random) {
-    const int r = random.Range(0, 101);
-    int32_t sum = 0;
-    size_t kind = 0;
-    for (; kind < row.size(); ++kind) {
-        sum += row[kind];
-        if (sum >= r)
-            break;
-    }
-    if (kind >= row.size())
-        kind = row.empty() ? 0 : row.size() - 1;
-    return std::min(static_cast<int32_t>(kind), MaxCoinKind);
+    using Managers::CoinProbabilitiesManager;
+    const int r = random.Range(0, CoinProbabilitiesManager::DrawRange);
+    return std::min(CoinProbabilitiesManager::KindOfDraw(row, r), MaxCoinKind);
 }
 
 }  // namespace

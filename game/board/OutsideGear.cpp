@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
@@ -75,6 +76,13 @@ void AdvanceTutorialAt(std::initializer_list<int32_t> phases) {
     }
 }
 
+// Why a drag will leave the board as it was, for the run script; empty when the drop will
+// change it (Engine::Input::NoteIgnored). The game itself never reads it.
+void NoteDrop(std::string reason) {
+    if (Engine::Runtime* runtime = Engine::Runtime::Current())
+        Engine::Input::Of(*runtime).NoteIgnored(Engine::Input::Gesture::Drag, std::move(reason));
+}
+
 void ReassignLocks() {
     if (LevelHelper* board = LevelHelper::Instance())
         board->ReAssignLockedThings();
@@ -86,8 +94,10 @@ void ReassignLocks() {
 
 void OutsideGear::AssignPickedGear() {
     RefreshHud();
-    if (isCantMove)
+    if (isCantMove) {
+        NoteDrop("refused by the tutorial");
         return;
+    }
     if (SelectionManager* selection = SelectionManager::Instance()) {
         selection->holdingObject = this;
         selection->isMoving = true;
@@ -121,6 +131,7 @@ void OutsideGear::AssignPreviewPosition() {
     };
 
     if (!hitObject || !(hitObject->CompareTag(BoardSlotTag) || hitObject->CompareTag(PlaceTag))) {
+        NoteDrop("not dropped on a slot");
         SetTargetObject(nullptr);
         SetTargetGear(nullptr);
         setMaterial(previewChildDefaultMat);
@@ -130,6 +141,9 @@ void OutsideGear::AssignPreviewPosition() {
     objectHit = hit;
     const GearRotateParent* slot = hitObject->GetComponentInChildren<GearRotateParent>();
     if (slot && (slot->isLocked || (slot->isLockedWithLevel && level < slot->lockedLevel))) {
+        NoteDrop(slot->isLocked ? std::string("locked slot")
+                                : "the slot takes gears of level " +
+                                      std::to_string(slot->lockedLevel) + " and up");
         SetTargetObject(nullptr);
         SetTargetGear(nullptr);
         setMaterial(previewChildRedMat);
@@ -142,15 +156,21 @@ void OutsideGear::AssignPreviewPosition() {
             SetTargetGear(onSlot);
             const bool refused = level >= limit || onSlot->isBigger;
             setMaterial(refused ? previewChildRedMat : previewChildGreenMat);
+            NoteDrop(onSlot->isBigger ? "a big gear does not merge"
+                     : level >= limit ? "the gear is at the highest level"
+                                      : "");
         } else if (onSlot && onSlot != this) {
             SetTargetGear(onSlot);
             setMaterial(previewChildRedMat);
+            NoteDrop("a gear of another level is there");
         } else if (onSlot == this) {
             // Over its own slot, which it still hangs under: nothing to merge with.
             SetTargetGear(nullptr);
+            NoteDrop("dropped where it was");
         } else {
             SetTargetGear(nullptr);
             setMaterial(previewChildGreenMat);
+            NoteDrop("");
         }
     }
     placePreview(hitObject->GetTransform().Position());
@@ -753,8 +773,10 @@ void OutsideGear::Describe(Engine::Fields<OutsideGear>& f) {
         "isBigger", &G::isBigger)("biggerGearIndex", &G::biggerGearIndex)(
         "gearParentsBiggerGear", &G::gearParentsBiggerGear)("biggerGearTargetLevel",
                                                             &G::biggerGearTargetLevel)(
-        "biggerGearIncome", &G::biggerGearIncome)("bigRustyMaterial", &G::bigRustyMaterial)(
-        "bigGoldenMaterial", &G::bigGoldenMaterial);
+        "biggerGearIncome", &G::biggerGearIncome)("bigRustyMaterial", &G::bigRustyMaterial)
+        .Optional("only a big gear of a map turns rusty or golden")("bigGoldenMaterial",
+                                                                    &G::bigGoldenMaterial)
+        .Optional("only a big gear of a map turns rusty or golden");
 }
 
 ENGINE_REGISTER_COMPONENT(OutsideGear, "OutsideGear");

@@ -48,8 +48,11 @@ void Pipe::InstantiateCoin() {
 }
 
 void Pipe::Describe(Engine::Fields<Pipe>& f) {
-    f("anim", &Pipe::anim)("startSpeed", &Pipe::startSpeed)(
-        "multiplierParent", &Pipe::multiplierParent)("levelManager", &Pipe::levelManager);
+    f("anim", &Pipe::anim)
+        .Optional("the animator on its own object, taken when it wakes")(
+            "startSpeed", &Pipe::startSpeed)("multiplierParent", &Pipe::multiplierParent)
+        .Optional("the line above it, found when it starts")("levelManager", &Pipe::levelManager)
+        .Optional("found when it starts");
 }
 
 ENGINE_REGISTER_COMPONENT(Pipe, "Pipe");

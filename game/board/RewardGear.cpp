@@ -1,7 +1,9 @@
 #include "game/board/RewardGear.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Registry.h"
@@ -9,6 +11,7 @@
 #include "engine/fx/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/InGameLevel.h"
 #include "game/board/LevelHelper.h"
@@ -23,6 +26,7 @@ using Managers::ScoreManager;
 
 namespace {
 
+constexpr std::string_view Tag = "RewardGear";
 const Engine::Vector3 KeepObjectOffset{0, 1, -0.5f};
 const Engine::Vector3 KeepObjectAngles{214, -180, -180};
 constexpr float BarWidth = 5.12f;
@@ -54,6 +58,8 @@ void RewardGear::FetchReferences() {
 }
 
 void RewardGear::OnGetPool() {
+    offer += 1;
+    isOffered = true;
     rewardGiven = false;
     Engine::Object& self = GetObject();
     Engine::Object* parent = self.Parent();
@@ -136,7 +142,12 @@ void RewardGear::OnRewardedButtonTapped() {
     clickLevel = currentLevel;
     SendRoadEvent(TappedEvent, 0, Source);
     if (!HasTicket()) {
-        AskForAdvertisement(Source);
+        Engine::Ref<RewardGear> self(this);
+        Managers::AdManager::DisplayRewarded(
+            Source, [self, tapped = offer, level = clickLevel](VTRewardedAdResult result) {
+                if (RewardGear* spinner = self.Get())
+                    spinner->OnOfferResult(tapped, level, result);
+            });
         return;
     }
     ShowTicketLabelInGame(GetTransform().Position());
@@ -146,10 +157,32 @@ void RewardGear::OnRewardedButtonTapped() {
 }
 
 void RewardGear::OnRewardedComplete(VTRewardedAdResult result) {
+    OnOfferResult(offer, clickLevel, result);
+}
+
+void RewardGear::OnOfferResult(uint64_t tapped, int32_t level, VTRewardedAdResult result) {
+    if (!isOffered || tapped != offer) {
+        // Timed out or offered again meanwhile: the slot and the spinner belong to no one or
+        // to a later offer, so the gear the player watched for waits in the inventory.
+        OutcomeRoad(result, Source, [level] { GrantToInventory(level); });
+        return;
+    }
     OutcomeRoad(result, Source, [this] { RewardedComplete(); });
     // A failed ad puts the offer back on; a skipped one leaves it taken until it times out.
     if (result == VTRewardedAdResult::Failed)
         rewardGiven = false;
+}
+
+void RewardGear::GrantToInventory(int32_t level) {
+    ScoreManager* score = ScoreManager::Instance();
+    if (!score || !score->CheckIsThereAPlaceInGearPlaces()) {
+        Engine::Log::Warning(Tag,
+                             "the spinner's offer is gone and no inventory place is "
+                             "free: its gear of level " +
+                                 std::to_string(level) + " is not given");
+        return;
+    }
+    score->AddNewGear(true, level, true, false);
 }
 
 void RewardGear::RewardedComplete() {
@@ -172,6 +205,10 @@ void RewardGear::RewardedComplete() {
 }
 
 void RewardGear::ReturnToPool() {
+    // A timeout and a dropped gear may both ask; the second must not take a later offer off.
+    if (!isOffered)
+        return;
+    isOffered = false;
     ShowMultiplierLabel(myRotateParent.Get(), true);
     rewardGiven = true;
     StopAllRoutines();

@@ -67,7 +67,15 @@ private:
     int32_t DrawLevel();
     Engine::Routine ChangeLevel();
     Engine::Routine Timeout();
+    // The outcome of the ad asked for by offer `tapped`, which locked in `level`.
+    void OnOfferResult(uint64_t tapped, int32_t level, VTRewardedAdResult result);
+    // A finished ad whose offer is gone: the gear goes to a free inventory place, if any.
+    static void GrantToInventory(int32_t level);
     bool hasWaitTime = false;
+    // Each time the spinner is put on a slot it makes a new offer; an ad result names the one
+    // it was asked for, so that a late result never lands on the slot of a later offer.
+    uint64_t offer = 0;
+    bool isOffered = false;
 };
 
 }  // namespace Rotamint

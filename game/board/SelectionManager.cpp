@@ -61,6 +61,8 @@ void SelectionManager::OnUpdate() {
         bool homeOpen = home && home->ActiveInHierarchy();
         if (levels && levels->isGamePlayable && (!levels->isInMenu || homeOpen))
             TouchDown(pointer);
+        else if (levels)
+            NoteIgnored(levels->isGamePlayable ? "a menu is open" : "a gear is still moving");
     } else if (input.GetMouseButtonUp(0)) {
         Release();
     } else if (input.GetMouseButton(0)) {
@@ -90,11 +92,17 @@ void SelectionManager::TouchDown(Engine::Vector2 pointer) {
             if (!slot || !slot->isLocked) {
                 lastFrameFingerPosition = pointer;
                 gear->AssignPickedGear();
+            } else {
+                NoteIgnored("locked slot");
             }
         } else if (!gear) {
             if (RewardGear* spinner = gearHit.object->GetComponentInParent<RewardGear>())
                 spinner->OnRewardedButtonTapped();
+        } else {
+            NoteIgnored("a big gear does not move");
         }
+    } else {
+        NoteIgnored("no gear there");
     }
 
     // The first piece under the finger takes the tap; locked areas, multiplier lines and
@@ -150,6 +158,10 @@ void SelectionManager::TouchDown(Engine::Vector2 pointer) {
     }
 }
 
+void SelectionManager::NoteIgnored(std::string reason) {
+    Engine::Input::Of(GetRuntime()).NoteIgnored(Engine::Input::Gesture::Drag, std::move(reason));
+}
+
 void SelectionManager::CountTutorialClick() {
     UI::UIManager* ui = UI::UIManager::Instance();
     if (!ui)
@@ -174,6 +186,8 @@ void SelectionManager::CountTutorialClick() {
 
 void SelectionManager::Release() {
     if (OutsideGear* gear = holdingObject.Get()) {
+        if (!isSwerving)
+            NoteIgnored("the finger did not move far enough to drag");
         TrashButton* bin = TrashButton::Instance();
         if (!bin || !bin->TryToRemoveGear(gear))
             gear->Place(isSwerving);
@@ -182,8 +196,11 @@ void SelectionManager::Release() {
     if (isClickingHomeMenuLevel) {
         // Lifted without scrolling: a tap on the tile (or on its replay area).
         Engine::Object* tile = clickingMenuLevel.Get();
-        if (UI::HomeMenuLevel* level = tile ? tile->GetComponent<UI::HomeMenuLevel>() : nullptr)
+        if (UI::HomeMenuLevel* level = tile ? tile->GetComponent<UI::HomeMenuLevel>() : nullptr) {
             level->ClickEvent(isClickingHomeMenuRewardedArea);
+            // The home map's tile took the tap that its pop-up keeps from the machine.
+            Engine::Input::Of(GetRuntime()).TakeIgnored(Engine::Input::Gesture::Tap);
+        }
         ForgetTile();
     }
     isSwerving = false;

@@ -64,6 +64,8 @@ private:
     void WhileHeld(Engine::Vector2 pointer);
     void Drag(Engine::Vector2 pointer);
     void CountTutorialClick();
+    // Why the press drags nothing, for the run script (Engine::Input::NoteIgnored).
+    void NoteIgnored(std::string reason);
     // The far-enough test of a drag: more than a hundredth of the screen width, in pixels.
     bool BeyondDragDistance(Engine::Vector2 pointer) const;
     bool Cast(Engine::Vector2 pointer, Engine::Physics::LayerMask mask,

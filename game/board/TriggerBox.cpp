@@ -1,9 +1,11 @@
 #include "game/board/TriggerBox.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Object.h"
 #include "engine/Registry.h"
+#include "engine/Runtime.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/Renderer.h"
 #include "engine/fx/ShapeRenderer.h"
@@ -98,6 +100,13 @@ void TriggerBox::RotateAction() {
 
 void TriggerBox::Rewarded(bool isParticle) {
     isRewarded = true;
+    // An open box takes no taps, so none can spend a ticket or an ad on it.
+    Engine::Object& self = GetObject();
+    const int open = std::max(0, GetRuntime().LayerFromName("Default"));
+    if (self.Layer() != open) {
+        lockedLayer = self.Layer();
+        self.SetLayer(open);
+    }
     if (Engine::Object* icon = rewardedIcon.Get())
         icon->SetActive(false);
     SetMaterial(rotateGearMeshRenderer.Get(), rotateGearUnlockedMaterial);
@@ -111,6 +120,8 @@ void TriggerBox::Rewarded(bool isParticle) {
 
 void TriggerBox::Lock() {
     isRewarded = false;
+    if (lockedLayer >= 0)
+        GetObject().SetLayer(lockedLayer);
     SetMaterial(rotateGearMeshRenderer.Get(), rotateGearLockedMaterial);
     for (const auto& renderer : buttonGearMeshRenderers)
         SetMaterial(renderer.Get(), buttonGearLockedMaterial);

@@ -80,6 +80,7 @@ protected:
 
 private:
     void RotateAction();
+    int lockedLayer = -1;  // the tap layer the box left when it opened; -1 until then
 };
 
 // The button gear of a trigger box: while its box is unlocked, a gear it touches starts turning

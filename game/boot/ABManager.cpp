@@ -337,6 +337,20 @@ void RequireAtMost(Parsed<T>& p, size_t count) {
     }
 }
 
+// A price, or a factor of prices: below zero a purchase would pay the player.
+template <typename T>
+void RequireNotNegative(Parsed<T>& p) {
+    if (!p.problem.empty())
+        return;
+    for (size_t i = 0; i < p.values.size(); ++i) {
+        if (p.values[i] < 0) {
+            p.problem = "item " + std::to_string(i + 1) + " is below 0, which no price may be";
+            p.values.clear();
+            return;
+        }
+    }
+}
+
 void ReportUnusable(std::string_view key, std::string_view text, std::string_view problem) {
     KestruneLog::LogError(Tag,
                           "remote value of \"" + std::string(key) + "\" (\"" + std::string(text) +
@@ -387,9 +401,11 @@ void CopyInPlace(std::vector<T>& table, const std::vector<T>& values) {
 // with more items than the table is unusable.
 template <typename T>
 void ReadInPlace(std::string_view key, const std::string& sceneText, std::vector<T>& table,
-                 Parsed<T> (*parse)(std::string_view)) {
+                 Parsed<T> (*parse)(std::string_view), void (*check)(Parsed<T>&) = nullptr) {
     Parsed<T> scene = parse(sceneText);
     RequireAtMost(scene, table.size());
+    if (check)
+        check(scene);
     if (scene.problem.empty()) {
         CopyInPlace(table, scene.values);
     } else {
@@ -400,6 +416,8 @@ void ReadInPlace(std::string_view key, const std::string& sceneText, std::vector
         return;
     Parsed<T> remote = parse(*text);
     RequireAtMost(remote, table.size());
+    if (check)
+        check(remote);
     if (remote.problem.empty()) {
         CopyInPlace(table, remote.values);
     } else {
@@ -616,10 +634,11 @@ void ABManager::ReadRemoteValues() {
          &lvl4PowerSourceUnlockLevels},
         {"lvl5PowerSourceUnlockLevels", &lvl5PowerSourceUnlockLevelStr,
          &lvl5PowerSourceUnlockLevels},
-        {"gearCostMultipliers", &gearCostMultipliers, &gearCostUpgradeMultipliers},
     };
     for (const InPlaceInts& t : inPlaceInts)
         ReadInPlace(t.key, *t.text, *t.table, DecimalIntList);
+    ReadInPlace<int32_t>("gearCostMultipliers", gearCostMultipliers, gearCostUpgradeMultipliers,
+                         DecimalIntList, RequireNotNegative);
     struct InPlaceFloats {
         std::string_view key;
         const std::string* text;
@@ -638,7 +657,7 @@ void ABManager::ReadRemoteValues() {
          &x2IncomeUpgradeCostMultipliers},
     };
     for (const InPlaceFloats& t : inPlaceFloats)
-        ReadInPlace(t.key, *t.text, *t.table, DecimalFloatList);
+        ReadInPlace<float>(t.key, *t.text, *t.table, DecimalFloatList, RequireNotNegative);
     // The income table grows in five stages, one multiplier each.
     if (auto v = ReadList<float>("gearIncomeMultipliersV2", gearIncomeMultipliers, DecimalFloatList,
                                  [](auto& p) { RequireAtLeast(p, 5); })) {
@@ -664,7 +683,10 @@ void ABManager::ReadRemoteValues() {
                              scene.problem);
         size_t need = scene.values.size();
         if (auto v = ReadList<int64_t>("lvl15PlacedGearAreaPrices", placedGearAreaPricesStrLv15,
-                                       LongList, [need](auto& p) { RequireAtLeast(p, need); })) {
+                                       LongList, [need](auto& p) {
+                                           RequireAtLeast(p, need);
+                                           RequireNotNegative(p);
+                                       })) {
             placedGearAreaPrices = *v;
         }
     }
@@ -687,6 +709,7 @@ void ABManager::ReadRemoteValues() {
         for (size_t i = 0; i < std::size(areas); ++i) {
             std::string remote = rc.Get(std::string(areas[i].key), *areas[i].text);
             Parsed<int64_t> p = LongList(remote);
+            RequireNotNegative(p);
             if (!p.problem.empty()) {
                 if (remote != *areas[i].text)
                     ReportUnusable(areas[i].key, remote, p.problem);
@@ -700,9 +723,11 @@ void ABManager::ReadRemoteValues() {
             remoteJoined += remote;
         }
         Parsed<int64_t> scene = LongList(sceneJoined);
+        RequireNotNegative(scene);
         if (!scene.problem.empty())
             ReportBadDefault("areaPrices", sceneJoined, scene.problem);
         Parsed<int64_t> remote = LongList(remoteJoined);
+        RequireNotNegative(remote);
         RequireAtLeast(remote, scene.values.size());
         if (remote.problem.empty()) {
             areaPrices = remote.values;

@@ -15,6 +15,16 @@ CoinProbabilitiesManager* CoinProbabilitiesManager::Instance() {
     return Engine::InstanceOf<CoinProbabilitiesManager>().Get();
 }
 
+int32_t CoinProbabilitiesManager::KindOfDraw(const std::vector<int32_t>& row, int r) {
+    int64_t sum = 0;
+    for (size_t kind = 0; kind < row.size(); ++kind) {
+        sum += row[kind];
+        if (sum > r)
+            return static_cast<int32_t>(kind);
+    }
+    return row.empty() ? 0 : static_cast<int32_t>(row.size()) - 1;
+}
+
 void CoinProbabilitiesManager::OnWake() {
     Engine::Ref<CoinProbabilitiesManager>& instance =
         Engine::InstanceOf<CoinProbabilitiesManager>();

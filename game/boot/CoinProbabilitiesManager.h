@@ -19,7 +19,15 @@ public:
     static constexpr int Rows = 9;
     static constexpr int Columns = 15;
 
+    // Coin draws are whole numbers from 0 to DrawRange - 1.
+    static constexpr int DrawRange = 100;
+
     static CoinProbabilitiesManager* Instance();
+
+    // The coin kind of draw `r` on a row of percentages: the first kind whose running sum
+    // passes r, so each kind comes out for exactly its percentage of the draws and a kind at
+    // 0% never; a row short of 100 gives its last kind for the rest (0 for an empty row).
+    static int32_t KindOfDraw(const std::vector<int32_t>& row, int r);
 
     CoinInstantiateProbabilitiesSortGame* probabilities = nullptr;
     std::vector<std::vector<int32_t>> coinProbabilities;  // [row][coin kind]

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
 #include "game/board/LevelHelperRepository.h"
@@ -109,7 +110,7 @@ void SplashController::OnStart() {
     StartRoutine(BuildIncomeTable());
     const ABManager* ab = ABManager::Instance();
     if (ab && ab->isBundleOfferOn)
-        DrawChestOffer();
+        DrawChestOffer(Prefs(), GetRuntime().Rand());
 }
 
 // The offer timers are kept per map number, so all of them are cleared: none may survive a
@@ -129,12 +130,11 @@ void SplashController::ClearPerLaunchKeys() {
     }
 }
 
-void SplashController::DrawChestOffer() {
-    Engine::PreferenceStore& prefs = Prefs();
+void SplashController::DrawChestOffer(Engine::PreferenceStore& prefs, Engine::Random& random) {
     for (std::string_view key : {"bundle1Gear", "bundle1Money", "bundle1Ticket"}) {
         if (prefs.GetString(key, "0") != "0")
             continue;
-        int r = GetRuntime().Rand().Range(0, 101);
+        int r = random.Range(0, 101);
         prefs.SetString(key, NumberText::FormatInt64(ChestOfferContent(key, r)));
     }
 }

@@ -6,6 +6,11 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 
+namespace Engine {
+class PreferenceStore;
+class Random;
+}  // namespace Engine
+
 namespace Rotamint {
 
 class GearIncomesPerLevel;
@@ -25,6 +30,9 @@ public:
     // The chest offer's content for a draw r in 0..100 ("bundle1Gear", "bundle1Money",
     // "bundle1Ticket"); 0 for another key.
     static int64_t ChestOfferContent(std::string_view key, int r);
+    // Draws each chest key that still reads "0" (one r from 0 to 100 each) and saves it; a
+    // drawn value stays for good.
+    static void DrawChestOffer(Engine::PreferenceStore& prefs, Engine::Random& random);
     // Entries 1 to 70 of the income table from the five stage multipliers, in single precision;
     // a product beyond the integer range saturates and is logged.
     static void ComputeIncomeTable(std::vector<int64_t>& table,
@@ -37,7 +45,6 @@ protected:
 
 private:
     void ClearPerLaunchKeys();
-    void DrawChestOffer();
     Engine::Routine OpenMainScene();
     Engine::Routine BuildIncomeTable();
 };

@@ -258,6 +258,17 @@ void ScoreManager::ChangeMoneyValue(double amount) {
     pendingHudRefresh = StartRoutine(RefreshHudAfterMoneyChange());
 }
 
+bool ScoreManager::IsChargeablePrice(double price, std::string_view what) {
+    if (price >= 0 && std::isfinite(price))
+        return true;
+    KestruneSDK::KestruneLog::LogError(Tag,
+                                       "the price of " + std::string(what) + " is " +
+                                           NumberText::FormatDouble(price) +
+                                           ", which cannot be charged: the purchase is refused",
+                                       false);
+    return false;
+}
+
 Engine::Routine ScoreManager::RefreshHudAfterMoneyChange() {
     co_await Engine::WaitSeconds(updateUIWaitTime);
     pendingHudRefresh = {};

@@ -215,6 +215,9 @@ public:
     // refused silently. Refused or not, the HUD refresh is (re)scheduled.
     void ChangeMoneyValue(double amount);
     void ChangeBlueDiamondValue(double amount);
+    // Whether a price can be charged: a negative one would pay the player and a non-finite
+    // one cannot be saved, so either refuses the purchase (logged, naming `what`).
+    static bool IsChargeablePrice(double price, std::string_view what);
     void AddTicket(int32_t amount);
     void TicketUsed();
     void AddToken(int32_t amount);
@@ -253,10 +256,12 @@ public:
     // Doubles every gear's income for `time` whole seconds and shows the timer over the machine.
     // A grant while one runs starts the boost again with the new length.
     void X2IncomeOfferGained(int64_t time);
-    // Starts the auto-clicker hand for the boost's length.
+    // Starts the auto-clicker hand for the boost's length; a grant while one runs gives the
+    // hand the new grant's whole length.
     void AutoClickerButton();
     // The auto-clicker's end, hosted by the caller: after the boost and the hand's walk-in the
     // main gears stop auto-clicking and the hand leaves; 3 s later the HUD button is back.
+    // Nothing happens when another grant came meanwhile: its own end follows.
     Engine::Routine CloseAutoClicker(float waitSeconds);
 
     // ---- Board bookkeeping ----------------------------------------------------------------
@@ -300,6 +305,10 @@ public:
     double GetCurrentGearCost();
     int32_t GetLevelInProbabilities();
     bool CheckIsThereAPlaceInGearPlaces() const;
+    // Whether a free gear of `level` would be placed (AddNewGear's rule: a free place, or a
+    // level of 2 or more and a weaker waiting gear to replace), so that a reward is not spent
+    // on a gear that cannot be given.
+    bool CanPlaceFreeGear(int32_t level) const;
     void BoughtExtraSlots();
     // False (logged) when no gear could be made there.
     bool InstantiateNewGear(int32_t parentIndex, int32_t level, bool isInGame, bool isFromRwGear,
@@ -368,9 +377,15 @@ private:
     RotatingWalk rotatingWalk;
     std::vector<OutsideGear*> walkStarts;
 
+    // The first of the weakest waiting gears below `level`, or -1.
+    int32_t WeakestPlaceBelow(int32_t level) const;
+
     Engine::RoutineHandle pendingHudRefresh;
     Engine::RoutineHandle x2IncomeEnd;
     uint64_t x2IncomeRingTween = 0;
+    // Counts auto-clicker grants: an end whose grant was followed by another leaves the hand
+    // to the later one's end.
+    uint64_t autoClickerGrants = 0;
 };
 
 }  // namespace Rotamint::Managers

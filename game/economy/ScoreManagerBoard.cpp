@@ -269,7 +269,7 @@ void ScoreManager::CheckMaxLevel(int32_t level, bool isPopUp) {
         const ABManager* ab = ABManager::Instance();
         if (isPopUp && ab && level > ab->gearKeepItOfferStartLevel) {
             if (UI::UIManager* ui = UI::UIManager::Instance())
-                ui->GearOfferPopUpOpen(level);
+                ui->GearOfferPopUpOpen();
         }
     }
     if (!isInEvent) {
@@ -397,7 +397,7 @@ bool ScoreManager::UnlockSpecifiedLevel(int32_t index) {
     if (!ab || at >= ab->nextLevelCosts.size())
         return false;
     double price = static_cast<double>(ab->nextLevelCosts[at]);
-    if (money >= price) {
+    if (money >= price && IsChargeablePrice(price, "map " + std::to_string(index + 1))) {
         Engine::PreferenceStore& prefs = Prefs();
         std::string completed = "level" + std::to_string(currentLevel) + "completed";
         if (prefs.GetInt(completed, 0) == 0) {

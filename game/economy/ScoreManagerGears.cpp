@@ -207,9 +207,24 @@ int32_t ScoreManager::ChoosePlace(int32_t level, bool tutorialPlaceZero, bool& r
     }
 
     // Every place is taken: the first of the weakest waiting gears gives way to a stronger one.
+    const int32_t weakest = WeakestPlaceBelow(level);
+    if (weakest < 0)
+        return -1;
+    OutsideGear* gear = WaitingGear(*map->gearPlaceParents[static_cast<size_t>(weakest)].Get());
+    const int32_t weakestLevel = gear->level;
+    std::erase_if(gears, [gear](const Engine::Ref<OutsideGear>& g) { return g.Get() == gear; });
+    gear->GetObject().SetParent(nullptr);
+    gear->ReturnPool();
+    LowerGearsPerLevel(weakestLevel);
+    replaced = true;
+    return weakest;
+}
+
+int32_t ScoreManager::WeakestPlaceBelow(int32_t level) const {
+    const LevelHelper* map = LevelHelper::Instance();
     int32_t weakest = -1;
     int32_t weakestLevel = level;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < UsablePlaceCount(); ++i) {
         const GearPlace* place = map->gearPlaceParents[i].Get();
         const OutsideGear* gear = place ? WaitingGear(*place) : nullptr;
         if (gear && gear->level < weakestLevel) {
@@ -217,15 +232,11 @@ int32_t ScoreManager::ChoosePlace(int32_t level, bool tutorialPlaceZero, bool& r
             weakestLevel = gear->level;
         }
     }
-    if (weakest < 0)
-        return -1;
-    OutsideGear* gear = WaitingGear(*map->gearPlaceParents[static_cast<size_t>(weakest)].Get());
-    std::erase_if(gears, [gear](const Engine::Ref<OutsideGear>& g) { return g.Get() == gear; });
-    gear->GetObject().SetParent(nullptr);
-    gear->ReturnPool();
-    LowerGearsPerLevel(weakestLevel);
-    replaced = true;
     return weakest;
+}
+
+bool ScoreManager::CanPlaceFreeGear(int32_t level) const {
+    return CheckIsThereAPlaceInGearPlaces() || (level >= 2 && WeakestPlaceBelow(level) >= 0);
 }
 
 // ---- Giving gears ------------------------------------------------------------------------------
@@ -265,7 +276,8 @@ void ScoreManager::AddNewGear(bool isFree, int32_t level, bool updateMaxGear, bo
         double price = GetCurrentGearCost();
         double purse = isInEvent ? blueDiamond : money;
         int32_t tutorial = TutorialPhase();
-        if (!CheckIsThereAPlaceInGearPlaces() || price > purse || tutorial == 1 || tutorial == 2)
+        if (!CheckIsThereAPlaceInGearPlaces() || !(price <= purse) || tutorial == 1 ||
+            tutorial == 2 || !IsChargeablePrice(price, "a gear"))
             return;
         int32_t place = ChoosePlace(level, true, replaced);
         if (place < 0)
@@ -404,6 +416,14 @@ bool ScoreManager::InstantiateNewGear(int32_t parentIndex, int32_t level, bool i
         }
     }
 
+    // The buy button draws the next purchase's level first, from the highest level before this
+    // gear: a new highest level counts from the draw after.
+    if (UI::UIManager* ui = UI::UIManager::Instance()) {
+        Engine::Object* buyButton = ui->gearButtonSc.Get();
+        if (GearButton* button = buyButton ? buyButton->GetComponent<GearButton>() : nullptr)
+            button->AssignLevel(false);
+    }
+
     Engine::Transform& transform = made->GetTransform();
     transform.localRotation = Engine::Quaternion::Identity();
     gears.emplace_back(gear);
@@ -418,13 +438,6 @@ bool ScoreManager::InstantiateNewGear(int32_t parentIndex, int32_t level, bool i
     gear->AssignMaterial();
     gear->OnGetPool(isFromRwGear);
     AssignGearLevelsPerParent();
-
-    // The buy button offers its next level.
-    if (UI::UIManager* ui = UI::UIManager::Instance()) {
-        Engine::Object* buyButton = ui->gearButtonSc.Get();
-        if (GearButton* button = buyButton ? buyButton->GetComponent<GearButton>() : nullptr)
-            button->AssignLevel(false);
-    }
 
     if (TutorialPhase() == 3 && gears.size() >= 2) {
         if (OutsideGear* second = gears[1].Get())

@@ -231,6 +231,7 @@ void ScoreManager::AutoClickerButton() {
         if (ab->isNewUpgradeMenuOn)
             length += static_cast<float>(SavedLevel(Prefs(), K::AutoClickerUpgradeLevelV2));
     }
+    autoClickerGrants += 1;
     StartRoutine(CloseAutoClicker(length));
     if (Finger* hand = TheHand())
         hand->StartAnimation(length);
@@ -249,7 +250,10 @@ void ScoreManager::AutoClickerButton() {
 }
 
 Engine::Routine ScoreManager::CloseAutoClicker(float waitSeconds) {
+    const uint64_t grant = autoClickerGrants;
     co_await Engine::WaitSeconds(waitSeconds + FingerWalkInSeconds);
+    if (grant != autoClickerGrants)
+        co_return;
     if (const LevelHelper* board = LevelHelper::Instance()) {
         for (const Engine::Ref<MainGear>& gear : board->mainGears) {
             if (MainGear* main = gear.Get())
@@ -259,6 +263,8 @@ Engine::Routine ScoreManager::CloseAutoClicker(float waitSeconds) {
     if (Finger* hand = TheHand())
         hand->StopAnimation();
     co_await Engine::WaitSeconds(AutoClickerCoolDownSeconds);
+    if (grant != autoClickerGrants)
+        co_return;
     if (UI::UIManager* ui = UI::UIManager::Instance())
         ui->ChangeVisibilityOfAutoClicker(true);
     isAutoClicker = false;

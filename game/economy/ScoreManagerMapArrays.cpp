@@ -4,12 +4,14 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LockedArea.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/minigames/MissionParent.h"
 
 namespace Rotamint::Managers {
 namespace {
@@ -369,6 +371,8 @@ void ScoreManager::ResetNewEventValues() {
           K::IncomeLastSecLiveEventLv}) {
         prefs.DeleteKey(key);
     }
+    // The store manager, kept across scenes, holds the level it read at launch.
+    StoreManager::ResetKestruneLevelLiveEvent();
     for (int k = 0; k < 3; ++k)
         prefs.DeleteKey(PerMapKey(1, K::GearLevelsPerPlaceLiveEvent, k));
     prefs.DeleteKey(IndexedKey(K::MaxGearLevelLiveEvent, 1));
@@ -398,9 +402,10 @@ void ScoreManager::ResetNewEventValues() {
     for (size_t i = 0; i < gearsPerLevelLiveEvent.size(); ++i) {
         prefs.DeleteKey(IndexedKey(K::GearsPerLevelLiveEventCount, static_cast<int64_t>(i)));
     }
-    for (int i = 0; i <= 42; ++i) {
-        prefs.DeleteKey(IndexedKey("missionLiveEvent1IsCollected", i));
-        prefs.DeleteKey(IndexedKey("missionLiveEvent1IsCompleted", i));
+    // Every mission id an event may list: the keys are shared by all events.
+    for (int32_t id = 0; id <= MissionParent::LastId; ++id) {
+        prefs.DeleteKey(MissionParent::CollectedKey(true, id));
+        prefs.DeleteKey(MissionParent::CompletedKey(true, id));
     }
 }
 

@@ -204,7 +204,7 @@ Upgrade X2IncomeUpgrade(ScoreManager& s) {
 bool Step(ScoreManager& s, Upgrade& u, int64_t& level, bool isFree, int32_t playerLevel) {
     Engine::PreferenceStore& prefs = s.Prefs();
     const double price = Cost(prefs, u, level);
-    if (!isFree && !(price <= s.money))
+    if (!isFree && !(price <= s.money && ScoreManager::IsChargeablePrice(price, u.name)))
         return false;
     if (level >= u.maxLevel)
         return false;

@@ -445,11 +445,14 @@ void MissionParent::Describe(Engine::Fields<MissionParent>& f) {
         "sortId", &M::sortId)("targetAmount", &M::targetAmount)("isCompleted", &M::isCompleted)(
         "isCollected", &M::isCollected)("missionTextObj", &M::missionTextObj)(
         "collectButton", &M::collectButton)("tick", &M::tick)("finishParent", &M::finishParent)(
-        "icon", &M::icon)("value", &M::value)("bg", &M::bg)(
-        "classicGameBGSprite", &M::classicGameBGSprite)("classigGameCollectedBGSprite",
-                                                        &M::classigGameCollectedBGSprite)(
-        "achievementManager", &M::achievementManager)("scoreManager", &M::scoreManager)(
-        "rewardAmount", &M::rewardAmount)("slider", &M::slider)("sliderText", &M::sliderText);
+        "icon", &M::icon)("value", &M::value)("bg", &M::bg)("classicGameBGSprite",
+                                                            &M::classicGameBGSprite)(
+        "classigGameCollectedBGSprite", &M::classigGameCollectedBGSprite)("achievementManager",
+                                                                          &M::achievementManager)
+        .Optional("set by the missions manager that makes the row, else found when it begins")(
+            "scoreManager", &M::scoreManager)
+        .Optional("found when the row begins")("rewardAmount", &M::rewardAmount)(
+            "slider", &M::slider)("sliderText", &M::sliderText);
 }
 
 ENGINE_REGISTER_COMPONENT(MissionParent, "MissionParent");

@@ -252,30 +252,35 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
     // Life cycle.
     f("maxMoney", &U::maxMoney)("popUpWaitTime", &U::popUpWaitTime)(
         "bannerCheckWaitTime", &U::bannerCheckWaitTime)("menuCloseTime", &U::menuCloseTime)(
-        "tutorialWaitTime", &U::tutorialWaitTime)("upMenu", &U::upMenu)(
-        "upMenuAnimator", &U::upMenuAnimator)("upMenuCloseGO", &U::upMenuCloseGO)(
-        "upMenuNormal", &U::upMenuNormal)("upMenuNormalCloseGO", &U::upMenuNormalCloseGO)(
-        "upMenuAnimatorNormal", &U::upMenuAnimatorNormal)("upMenuAB", &U::upMenuAB)(
-        "upMenuABCloseGO", &U::upMenuABCloseGO)("upMenuAnimatorAB", &U::upMenuAnimatorAB)(
-        "incomeABParent", &U::incomeABParent)("gearSpeedABParent", &U::gearSpeedABParent)(
-        "offlineEarningABParent", &U::offlineEarningABParent)(
-        "incomeChildABParent", &U::incomeChildABParent)("gearSpeedChildABParent",
-                                                        &U::gearSpeedChildABParent)(
-        "offlineEarningChildABParent", &U::offlineEarningChildABParent)("autoClickerOfferPopUp",
-                                                                        &U::autoClickerOfferPopUp)(
-        "incomeOfferPopUp", &U::incomeOfferPopUp)("banner", &U::banner)(
-        "bannerCloseIcon", &U::bannerCloseIcon)("noAdsButton", &U::noAdsButton)(
-        "moneyParent", &U::moneyParent)("blueDiamondParent", &U::blueDiamondParent)(
-        "achievementButton", &U::achievementButton)("upButton", &U::upButton)(
-        "buttonsParent", &U::buttonsParent)("extraSlotsPlusObject", &U::extraSlotsPlusObject)(
-        "extraSlotsMinusObject", &U::extraSlotsMinusObject)(
-        "firstLevelButton", &U::firstLevelButton)("storeButton", &U::storeButton)(
-        "homeButtonInPlaceOfStore", &U::homeButtonInPlaceOfStore)("homeButton", &U::homeButton)(
-        "leaderBoardButton", &U::leaderBoardButton)("liveEventButton", &U::liveEventButton)(
-        "trashBinParent", &U::trashBinParent)("miniGamesButton", &U::miniGamesButton)(
-        "tutorialStepCounter", &U::tutorialStepCounter)("freeGearButton", &U::freeGearButton)(
-        "skipItSubscriptionOffersOnStore", &U::skipItSubscriptionOffersOnStore)("canvasGO",
-                                                                                &U::canvasGO);
+        "tutorialWaitTime", &U::tutorialWaitTime)("upMenu", &U::upMenu)
+        .Optional("chosen from the two upgrade-menu layouts when it starts")("upMenuAnimator",
+                                                                             &U::upMenuAnimator)
+        .Optional("chosen with the upgrade menu's layout")("upMenuCloseGO", &U::upMenuCloseGO)
+        .Optional("chosen with the upgrade menu's layout")("upMenuNormal", &U::upMenuNormal)(
+            "upMenuNormalCloseGO", &U::upMenuNormalCloseGO)(
+            "upMenuAnimatorNormal", &U::upMenuAnimatorNormal)("upMenuAB", &U::upMenuAB)(
+            "upMenuABCloseGO", &U::upMenuABCloseGO)("upMenuAnimatorAB", &U::upMenuAnimatorAB)(
+            "incomeABParent", &U::incomeABParent)("gearSpeedABParent", &U::gearSpeedABParent)(
+            "offlineEarningABParent", &U::offlineEarningABParent)("incomeChildABParent",
+                                                                  &U::incomeChildABParent)(
+            "gearSpeedChildABParent", &U::gearSpeedChildABParent)("offlineEarningChildABParent",
+                                                                  &U::offlineEarningChildABParent)(
+            "autoClickerOfferPopUp", &U::autoClickerOfferPopUp)
+        .Calls({"AutoClickerOfferPopUpOpen"})("incomeOfferPopUp", &U::incomeOfferPopUp)
+        .Calls({"IncomeOfferPopUpOpen"})("banner", &U::banner)(
+            "bannerCloseIcon", &U::bannerCloseIcon)("noAdsButton", &U::noAdsButton)(
+            "moneyParent", &U::moneyParent)("blueDiamondParent", &U::blueDiamondParent)(
+            "achievementButton", &U::achievementButton)("upButton", &U::upButton)(
+            "buttonsParent", &U::buttonsParent)("extraSlotsPlusObject", &U::extraSlotsPlusObject)(
+            "extraSlotsMinusObject", &U::extraSlotsMinusObject)(
+            "firstLevelButton", &U::firstLevelButton)("storeButton", &U::storeButton)(
+            "homeButtonInPlaceOfStore", &U::homeButtonInPlaceOfStore)("homeButton", &U::homeButton)(
+            "leaderBoardButton", &U::leaderBoardButton)("liveEventButton", &U::liveEventButton)(
+            "trashBinParent", &U::trashBinParent)("miniGamesButton", &U::miniGamesButton)
+        .Calls({"UpdateButton"})("tutorialStepCounter", &U::tutorialStepCounter)(
+            "freeGearButton", &U::freeGearButton)("skipItSubscriptionOffersOnStore",
+                                                  &U::skipItSubscriptionOffersOnStore)
+        .Calls({"CheckImmediately"})("canvasGO", &U::canvasGO);
     // HUD counters and button states.
     f("moneyText", &U::moneyText)("homeTabStoreTabMoneyText", &U::homeTabStoreTabMoneyText)(
         "homeTabStoreTabMoneyTextHeader", &U::homeTabStoreTabMoneyTextHeader)(
@@ -315,31 +320,37 @@ void UIManager::Describe(Engine::Fields<UIManager>& f) {
         "maxSprite", &U::maxSprite)("menuMoneyPurchasableColor", &U::menuMoneyPurchasableColor)(
         "menuMoneyDisabledColor", &U::menuMoneyDisabledColor)("gearButton", &U::gearButton)(
         "nextLevelButton", &U::nextLevelButton)("fakeNextLevelButton", &U::fakeNextLevelButton)(
-        "nextLevelButtonComponent", &U::nextLevelButtonComponent)("prevLevelButtonComponent",
-                                                                  &U::prevLevelButtonComponent)(
-        "autoClickerButtonGO", &U::autoClickerButtonGO)("x2IncomeButtonGO", &U::x2IncomeButtonGO)(
-        "gearsToCalculateIncome", &U::gearsToCalculateIncome);
+        "nextLevelButtonComponent", &U::nextLevelButtonComponent)(
+        "prevLevelButtonComponent", &U::prevLevelButtonComponent)("autoClickerButtonGO",
+                                                                  &U::autoClickerButtonGO)
+        .Calls({"UpdateText"})("x2IncomeButtonGO", &U::x2IncomeButtonGO)
+        .Calls({"UpdateText"})("gearsToCalculateIncome", &U::gearsToCalculateIncome);
     // Menus and panels.
     f("storeGO", &U::storeGO)("storeCloseGO", &U::storeCloseGO)("storeAnimator", &U::storeAnimator)(
         "storeTabs", &U::storeTabs)("miniGamesGO", &U::miniGamesGO)(
         "miniGamesCloseGO", &U::miniGamesCloseGO)("miniGamesAnimator", &U::miniGamesAnimator)(
-        "achievementMenu", &U::achievementMenu)(
-        "achievementMenuCloseGO", &U::achievementMenuCloseGO)("achievementMenuAnimator",
-                                                              &U::achievementMenuAnimator)(
-        "achievementRemainedTime", &U::achievementRemainedTime)("liveEventMenu", &U::liveEventMenu)(
-        "liveEventButtonSc", &U::liveEventButtonSc)("liveEventPopUpSc", &U::liveEventPopUpSc)(
-        "homeTabPopUp", &U::homeTabPopUp)("objectToCloseInHomeTab", &U::objectToCloseInHomeTab)(
-        "canvasGameplay", &U::canvasGameplay)("speedBarSc", &U::speedBarSc)(
-        "previousLevelButtonSc", &U::previousLevelButtonSc)(
-        "nextLevelButtonSc", &U::nextLevelButtonSc)("leaderBoardParent", &U::leaderBoardParent)(
-        "leaderBoardContent", &U::leaderBoardContent)("leaderBoardButtonRankText",
-                                                      &U::leaderBoardButtonRankText)(
-        "settingsParent", &U::settingsParent)("audioToggle", &U::audioToggle)(
-        "vibrationToggle", &U::vibrationToggle)("changeNamePopUp", &U::changeNamePopUp)(
-        "changeNameTabPlayerName", &U::changeNameTabPlayerName)(
-        "removeGearPopUp", &U::removeGearPopUp)("clickText", &U::clickText)(
-        "homeButtonExclamationMarks", &U::homeButtonExclamationMarks)(
-        "gearButtonSc", &U::gearButtonSc)("freeGearButtonSc", &U::freeGearButtonSc);
+        "achievementMenu", &U::achievementMenu)("achievementMenuCloseGO",
+                                                &U::achievementMenuCloseGO)(
+        "achievementMenuAnimator", &U::achievementMenuAnimator)("achievementRemainedTime",
+                                                                &U::achievementRemainedTime)
+        .Calls({"Opened", "Closed"})("liveEventMenu", &U::liveEventMenu)("liveEventButtonSc",
+                                                                         &U::liveEventButtonSc)
+        .Calls({"StartUpdating"})("liveEventPopUpSc", &U::liveEventPopUpSc)(
+            "homeTabPopUp", &U::homeTabPopUp)("objectToCloseInHomeTab", &U::objectToCloseInHomeTab)(
+            "canvasGameplay", &U::canvasGameplay)("speedBarSc", &U::speedBarSc)(
+            "previousLevelButtonSc", &U::previousLevelButtonSc)("nextLevelButtonSc",
+                                                                &U::nextLevelButtonSc)
+        .Calls({"UpdateButton"})("leaderBoardParent", &U::leaderBoardParent)(
+            "leaderBoardContent", &U::leaderBoardContent)("leaderBoardButtonRankText",
+                                                          &U::leaderBoardButtonRankText)(
+            "settingsParent", &U::settingsParent)("audioToggle", &U::audioToggle)(
+            "vibrationToggle", &U::vibrationToggle)("changeNamePopUp", &U::changeNamePopUp)(
+            "changeNameTabPlayerName", &U::changeNameTabPlayerName)(
+            "removeGearPopUp", &U::removeGearPopUp)("clickText", &U::clickText)(
+            "homeButtonExclamationMarks", &U::homeButtonExclamationMarks)("gearButtonSc",
+                                                                          &U::gearButtonSc)
+        .Calls({"SaveLevel"})("freeGearButtonSc", &U::freeGearButtonSc)
+        .Calls({"SaveLevel", "StartChangeLevel"});
     DescribeStore(f);
     DescribePanels(f);
     DescribeMiniGameTutorial(f);

@@ -284,6 +284,7 @@ public:
     // The marks on the missions and live-event buttons that something waits there.
     Engine::Ref<Engine::Object> achievementsButtonExclamationMark, liveEventButtonExclamationMark;
     int32_t resetLiveEventRemainedTime = 0;  // seconds of play left before the next event
+    bool isResetLiveEventCounting = false;   // the reset wait's countdown runs
 
     // ---- Offer pop-up countdowns (UIManagerOffers.cpp) -------------------------------------
     // Seconds left before each offer first shows, mirrored under keys of the same names and
@@ -309,7 +310,8 @@ public:
     Engine::Routine StartOneTimeOfferPopUp(int32_t offer);  // offer 1 to 3
     void OpenOneTimeOfferPopUp(int32_t offer);
     Engine::Routine OpenOfflineEarningPopUp();
-    void GearOfferPopUpOpen();
+    // The "Keep It" variant, for a new highest gear level.
+    virtual void GearOfferPopUpOpen();
 
     // ---- Purchase overlays and offer openers (UIManagerPurchases.cpp) ----------------------
     Engine::Ref<Engine::Object> purchasingOverlay, purchaseCanceledOverlay,
@@ -339,6 +341,7 @@ public:
     // buttons, offer countdowns and banner: each does nothing until its screen fills it in.
     virtual Engine::Routine StartTutorialPhase();
     virtual void IncreaseTutorialPhaseValue();
+    // The "Extra Gear" variant, for a merge while the map's offer wait is over.
     virtual void GearOfferPopUpOpen(int32_t level);
     virtual void OpenExtraSlotsPopUp();
     virtual void BoughtIncome();

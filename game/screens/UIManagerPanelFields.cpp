@@ -10,15 +10,19 @@ void UIManager::DescribePanels(Engine::Fields<UIManager>& f) {
     using U = UIManager;
     f("handUI", &U::handUI)("tutorialParent", &U::tutorialParent)("buyParent", &U::buyParent)(
         "dragParent", &U::dragParent)("clickParent", &U::clickParent)(
-        "mergeParent", &U::mergeParent)("tutorialFadeTime", &U::tutorialFadeTime)("cam", &U::cam)(
-        "achievementsButtonExclamationMark", &U::achievementsButtonExclamationMark)(
-        "liveEventButtonExclamationMark", &U::liveEventButtonExclamationMark);
-    f("removeAdsOfferPopUp", &U::removeAdsOfferPopUp)("skipItSubscriptionOfferPopUp",
-                                                      &U::skipItSubscriptionOfferPopUp)(
-        "bundleOfferPopUp", &U::bundleOfferPopUp)("bundleOffer2PopUp", &U::bundleOffer2PopUp)(
-        "offlineEarningParent", &U::offlineEarningParent)(
-        "stageCompletedOfferPopUp", &U::stageCompletedOfferPopUp)("gearOfferPopUp",
-                                                                  &U::gearOfferPopUp);
+        "mergeParent", &U::mergeParent)("tutorialFadeTime", &U::tutorialFadeTime)("cam", &U::cam)
+        .Optional("the main camera stands in")("achievementsButtonExclamationMark",
+                                               &U::achievementsButtonExclamationMark)(
+            "liveEventButtonExclamationMark", &U::liveEventButtonExclamationMark);
+    f("removeAdsOfferPopUp", &U::removeAdsOfferPopUp)
+        .Calls({"RemoveAdsOfferOpen"})("skipItSubscriptionOfferPopUp",
+                                       &U::skipItSubscriptionOfferPopUp)
+        .Calls({"SkipItSubscriptionOfferOpen", "Bought"})("bundleOfferPopUp", &U::bundleOfferPopUp)
+        .Calls({"BundleOfferOpen", "Bought"})("bundleOffer2PopUp", &U::bundleOffer2PopUp)
+        .Calls({"BundleOfferOpen", "Bought"})("offlineEarningParent", &U::offlineEarningParent)(
+            "stageCompletedOfferPopUp", &U::stageCompletedOfferPopUp)("gearOfferPopUp",
+                                                                      &U::gearOfferPopUp)
+        .Calls({"GearOfferPopUpOpen"});
     f("purchasingOverlay", &U::purchasingOverlay)("purchaseCanceledOverlay",
                                                   &U::purchaseCanceledOverlay)(
         "purchaseCompletedOverlay", &U::purchaseCompletedOverlay)("purchaseCompletedPopUpSc",

@@ -7,9 +7,13 @@ namespace Rotamint::UI {
 // The scene fields of the objects the purchase grants reach, and of the upgrade menu's rows.
 void UIManager::DescribeStore(Engine::Fields<UIManager>& f) {
     using U = UIManager;
-    f("chestOfferPopUp", &U::chestOfferPopUp)("oneTimeOffer1PopUp", &U::oneTimeOffer1PopUp)(
-        "oneTimeOffer2PopUp", &U::oneTimeOffer2PopUp)("oneTimeOffer3PopUp", &U::oneTimeOffer3PopUp)(
-        "extraSlotsOfferPopUp", &U::extraSlotsOfferPopUp)("noAdsOnStoreSc", &U::noAdsOnStoreSc);
+    f("chestOfferPopUp", &U::chestOfferPopUp)
+        .Calls({"ChestPopUpOpen", "Bought"})("oneTimeOffer1PopUp", &U::oneTimeOffer1PopUp)
+        .Calls({"OneTimeOffer1Open", "Bought"})("oneTimeOffer2PopUp", &U::oneTimeOffer2PopUp)
+        .Calls({"OneTimeOffer2Open", "Bought"})("oneTimeOffer3PopUp", &U::oneTimeOffer3PopUp)
+        .Calls({"OneTimeOffer3Open", "Bought"})("extraSlotsOfferPopUp", &U::extraSlotsOfferPopUp)
+        .Calls({"ExtraSlotsOfferOpen", "Bought"})("noAdsOnStoreSc", &U::noAdsOnStoreSc)
+        .Calls({"CheckImmediately"});
     f("incomeStartValue", &U::incomeStartValue)("incomeNextValue", &U::incomeNextValue)(
         "gearSpeedStartValue", &U::gearSpeedStartValue)("gearSpeedNextValue",
                                                         &U::gearSpeedNextValue)(

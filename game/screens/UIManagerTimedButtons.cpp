@@ -180,7 +180,9 @@ Engine::Routine UIManager::OpenLiveEventButtonInTime() {
 }
 
 void UIManager::StartResettingLiveEvent() {
-    if (!EventRemains())
+    // An event that ended while the game was closed is found ended twice as the scene starts
+    // (by the timers and by the screen's start); one wait serves both.
+    if (!EventRemains() || isResetLiveEventCounting)
         return;
     Engine::PreferenceStore& prefs = Prefs();
     prefs.SetInt(Keys::IsLiveEventOpened, 0);
@@ -195,6 +197,7 @@ void UIManager::StartResettingLiveEvent() {
         CallWidget(liveEventButtonSc, "StartUpdating");
     if (LiveEventPopUp* popUp = EventPopUp(liveEventPopUpSc))
         popUp->StartUpdateText(false, {});
+    isResetLiveEventCounting = true;
     StartRoutine(ResetLiveEventButtonInTime());
 }
 
@@ -207,6 +210,7 @@ Engine::Routine UIManager::ResetLiveEventButtonInTime() {
         StartRoutine(ResetLiveEventButtonInTime());
         co_return;
     }
+    isResetLiveEventCounting = false;
     if (prefs.GetInt(Keys::IsLiveEventResetting, 0) != 1 || !EventRemains())
         co_return;
     prefs.SetInt(Keys::IsLiveEventResetting, 0);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Operations.h"
 #include "engine/PreferenceStore.h"
@@ -34,6 +35,8 @@ using Managers::ScoreManager;
 using Managers::StoreManager;
 
 namespace {
+
+constexpr std::string_view Tag = "FreeGearButton";
 
 std::string Keyed(std::string_view key, int32_t map) {
     return std::string(key) + std::to_string(map);
@@ -215,6 +218,12 @@ void FreeGearButton::OnPointerDown(const Engine::UI::PointerEvent&) {
 }
 
 void FreeGearButton::OnRewardedButtonTapped() {
+    // A gear with nowhere to go would take the ticket or the ad and give nothing.
+    const ScoreManager* score = ScoreManager::Instance();
+    if (!score || !score->CanPlaceFreeGear(_lastCurrentLevel)) {
+        Engine::Log::Info(Tag, "no inventory place for the free gear: the tap is ignored");
+        return;
+    }
     TapRoad(Source, TicketVariant::Delayed, rewardedIcon.Get(), &isClicked,
             [self = Engine::Ref<FreeGearButton>(this)] {
                 if (FreeGearButton* b = self.Get())

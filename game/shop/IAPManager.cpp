@@ -185,6 +185,7 @@ void IAPManager::OnStart() {
             add(id, ProductType::Consumable);
     store = &Platform::InAppStore::Instance();
     store->Initialize(std::move(catalogue), this);
+    GrantPending();
 }
 
 void IAPManager::OnInitialized() {
@@ -259,65 +260,167 @@ void IAPManager::InitializeOffer(std::string_view offerID) {
 }
 
 void IAPManager::Grant(const Platform::StoreProduct& p, bool grantSubscription) {
+    // The weekly subscription needs nothing kept: its weeks are rewarded by the renewal rule,
+    // which finds an unrewarded week at the next store start.
+    if (!ScoreManager::Instance() && p.id != skipItSubscriptionId && InCatalogue(p.id)) {
+        KeepForTheGameScene(p.id);
+        GrantParts(p, false, Part::Events);
+        return;
+    }
+    GrantParts(p, grantSubscription, Part::Both);
+}
+
+void IAPManager::GrantParts(const Platform::StoreProduct& p, bool grantSubscription, Part part) {
+    const bool goods = part != Part::Events;
+    const bool events = part != Part::Goods;
     const ABManager* ab = ABManager::Instance();
     auto amount = [](const auto& array, size_t i) -> int64_t {
         return i < array.size() ? static_cast<int64_t>(array[i]) : 0;
     };
     const std::string& id = p.id;
     if (id == noAdsProductId) {
-        RemoveAds(p);
-        GivePromotionTicket(p);
-        NoAdsPurchaseEvents(p);
+        if (goods) {
+            RemoveAds(p);
+            GivePromotionTicket(p);
+        }
+        if (events)
+            NoAdsPurchaseEvents(p);
         return;
     }
     for (size_t i = 0; i < moneyOfferIds.size(); ++i) {
+        const int index = static_cast<int>(i);
         if (id == moneyOfferIds[i]) {
-            AddMoney(ab ? amount(ab->storeMoneyOfferAmountArray, i) : 0);
-            return MoneyOfferPurchaseEvents(p, static_cast<int>(i));
+            if (goods)
+                AddMoney(ab ? amount(ab->storeMoneyOfferAmountArray, i) : 0);
+            if (events)
+                MoneyOfferPurchaseEvents(p, index);
+            return;
         }
         if (id == gearOfferIds[i]) {
-            AddGear(ab ? static_cast<int32_t>(amount(ab->storeGearOfferAmountArray, i)) : 0);
-            return AddGearOfferPurchaseEvents(p, static_cast<int>(i));
+            if (goods)
+                AddGear(ab ? static_cast<int32_t>(amount(ab->storeGearOfferAmountArray, i)) : 0);
+            if (events)
+                AddGearOfferPurchaseEvents(p, index);
+            return;
         }
         if (id == ticketOfferIds[i]) {
-            AddTicket(ab ? static_cast<int32_t>(amount(ab->storeTicketOfferAmountArray, i)) : 0);
-            return TicketOfferPurchaseEvents(p, static_cast<int>(i));
+            if (goods)
+                AddTicket(ab ? static_cast<int32_t>(amount(ab->storeTicketOfferAmountArray, i))
+                             : 0);
+            if (events)
+                TicketOfferPurchaseEvents(p, index);
+            return;
         }
         if (id == tokenOfferIds[i]) {
-            AddToken(ab ? static_cast<int32_t>(amount(ab->storeTokenOfferAmountArray, i)) : 0);
-            return TokenOfferPurchaseEvents(p, static_cast<int>(i));
+            if (goods)
+                AddToken(ab ? static_cast<int32_t>(amount(ab->storeTokenOfferAmountArray, i)) : 0);
+            if (events)
+                TokenOfferPurchaseEvents(p, index);
+            return;
         }
     }
     if (id == bundleOfferId || id == bundleOffer2Id) {
         int index = id == bundleOfferId ? 1 : 2;
-        AddBundle(index);
-        return BundleOfferPurchaseEvents(p, index);
+        if (goods)
+            AddBundle(index);
+        if (events)
+            BundleOfferPurchaseEvents(p, index);
+        return;
     }
     if (id == skipItSubscriptionId) {
-        if (grantSubscription)
+        if (goods && grantSubscription)
             GiveSubscriptionReward(false);
         return;
     }
     if (id == chestOfferId) {
-        AddChestRewards();
-        return ChestOfferPurchaseEvents(p);
+        if (goods)
+            AddChestRewards();
+        if (events)
+            ChestOfferPurchaseEvents(p);
+        return;
     }
     if (id == extraSlotsOfferId) {
-        AddExtraSlotsRewards();
-        return ExtraSlotsOfferPurchaseEvents(p);
+        if (goods)
+            AddExtraSlotsRewards();
+        if (events)
+            ExtraSlotsOfferPurchaseEvents(p);
+        return;
     }
     const std::string* oneTime[] = {&oneTimeOffer1Id, &oneTimeOffer2Id, &oneTimeOffer3Id};
     for (int n = 1; n <= 3; ++n) {
-        if (id == *oneTime[n - 1]) {
+        if (id != *oneTime[n - 1])
+            continue;
+        if (goods) {
             if (n == 1)
                 AddOneTimeOffer1Rewards();
             else if (n == 2)
                 AddOneTimeOffer2Rewards();
             else
                 AddOneTimeOffer3Rewards();
-            return OneTimeOfferPurchaseEvents(p, n);
         }
+        if (events)
+            OneTimeOfferPurchaseEvents(p, n);
+        return;
     }
+}
+
+// ---- Goods kept for the game scene --------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view RestoredMark = ":restored";
+
+std::vector<std::string> PendingEntries(const Engine::PreferenceStore& prefs) {
+    std::vector<std::string> entries;
+    const std::string text = prefs.GetString(IAPManager::Keys::PendingGrants);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        if (comma > start)
+            entries.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return entries;
+}
+
+}  // namespace
+
+void IAPManager::KeepForTheGameScene(const std::string& id) {
+    Engine::PreferenceStore& prefs = Prefs();
+    std::string text = prefs.GetString(Keys::PendingGrants);
+    if (!text.empty())
+        text += ',';
+    text += id;
+    if (isRestorePurchase)
+        text += RestoredMark;
+    // Saved at once: the store counts the purchase as delivered, so this is all that is left.
+    prefs.SetString(Keys::PendingGrants, text);
+    Engine::Log::Warning(LogTag, "\"" + id +
+                                     "\" was delivered without the game scene; it is "
+                                     "granted when the game scene starts");
+}
+
+void IAPManager::GrantPending() {
+    if (!ScoreManager::Instance())
+        return;
+    Engine::PreferenceStore& prefs = Prefs();
+    const std::vector<std::string> entries = PendingEntries(prefs);
+    if (entries.empty())
+        return;
+    // Cleared before granting, so that each is granted once whatever a grant does.
+    prefs.DeleteKey(Keys::PendingGrants);
+    const bool restoring = isRestorePurchase;
+    for (const std::string& entry : entries) {
+        const bool restored = entry.size() > RestoredMark.size() && entry.ends_with(RestoredMark);
+        Platform::StoreProduct product;
+        product.id = restored ? entry.substr(0, entry.size() - RestoredMark.size()) : entry;
+        // A restored product shows no popups, as it would not have at its delivery.
+        isRestorePurchase = restored;
+        GrantParts(product, false, Part::Goods);
+    }
+    isRestorePurchase = restoring;
 }
 
 void IAPManager::ProcessPurchase(const Platform::StoreProduct& product) {

@@ -29,6 +29,9 @@ public:
         static constexpr std::string_view Bundle1Gear = "bundle1Gear";
         static constexpr std::string_view Bundle1Money = "bundle1Money";
         static constexpr std::string_view Bundle1Ticket = "bundle1Ticket";
+        // Products delivered while the game scene was absent, granted when it starts:
+        // comma-separated ids, ":restored" after those a restore delivered.
+        static constexpr std::string_view PendingGrants = "pendingPurchaseGrants";
     };
 
     // The live purchase manager, or null.
@@ -110,8 +113,16 @@ protected:
     void OnDestroyed() override;
 
 private:
+    enum class Part { Goods, Events, Both };
+
     bool InCatalogue(std::string_view id) const;
+    // The product's goods and its purchase events; without the game scene the goods wait for
+    // it (KeepForTheGameScene) and only the events go out.
     void Grant(const Platform::StoreProduct& product, bool grantSubscription);
+    void GrantParts(const Platform::StoreProduct& product, bool grantSubscription, Part part);
+    void KeepForTheGameScene(const std::string& id);
+    // The goods kept for the game scene, once each; nothing while it is absent.
+    void GrantPending();
     void SendPurchaseEvents(const std::string& itemName, const std::string& eventName,
                             const Platform::StoreProduct& args, bool isSubscription);
     void SendPurchaseEvents(const std::string& itemName, const Platform::StoreProduct& args,

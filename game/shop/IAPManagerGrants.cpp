@@ -4,12 +4,14 @@
 #include "engine/Object.h"
 #include "engine/Operations.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Runtime.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
+#include "game/boot/SplashController.h"
 #include "game/economy/ScoreManager.h"
 #include "game/format/NumberText.h"
 #include "game/screens/UIManager.h"
@@ -18,6 +20,7 @@
 using Rotamint::LevelHelper;
 using Rotamint::LevelManager;
 using Rotamint::NumberText;
+using Rotamint::SplashController;
 using Rotamint::Managers::ABManager;
 using Rotamint::Managers::BackupManager;
 using Rotamint::Managers::ScoreManager;
@@ -164,9 +167,12 @@ void IAPManager::AddChestRewards() {
     ScoreManager* score = ScoreManager::Instance();
     if (!score)
         return;
+    Engine::PreferenceStore& prefs = Prefs();
+    // Contents still unset (the splash draws them only while the bundle offer is on) are drawn
+    // now, from the splash's own table, so that the chest bought holds something.
+    SplashController::DrawChestOffer(prefs, GetRuntime().Rand());
     if (UIManager* ui = UIManager::Instance())
         ShowBought(ui->chestOfferPopUp);
-    Engine::PreferenceStore& prefs = Prefs();
     AddStoreGear(static_cast<int32_t>(SavedAmount(prefs, Keys::Bundle1Gear)));
     score->ChangeMoneyValue(static_cast<double>(SavedAmount(prefs, Keys::Bundle1Money)));
     score->AddTicket(static_cast<int32_t>(SavedAmount(prefs, Keys::Bundle1Ticket)));
@@ -230,6 +236,14 @@ void IAPManager::GiveSubscriptionReward(bool isRenew) {
             : nullptr;
     if (!record || !record->subscriptionPeriodEnd)
         return;
+    // The week counts as rewarded only once its reward is given: without the game scene the
+    // renewal rule finds it unrewarded at the next store start and gives it then.
+    if (!ScoreManager::Instance()) {
+        Engine::Log::Warning(LogTag,
+                             "a subscription week without the game scene is rewarded "
+                             "at the next store start");
+        return;
+    }
     // Kept apart from the store's record, which the grant's screens may not outlive.
     Platform::StoreProduct product = *record;
     SkipItSubscriptionRewards(isRenew);

@@ -509,8 +509,10 @@ void OfferNoThanksButton<PopUp>::OnPointerDown(const Engine::UI::PointerEvent&) 
 // ---- Fields -------------------------------------------------------------------------------
 
 void PaidOfferPopUp::Describe(Engine::Fields<PaidOfferPopUp>& f) {
-    f("iapManager", &PaidOfferPopUp::iapManager)("priceText", &PaidOfferPopUp::priceText)(
-        "button", &PaidOfferPopUp::button)("isBought", &PaidOfferPopUp::isBought);
+    f("iapManager", &PaidOfferPopUp::iapManager)
+        .Optional("found when it starts and when it opens")(
+            "priceText", &PaidOfferPopUp::priceText)("button", &PaidOfferPopUp::button)(
+            "isBought", &PaidOfferPopUp::isBought);
 }
 void BundleOffer1PopUp::Describe(Engine::Fields<BundleOffer1PopUp>& f) {
     f.Inherit<PaidOfferPopUp>();
@@ -565,7 +567,7 @@ void SkipItSubscriptionOfferPopUp::Describe(Engine::Fields<SkipItSubscriptionOff
         "gainedAmountTicketText", &P::gainedAmountTicketText)("buttonText", &P::buttonText);
 }
 void ExtraSlotsOpenButton::Describe(Engine::Fields<ExtraSlotsOpenButton>& f) {
-    f("iapManager", &ExtraSlotsOpenButton::iapManager);
+    f("iapManager", &ExtraSlotsOpenButton::iapManager).Optional("found when it starts");
 }
 void ChestOfferNoThanksButton::Describe(Engine::Fields<ChestOfferNoThanksButton>& f) {
     f("chestOfferPopUp", &ChestOfferNoThanksButton::chestOfferPopUp);

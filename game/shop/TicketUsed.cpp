@@ -39,8 +39,11 @@ Engine::Routine TicketUsed::Disappear(Engine::Ref<Engine::UI::Text> text, std::s
 }
 
 void TicketUsed::Describe(Engine::Fields<TicketUsed>& f) {
-    f("moneyText", &TicketUsed::moneyText)("moneyTextInGame", &TicketUsed::moneyTextInGame)(
-        "startColor", &TicketUsed::startColor);
+    f("moneyText", &TicketUsed::moneyText)
+        .Optional("the screen's label sets it, the board's label the other")(
+            "moneyTextInGame", &TicketUsed::moneyTextInGame)
+        .Optional("the board's label sets it, the screen's label the other")(
+            "startColor", &TicketUsed::startColor);
 }
 
 ENGINE_REGISTER_COMPONENT(TicketUsed, "TicketUsed");

@@ -37,7 +37,8 @@ void UpButton::OnPointerClick(const Engine::UI::PointerEvent&) {
 
 void UpButton::Describe(Engine::Fields<UpButton>& f) {
     f("strength", &UpButton::strength)("vibrato", &UpButton::vibrato)(
-        "randomness", &UpButton::randomness)("scoreManager", &UpButton::scoreManager);
+        "randomness", &UpButton::randomness)("scoreManager", &UpButton::scoreManager)
+        .Optional("found when it starts");
 }
 
 ENGINE_REGISTER_COMPONENT(UpButton, "UpButton");

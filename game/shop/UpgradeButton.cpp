@@ -110,7 +110,8 @@ void UpgradeButton::Describe(Engine::Fields<UpgradeButton>& f) {
         "isClicked", &UpgradeButton::isClicked)("isClicking", &UpgradeButton::isClicking)(
         "currentCounter", &UpgradeButton::currentCounter)(
         "targetCounter", &UpgradeButton::targetCounter)("scoreManager",
-                                                        &UpgradeButton::scoreManager);
+                                                        &UpgradeButton::scoreManager)
+        .Optional("found when it starts");
 }
 
 // ---- FREE button ------------------------------------------------------------------------
@@ -147,7 +148,8 @@ void UpgradeFreeButton::RewardedComplete() {
 
 void UpgradeFreeButton::Describe(Engine::Fields<UpgradeFreeButton>& f) {
     f("rewardedIcon", &UpgradeFreeButton::rewardedIcon)("isClicked", &UpgradeFreeButton::isClicked)(
-        "text", &UpgradeFreeButton::text)("scoreManager", &UpgradeFreeButton::scoreManager);
+        "text", &UpgradeFreeButton::text)("scoreManager", &UpgradeFreeButton::scoreManager)
+        .Optional("found when it starts");
 }
 
 // ---- The twelve buttons -----------------------------------------------------------------

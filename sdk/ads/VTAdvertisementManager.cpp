@@ -348,6 +348,10 @@ void VTAdvertisementManager::init(bool) {
 }
 
 void VTAdvertisementManager::Init(std::optional<AdInitConfig> config) {
+    if (isConfigured) {
+        KestruneLog::Log(MediationTag, "Ads manager already configured; keeping its first setup");
+        return;
+    }
     adInitConfig = config.value_or(AdInitConfig{});
     Params parameters = Params::New();
     parameters.Set("load_interstitial", adInitConfig->loadInterstitial ? 1 : 0);
@@ -358,6 +362,13 @@ void VTAdvertisementManager::Init(std::optional<AdInitConfig> config) {
 }
 
 void VTAdvertisementManager::InitInternal(std::string_view, bool) {
+    // A second run of this step (a second facade, the core's ads adapter) would rebuild the
+    // chains and re-read the retry periods and eCPM windows, dropping what the loads learnt.
+    if (isConfigured) {
+        KestruneLog::Log(MediationTag, "Ads manager already configured; keeping its first setup");
+        return;
+    }
+    isConfigured = true;
     appKey = ids.SdkKey;
     KestruneCore* core = KestruneCore::Instance();
     const KestruneSDK::OpenResponse* open = core ? core->GetOpenResponse() : nullptr;
@@ -564,16 +575,26 @@ void VTAdvertisementManager::InitMediation(std::string_view message) {
 
     Platform::AdMediation& sdk = Mediation();
     if (isBidFloorEnabled) {
-        if (IsIntBidFloorAdUnitIdsOk()) {
-            sdk.SetExtraParameter("disable_b2b_ad_unit_ids", interstitialHighAdUnit + "," +
-                                                                 interstitialMidAdUnit + "," +
-                                                                 interstitialNormalAdUnit);
-        }
-        if (IsRwBidFloorAdUnitIdsOk()) {
-            sdk.SetExtraParameter("disable_b2b_ad_unit_ids", rewardedVideoHighAdUnit + "," +
-                                                                 rewardedVideoMidAdUnit + "," +
-                                                                 rewardedVideoNormalAdUnit);
-        }
+        // One SDK-wide value: set per format, the rewarded tiers would replace the interstitial
+        // ones, and those would be bid against each other again.
+        std::string tierIds;
+        auto add = [&tierIds](bool usable, std::initializer_list<const std::string*> ids) {
+            if (!usable)
+                return;
+            for (const std::string* id : ids) {
+                if (id->empty())
+                    continue;
+                if (!tierIds.empty())
+                    tierIds += ",";
+                tierIds += *id;
+            }
+        };
+        add(IsIntBidFloorAdUnitIdsOk(),
+            {&interstitialHighAdUnit, &interstitialMidAdUnit, &interstitialNormalAdUnit});
+        add(IsRwBidFloorAdUnitIdsOk(),
+            {&rewardedVideoHighAdUnit, &rewardedVideoMidAdUnit, &rewardedVideoNormalAdUnit});
+        if (!tierIds.empty())
+            sdk.SetExtraParameter("disable_b2b_ad_unit_ids", tierIds);
     }
     if (!ids.PreBidAppIdAndroid.empty()) {
         Platform::PreBidPartner& preBid = Platform::PreBidPartner::Instance();
@@ -722,6 +743,12 @@ void VTAdvertisementManager::AddUnitIdsToStatus(std::map<std::string, bool, std:
 }
 
 void VTAdvertisementManager::OnSdkInitializedEvent() {
+    // A second ready report would start a second round of first loads and restart the
+    // mediation's clocks.
+    if (isMediationInitialized) {
+        KestruneLog::Log(MediationTag, "Mediation already reported ready; nothing restarts");
+        return;
+    }
     auto chainIds = [](const Utils::PostBidAdUnitManager* chain) {
         std::vector<std::string> out;
         if (chain) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct MediationAdInfo;
 }  // namespace KestruneSDK
 
 namespace Platform {
+struct PreBidResponse;
+struct PreBidError;
 class AttributionSdk;
 class AnalyticsSdk;
 class SocialNetworkSdk;
@@ -116,6 +119,8 @@ public:
     static constexpr std::string_view NotInitializedError =
         "VTAdvertisementManager has not been initialized!";
     static constexpr int32_t MaxRecentEcpms = 20;
+    // Real seconds a load waits for the pre-bid partner before it goes out without its payload.
+    static constexpr float PreBidTimeoutSeconds = 3.0f;
 
     // ---- Start-up and configuration -------------------------------------------------------
     // The surviving copy; the first one in the scenes when none; else a new object named
@@ -198,6 +203,9 @@ public:
     bool IsMediationReady() const;
     bool IsAnyRewardedUnitReady();
     void CheckReward();
+    // The placement tapped last has ended: the next one gets an identity of its own, unless a
+    // request since the tap has already given it one.
+    void RenewRewardedTracker();
 
     // ---- eCPM windows, no-fill guard, replacement -----------------------------------------
     int32_t GetRecentEcpmWindowSize() const;
@@ -279,6 +287,7 @@ public:
     bool isAdaptiveBannerEnabled = false;
     std::optional<AdInitConfig> adInitConfig;
     bool isAdFreeDay = false;
+    bool isConfigured = false;  // the configuration step ran; it runs once per run
     bool hasInitMediationStarted = false;
     bool isMediationInitialized = false;
     int64_t mediationInitializeTime = 0;
@@ -296,7 +305,12 @@ public:
     std::string lastShowCallAdUnitId;
     float lastShowCallEventAt = 0;
     int32_t suppressedShowCallCount = 0;
+    // The tracker of the request under way; every request replaces it.
     Model::VantorInterstitialAd interstitialAd;
+    // The ad on screen, or the last one shown: it takes over the request's tracker at the show
+    // call, so its show, close and revenue steps keep that identity while the refill (which may
+    // start before the close is reported) renews the request's tracker.
+    Model::VantorInterstitialAd shownInterstitialAd;
 
     // Rewarded ads.
     int32_t rewardedAdCycleId = 0;
@@ -305,7 +319,10 @@ public:
     std::string pendingShowRewardedAdUnitId;
     std::optional<Engine::DateTicks> rewardedShowRequestedAt;
     bool isRewardAvailable = false;
+    // The tracker of the next placement (renewed by every request and after every placement) and
+    // that of the placement tapped last, which its show, skip and revenue steps keep using.
     Model::VantorRewardedAd rewardedAd;
+    Model::VantorRewardedAd shownRewardedAd;
 
     // eCPM memory and replacement.
     std::map<std::string, double, std::less<>> loadedEcpmByAdUnit;
@@ -395,6 +412,19 @@ private:
         const Utils::PostBidAdUnitState* unit);
     static KestruneSDK::MediationAdInfo ToRecordInfo(const Platform::AdInfo& info);
     void InitializePostBidFlow();
+    // The wait before a retry: a period of 0 or less would retry within the failure's own
+    // frame, so it waits for the next frame instead (and says so once per run).
+    Engine::Routine WaitRetryPeriod(int32_t seconds);
+    // Asks the pre-bid partner for one slot and then loads exactly once: with the answer's
+    // payload attached, or without it when no answer came within PreBidTimeoutSeconds of real
+    // time (an answer after that is ignored).
+    void RequestThroughPreBid(
+        bool banner, const std::string& slotId, int width, int height, std::string name,
+        std::function<void(VTAdvertisementManager&, const Platform::PreBidResponse&)> onSuccess,
+        std::function<void(VTAdvertisementManager&, const Platform::PreBidError&)> onFailure,
+        std::function<void(VTAdvertisementManager&)> load);
+    Engine::Routine PreBidTimeout(uint64_t ticket, std::string name,
+                                  std::function<void(VTAdvertisementManager&)> load);
     void AddUnitIdsToStatus(std::map<std::string, bool, std::less<>>& status,
                             const std::vector<std::string>& ids, bool interstitial,
                             std::string_view tag, std::string_view errorPrefix);
@@ -510,6 +540,9 @@ private:
     Engine::RoutineHandle rateUsIncrementalRoutine;
     bool listening = false;
     bool survivor = false;
+    bool warnedNonPositiveRetryPeriod = false;
+    uint64_t nextPreBidTicket = 1;
+    std::set<uint64_t> pendingPreBids;  // requests still waiting for the partner's answer
 };
 
 }  // namespace VantorGames::Advertisements

@@ -76,27 +76,19 @@ void VTAdvertisementManager::RequestBanner() {
         CreateMaxBannerAd();
         return;
     }
-    Engine::Ref<VTAdvertisementManager> self = this;
-    Platform::PreBidPartner::Instance().RequestBanner(
-        ids.PreBidBannerSlotIdAndroid, 320, 50,
-        [self](const Platform::PreBidResponse& response) {
-            VTAdvertisementManager* manager = self.Get();
-            if (!manager)
-                return;
+    RequestThroughPreBid(
+        true, ids.PreBidBannerSlotIdAndroid, 320, 50, "Banner",
+        [](VTAdvertisementManager& manager, const Platform::PreBidResponse& response) {
             KestruneLog::Log(PreBidTag, "Banner success: " + response.ToString());
-            manager->Mediation().SetBannerLocalExtraParameter(
-                manager->bannerAdUnit, Platform::PreBidPartner::ResponseKey, response.payload);
-            manager->CreateMaxBannerAd();
+            manager.Mediation().SetBannerLocalExtraParameter(
+                manager.bannerAdUnit, Platform::PreBidPartner::ResponseKey, response.payload);
         },
-        [self](const Platform::PreBidError& error) {
-            VTAdvertisementManager* manager = self.Get();
-            if (!manager)
-                return;
+        [](VTAdvertisementManager& manager, const Platform::PreBidError& error) {
             KestruneLog::Log(PreBidTag, "Banner failed: " + error.message);
-            manager->Mediation().SetBannerLocalExtraParameter(
-                manager->bannerAdUnit, Platform::PreBidPartner::ErrorKey, error.payload);
-            manager->CreateMaxBannerAd();
-        });
+            manager.Mediation().SetBannerLocalExtraParameter(
+                manager.bannerAdUnit, Platform::PreBidPartner::ErrorKey, error.payload);
+        },
+        [](VTAdvertisementManager& manager) { manager.CreateMaxBannerAd(); });
 }
 
 void VTAdvertisementManager::CreateMaxBannerAd() {
@@ -114,7 +106,7 @@ Engine::Routine VTAdvertisementManager::RequestBannerAgain() {
         bannerRequestTimerIndex >= static_cast<int32_t>(timers->size())) {
         bannerRequestTimerIndex = 0;
     }
-    co_await Engine::WaitRealSeconds(static_cast<float>((*timers)[bannerRequestTimerIndex]));
+    co_await WaitRetryPeriod((*timers)[bannerRequestTimerIndex]);
     bannerRequestTimerIndex = (bannerRequestTimerIndex + 1) % static_cast<int32_t>(timers->size());
     loadBanner(true);
 }

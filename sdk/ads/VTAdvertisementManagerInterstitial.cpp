@@ -88,26 +88,19 @@ void VTAdvertisementManager::RequestInterstitial(std::string_view adUnitIdView) 
     };
     if (isFirstVideoInterstitialRequest && !ids.PreBidInterstitialSlotIdAndroid.empty()) {
         isFirstVideoInterstitialRequest = false;
-        Platform::PreBidPartner::Instance().RequestVideo(
-            ids.PreBidInterstitialSlotIdAndroid, 320, 480,
-            [self, adUnitId, load](const Platform::PreBidResponse& response) {
-                VTAdvertisementManager* manager = self.Get();
-                if (!manager)
-                    return;
+        RequestThroughPreBid(
+            false, ids.PreBidInterstitialSlotIdAndroid, 320, 480, "Inter",
+            [adUnitId](VTAdvertisementManager& manager, const Platform::PreBidResponse& response) {
                 KestruneLog::Log(PreBidTag, "Inter success: " + response.ToString());
-                manager->Mediation().SetInterstitialLocalExtraParameter(
+                manager.Mediation().SetInterstitialLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ResponseKey, response.payload);
-                load();
             },
-            [self, adUnitId, load](const Platform::PreBidError& error) {
-                VTAdvertisementManager* manager = self.Get();
-                if (!manager)
-                    return;
+            [adUnitId](VTAdvertisementManager& manager, const Platform::PreBidError& error) {
                 KestruneLog::Log(PreBidTag, "Inter failed: " + error.message);
-                manager->Mediation().SetInterstitialLocalExtraParameter(
+                manager.Mediation().SetInterstitialLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ErrorKey, error.payload);
-                load();
-            });
+            },
+            [load](VTAdvertisementManager&) { load(); });
         return;
     }
     load();
@@ -240,7 +233,7 @@ Engine::Routine VTAdvertisementManager::RequestInterstitialAgain(
         interstitialRequestTimerIndex >= static_cast<int32_t>(timers->size())) {
         interstitialRequestTimerIndex = 0;
     }
-    co_await Engine::WaitRealSeconds(static_cast<float>((*timers)[interstitialRequestTimerIndex]));
+    co_await WaitRetryPeriod((*timers)[interstitialRequestTimerIndex]);
     interstitialRequestTimerIndex =
         (interstitialRequestTimerIndex + 1) % static_cast<int32_t>(timers->size());
 
@@ -355,7 +348,8 @@ void VTAdvertisementManager::ReportInterstitialShowCall(std::string_view attempt
 }
 
 void VTAdvertisementManager::showInterstitial(Model::InterstitialAdSource source) {
-    VantorInterstitialAd::ShowCalled(interstitialAd, source);
+    shownInterstitialAd = interstitialAd;
+    VantorInterstitialAd::ShowCalled(shownInterstitialAd, source);
     interstitialShowRequestedAt = GetRuntime().Clock().UtcNow();
     if (!isRewardedReplacementInFlight)
         activeReplacementImpression.reset();
@@ -404,7 +398,6 @@ void VTAdvertisementManager::OnInterstitialShownEvent(const std::string& adUnitI
         KestruneLog::Log(BidFloorTag, "OnInterstitialShownEvent ad unit id : " + adUnitId);
         interstitialAdUnitIdStatus[adUnitId] = false;
     }
-    VantorInterstitialAd::VideoShown(interstitialAd);
     Utils::PostBidAdUnitManager* chain = InterstitialChain();
     if (chain)
         chain->SetCycleStartUnit(adUnitId);
@@ -413,6 +406,9 @@ void VTAdvertisementManager::OnInterstitialShownEvent(const std::string& adUnitI
         isRewardedReplacementInFlight && adUnitId == replacementRequestedUnitId;
     const bool impressionMatch = !replacement && activeReplacementImpression &&
                                  activeReplacementImpression->adUnitId == adUnitId;
+    // A replacement was never asked for as an interstitial: the shown tracker is another ad's.
+    if (!replacement && !impressionMatch)
+        VantorInterstitialAd::VideoShown(shownInterstitialAd);
     TrackShownEcpm(recentShownInterstitialEcpms, adInfo.revenue * 1000.0);
 
     KestruneSDK::MediationAdInfo info = ToRecordInfo(adInfo);
@@ -429,7 +425,7 @@ void VTAdvertisementManager::OnInterstitialShownEvent(const std::string& adUnitI
 
     if (replacement) {
         isRewardAvailable = false;
-        VantorRewardedAd::VideoShown(rewardedAd, record);
+        VantorRewardedAd::VideoShown(shownRewardedAd, record);
         OnVantorAdsRewardedVideoShownEvent().Invoke();
     } else if (impressionMatch) {
         OnVantorAdsRewardedVideoShownEvent().Invoke();
@@ -505,13 +501,13 @@ void VTAdvertisementManager::OnInterstitialFailedToShowEvent(const std::string& 
         if (activeReplacementImpression)
             record.replacementReason = activeReplacementImpression->reason;
     } else {
-        VantorInterstitialAd::VideoFailedToPlay(interstitialAd);
+        VantorInterstitialAd::VideoFailedToPlay(shownInterstitialAd);
     }
     ApplyRecentEcpms(record);
     SendAdEvent("OnInterstitialFailedToShowEvent", record);
     if (parentPublisherAdapter) {
         parentPublisherAdapter->LogAdFailedEvent(
-            InterstitialUuid(), adInfo.creativeIdentifier, adInfo.latencyMillis,
+            shownInterstitialAd.adUuid, adInfo.creativeIdentifier, adInfo.latencyMillis,
             Platform::ErrorCodeName(error.code), error.message);
     }
 
@@ -570,14 +566,14 @@ void VTAdvertisementManager::OnInterstitialDismissedEvent(const std::string& adU
         lastTimeRewardedDisplayed = Now();
         if (rewardedResetsInterLevelFrequency)
             lastLevelAdDisplayed = CurrentLevel();
-        rewardedAd = VantorRewardedAd::RefreshAd();
+        RenewRewardedTracker();
         KestruneSDK::VantorEventUtils::GetInstance().SendRewardedEvents();
         isRewardAvailable = true;
         OnVantorAdsRewardedVideoReceivedRewardEvent().Invoke(adInfo.networkName);
         CheckReward();
         OnVantorAdsRewardedVideoClosedEvent().Invoke();
     } else {
-        VantorInterstitialAd::VideoClosed(interstitialAd);
+        VantorInterstitialAd::VideoClosed(shownInterstitialAd);
         record.displayDuration = GetElapsedMs(interstitialShowRequestedAt);
         interstitialShowRequestedAt.reset();
         ApplyRecentEcpms(record);
@@ -604,8 +600,8 @@ void VTAdvertisementManager::OnInterstitialClickedEvent(const std::string& adUni
     ApplyRecentEcpms(record);
     SendAdEvent("OnInterstitialClickedEvent", record);
     if (parentPublisherAdapter) {
-        parentPublisherAdapter->LogAdClickEvent(InterstitialUuid(), adInfo.creativeIdentifier,
-                                                adInfo.latencyMillis);
+        parentPublisherAdapter->LogAdClickEvent(shownInterstitialAd.adUuid,
+                                                adInfo.creativeIdentifier, adInfo.latencyMillis);
     }
     if (replacement || impressionMatch) {
         OnVantorAdsRewardedVideoClickedEvent().Invoke();

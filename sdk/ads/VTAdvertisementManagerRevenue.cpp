@@ -46,19 +46,21 @@ void VTAdvertisementManager::LogRevenue(const Platform::AdInfo& adInfo, std::str
     if (!attributionAdapter)
         return;
 
+    const bool replacement = adFormat == VTAdFormat::Interstitial && activeReplacementImpression &&
+                             activeReplacementImpression->adUnitId == adInfo.adUnitIdentifier;
     Platform::AttributionSdk::ExtraParameters extras = {
         {"ad_format", std::string(adFormat)},
         {"network_placement", adInfo.networkPlacement},
         {"creative_id", adInfo.creativeIdentifier},
     };
     if (adFormat == VTAdFormat::RewardedAd) {
-        VantorRewardedAd& tracker = VantorRewardedAd::Impression(rewardedAd);
+        // The shown placement's: a report after the close must not take the next one's.
+        VantorRewardedAd& tracker = VantorRewardedAd::Impression(shownRewardedAd);
         extras.emplace_back("ad_uuid", tracker.adUuid);
         extras.emplace_back("ad_placement_category", tracker._category);
         extras.emplace_back("ad_placement_source", tracker._source);
         extras.emplace_back("ad_placement_item", tracker._item);
-    } else if (adFormat == VTAdFormat::Interstitial && activeReplacementImpression &&
-               activeReplacementImpression->adUnitId == adInfo.adUnitIdentifier) {
+    } else if (replacement) {
         const ReplacementImpression& impression = *activeReplacementImpression;
         extras.emplace_back("is_rewarded_replacement", "true");
         extras.emplace_back("replacement_reason", impression.reason);
@@ -67,7 +69,7 @@ void VTAdvertisementManager::LogRevenue(const Platform::AdInfo& adInfo, std::str
         extras.emplace_back("ad_placement_source", impression.source);
         extras.emplace_back("ad_placement_item", impression.item);
     } else if (adFormat == VTAdFormat::Interstitial) {
-        VantorInterstitialAd& tracker = VantorInterstitialAd::Impression(interstitialAd);
+        VantorInterstitialAd& tracker = VantorInterstitialAd::Impression(shownInterstitialAd);
         extras.emplace_back("ad_uuid", tracker.adUuid);
         extras.emplace_back("ad_placement_source", tracker._source);
     }
@@ -108,10 +110,10 @@ void VTAdvertisementManager::LogRevenue(const Platform::AdInfo& adInfo, std::str
         Platform::ITolvoPublishingKestruneAdapter::ImpressionId impressionId;
         Platform::TBAdFormat format = Platform::TBAdFormat::Unknown;
         if (adFormat == VTAdFormat::Interstitial) {
-            impressionId = interstitialAd.adUuid;
+            impressionId = replacement ? interstitialAd.adUuid : shownInterstitialAd.adUuid;
             format = Platform::TBAdFormat::Interstitial;
         } else if (adFormat == VTAdFormat::RewardedAd) {
-            impressionId = rewardedAd.adUuid;
+            impressionId = shownRewardedAd.adUuid;
             format = Platform::TBAdFormat::Rewarded;
         } else if (adFormat == VTAdFormat::Banner) {
             format = Platform::TBAdFormat::Banner;

@@ -76,26 +76,19 @@ void VTAdvertisementManager::RequestRewardedAd(std::string_view adUnitIdView) {
     };
     if (isFirstRewardedVideoRequest && !ids.PreBidRewardedSlotIdAndroid.empty()) {
         isFirstRewardedVideoRequest = false;
-        Platform::PreBidPartner::Instance().RequestVideo(
-            ids.PreBidRewardedSlotIdAndroid, 320, 480,
-            [self, adUnitId, load](const Platform::PreBidResponse& response) {
-                VTAdvertisementManager* manager = self.Get();
-                if (!manager)
-                    return;
+        RequestThroughPreBid(
+            false, ids.PreBidRewardedSlotIdAndroid, 320, 480, "Rewarded",
+            [adUnitId](VTAdvertisementManager& manager, const Platform::PreBidResponse& response) {
                 KestruneLog::Log(PreBidTag, "Rewarded success: " + response.ToString());
-                manager->Mediation().SetRewardedAdLocalExtraParameter(
+                manager.Mediation().SetRewardedAdLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ResponseKey, response.payload);
-                load();
             },
-            [self, adUnitId, load](const Platform::PreBidError& error) {
-                VTAdvertisementManager* manager = self.Get();
-                if (!manager)
-                    return;
+            [adUnitId](VTAdvertisementManager& manager, const Platform::PreBidError& error) {
                 KestruneLog::Log(PreBidTag, "Rewarded failed: " + error.message);
-                manager->Mediation().SetRewardedAdLocalExtraParameter(
+                manager.Mediation().SetRewardedAdLocalExtraParameter(
                     adUnitId, Platform::PreBidPartner::ErrorKey, error.payload);
-                load();
-            });
+            },
+            [load](VTAdvertisementManager&) { load(); });
         return;
     }
     load();
@@ -225,7 +218,7 @@ Engine::Routine VTAdvertisementManager::RequestRewardedAgain(std::optional<std::
         rewardedRequestTimerIndex >= static_cast<int32_t>(timers->size())) {
         rewardedRequestTimerIndex = 0;
     }
-    co_await Engine::WaitRealSeconds(static_cast<float>((*timers)[rewardedRequestTimerIndex]));
+    co_await WaitRetryPeriod((*timers)[rewardedRequestTimerIndex]);
     rewardedRequestTimerIndex =
         (rewardedRequestTimerIndex + 1) % static_cast<int32_t>(timers->size());
 
@@ -325,7 +318,8 @@ void VTAdvertisementManager::showRewardedVideo(Model::RewardedAdCategory categor
                                                std::string_view item) {
     if (!IsMediationReady())
         return;
-    VantorRewardedAd::ShowTapped(rewardedAd, category, source, item);
+    shownRewardedAd = rewardedAd;
+    VantorRewardedAd::ShowTapped(shownRewardedAd, category, source, item);
     if (isRewardedReplacementInFlight &&
         !Mediation().IsInterstitialReady(replacementRequestedUnitId)) {
         KestruneLog::Log(ReplacementTag,
@@ -341,10 +335,10 @@ void VTAdvertisementManager::showRewardedVideo(Model::RewardedAdCategory categor
         isRewardedReplacementInFlight = true;
         const bool rewardedReady = SelectRewardedUnitToShow().has_value();
         activeReplacementImpression = ReplacementImpression{*unit,
-                                                            rewardedAd.adUuid,
-                                                            rewardedAd._category,
-                                                            rewardedAd._source,
-                                                            rewardedAd._item,
+                                                            shownRewardedAd.adUuid,
+                                                            shownRewardedAd._category,
+                                                            shownRewardedAd._source,
+                                                            shownRewardedAd._item,
                                                             rewardedReady ? "ecpm" : "no_fill"};
         KestruneLog::Log(ReplacementTag,
                          "showRewardedVideo showing interstitial instead, unit: " + *unit);
@@ -409,7 +403,7 @@ void VTAdvertisementManager::OnRewardedVideoShownEvent(const std::string& adUnit
     ApplyPostbidFields(record, chain, unit, GetPostbidShownFloorMultiplier(unit), RecordKind::Show);
     ApplyRecentEcpms(record);
     SendAdEvent("OnRewardedVideoShownEvent", record);
-    VantorRewardedAd::VideoShown(rewardedAd, record);
+    VantorRewardedAd::VideoShown(shownRewardedAd, record);
     OnVantorAdsRewardedVideoShownEvent().Invoke();
 }
 
@@ -420,7 +414,7 @@ void VTAdvertisementManager::OnRewardedVideoClickedEvent(const std::string& adUn
     ApplyRecentEcpms(record);
     SendAdEvent("OnRewardedVideoClickedEvent", record);
     if (parentPublisherAdapter) {
-        parentPublisherAdapter->LogAdClickEvent(RewardedUuid(), adInfo.creativeIdentifier,
+        parentPublisherAdapter->LogAdClickEvent(shownRewardedAd.adUuid, adInfo.creativeIdentifier,
                                                 adInfo.latencyMillis);
     }
     OnVantorAdsRewardedVideoClickedEvent().Invoke();
@@ -496,11 +490,18 @@ void VTAdvertisementManager::OnRewardedVideoClosedEvent(const std::string& adUni
 void VTAdvertisementManager::CheckReward() {
     VTRewardedAdResult result = VTRewardedAdResult::Finished;
     if (!isRewardAvailable) {
-        VantorRewardedAd::VideoSkipped(rewardedAd);
-        rewardedAd = VantorRewardedAd::RefreshAd();
+        // The skip is the shown placement's, even when the close's refill has already renewed
+        // the tracker of the next one.
+        VantorRewardedAd::VideoSkipped(shownRewardedAd);
         result = VTRewardedAdResult::Skipped;
     }
+    RenewRewardedTracker();
     rewardedResultReceivers.Invoke(result);
+}
+
+void VTAdvertisementManager::RenewRewardedTracker() {
+    if (rewardedAd.adUuid == shownRewardedAd.adUuid)
+        rewardedAd = VantorRewardedAd::RefreshAd();
 }
 
 void VTAdvertisementManager::OnRewardedVideoFailedToPlayEvent(const std::string& adUnitId,
@@ -541,6 +542,7 @@ void VTAdvertisementManager::OnRewardedVideoFailedToPlayEvent(const std::string&
     }
 
     rewardedShowRequestedAt.reset();
+    RenewRewardedTracker();
     rewardedResultReceivers.Invoke(VTRewardedAdResult::Failed);
     const KestruneSDK::MediationErrorInfo info{error.message, error.adLoadFailureInfo};
     Ilrd record = Ilrd::CreateError(&info, adUnitId, VTAdFormat::RewardedAd, rewardedAdCycleId);
@@ -548,7 +550,7 @@ void VTAdvertisementManager::OnRewardedVideoFailedToPlayEvent(const std::string&
     SendAdEvent("OnRewardedVideoFailedToPlayEvent", record);
     if (parentPublisherAdapter) {
         parentPublisherAdapter->LogAdFailedEvent(
-            RewardedUuid(), adInfo.creativeIdentifier, adInfo.latencyMillis,
+            shownRewardedAd.adUuid, adInfo.creativeIdentifier, adInfo.latencyMillis,
             Platform::ErrorCodeName(error.code), error.message);
     }
     OnVantorAdsRewardedVideoFailedToPlayEvent().Invoke();

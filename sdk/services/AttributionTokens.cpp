@@ -7,6 +7,8 @@
 namespace KestruneSDK {
 namespace {
 
+ENGINE_NEEDS_RESOURCE(Record, AttributionTokens::RecordName, "the attribution milestones");
+
 struct EmptyTokens {
     AttributionTokens tokens;
 };

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "sdk/services/CurlTransport.h"
 #include "sdk/services/HttpTransport.h"
+#include "sdk/services/KestruneThirdPartyIds.h"
 #include "sdk/services/WebRequest.h"
 
 namespace KestruneSDK {
@@ -25,7 +26,7 @@ HttpModule& HttpModule::Of(Engine::Runtime& runtime) {
     if (HttpModule* module = runtime.GetModule<HttpModule>())
         return *module;
     CurlTransport::Options options;
-    options.caFile = runtime.Setting("httpCaFile");
+    options.caFile = KestruneThirdPartyIds::HttpCaFile(runtime);
     HttpModule& module =
         runtime.AddModule<HttpModule>(std::make_unique<CurlTransport>(std::move(options)));
     module.runtime = &runtime;

@@ -13,8 +13,9 @@ class WebRequest;
 // The web-request pump of one run context: sends requests through its transport, polls the
 // transport once per frame at the start of the frame (so routines see an answer in the same
 // frame's routine phase), and ends requests whose time-out ran out in unscaled engine time.
-// Made on first use with the libcurl transport (the launch setting "httpCaFile" names extra
-// trusted certificates); tests install their own transport first. Main thread only.
+// Made on first use with the libcurl transport (the deployment setting "httpCaFile" names extra
+// trusted certificates, KestruneThirdPartyIds::HttpCaFile); tests install their own transport
+// first. Main thread only.
 class HttpModule final : public Engine::FrameModule {
 public:
     explicit HttpModule(std::unique_ptr<HttpTransport> transport);

@@ -272,6 +272,10 @@ void KestruneCore::OnAppFocus(bool focused) {
     VantorEventUtils::GetInstance().SendTimeSpendEvents(total / 60'000);
 }
 
+void KestruneCore::OnAppQuit() {
+    OnAppFocus(false);
+}
+
 bool KestruneCore::SetUserState(std::string_view key, int32_t value) {
     if (key.empty() || key.size() > 40)
         return false;

@@ -145,9 +145,13 @@ public:
     static constexpr std::string_view OpenPath = "/v3/open";
     static constexpr std::string_view SettingsPath = "/v3/settings";
     static constexpr float RequestTimeout = 10;  // seconds of game time
+    // The launch setting naming a file that holds the open request's answer: the run takes
+    // it from there instead of the backend (a scripted run reaches every mode it configures).
+    static constexpr std::string_view OpenResponseFileSetting = "openResponseFile";
 
     // Starts the SDK, once per run (KestruneCoreOpen.cpp): sends the open request, whose answer
-    // goes through HandleOpenResponse. Without a backend host or credentials, or when the
+    // goes through HandleOpenResponse (with OpenResponseFileSetting set, the file's content is
+    // that answer, a frame later). Without a backend host or credentials, or when the
     // request fails or its answer cannot be read, the core answers by itself at the next frame
     // (OnOpenResult(false)) and goes on with the configuration it has, so the loading screen
     // always hears an answer. False when it had started already.
@@ -178,12 +182,15 @@ protected:
     // Losing focus adds the stretch of play to the file "Time_Spend" (milliseconds) and sends
     // the play-time milestones.
     void OnAppFocus(bool focused) override;
+    // A quit ends the stretch of play as a focus loss does, so that its time is counted too.
+    void OnAppQuit() override;
 
 private:
     void ReadCredentials();
     void ReadInstallState();
 
     Engine::Routine AnswerWithoutBackend(std::string reason);
+    Engine::Routine AnswerFromFile(std::string path);
 
     bool initialized = false;
     bool started = false;

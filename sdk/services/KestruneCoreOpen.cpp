@@ -1,4 +1,6 @@
 // The SDK core's start: the open request and the settings content.
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sdk/services/BaseData.h"
@@ -39,6 +41,10 @@ bool KestruneCore::Start(bool isOldUser, bool gdprSupported) {
         return false;
     }
     started = true;
+    if (std::string path = GetRuntime().Setting(OpenResponseFileSetting); !path.empty()) {
+        StartRoutine(AnswerFromFile(std::move(path)));
+        return true;
+    }
     if (IsBlank(backendHost) || IsBlank(gameID) || IsBlank(gameSecret)) {
         StartRoutine(AnswerWithoutBackend("no backend host or credentials are set"));
         return true;
@@ -71,6 +77,20 @@ Engine::Routine KestruneCore::AnswerWithoutBackend(std::string reason) {
         Tag, "Open request not answered (" + reason + "): starting with the stored configuration");
     co_await Engine::WaitNextFrame();
     OnOpenResult.Invoke(false);
+}
+
+Engine::Routine KestruneCore::AnswerFromFile(std::string path) {
+    // A frame later, as the backend's answer would come: nothing waits on it inside Start.
+    co_await Engine::WaitNextFrame();
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        StartRoutine(AnswerWithoutBackend("its answer file '" + path + "' cannot be read"));
+        co_return;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KestruneLog::Log(Tag, "Open answer taken from the file '" + path + "'");
+    if (!HandleOpenResponse(text))
+        StartRoutine(AnswerWithoutBackend("its answer could not be read"));
 }
 
 void KestruneCore::RequestSettings(std::function<void(const std::string&)> onContent,

@@ -19,6 +19,11 @@
 namespace KestruneSDK {
 namespace {
 
+ENGINE_NEEDS_RESOURCE(Template, std::string(KestrunePopupConfig::TosPopupPath),
+                      "the SDK's engine-drawn terms pop-up");
+ENGINE_NEEDS_RESOURCE(Template, std::string(KestrunePopupConfig::SettingsPopupPath),
+                      "the SDK's engine-drawn settings pop-up");
+
 constexpr std::string_view Tag = "KESTRUNE";
 
 // The engine-drawn terms popup: its accept button ends the terms flow.

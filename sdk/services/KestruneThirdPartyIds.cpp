@@ -63,6 +63,10 @@ std::string KestruneThirdPartyIds::Lookup(const Engine::Runtime& runtime, std::s
     return Pick(runtime, ReadSettingsFile(runtime), setting, variable, member);
 }
 
+std::string KestruneThirdPartyIds::HttpCaFile(const Engine::Runtime& runtime) {
+    return Lookup(runtime, "httpCaFile", "KESTRUNE_HTTP_CA_FILE", "httpCaFile");
+}
+
 KestruneThirdPartyIds KestruneThirdPartyIds::Load(const Engine::Runtime& runtime) {
     nlohmann::json file = ReadSettingsFile(runtime);
     auto pick = [&](const char* setting, const char* variable, const char* member) {

@@ -26,6 +26,10 @@ struct KestruneThirdPartyIds {
     // need hosts of their own.
     static std::string Lookup(const Engine::Runtime& runtime, std::string_view setting,
                               std::string_view variable, std::string_view member);
+    // A PEM file of certificates the HTTP and web-socket clients trust for their TLS peers
+    // ("httpCaFile", KESTRUNE_HTTP_CA_FILE, member "httpCaFile"); empty when none is named.
+    // It names whom to trust; peers are verified (chain and host name) either way.
+    static std::string HttpCaFile(const Engine::Runtime& runtime);
 };
 
 }  // namespace KestruneSDK

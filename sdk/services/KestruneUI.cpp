@@ -179,7 +179,7 @@ Engine::Routine KestruneUI::LoadGameSceneRoutine(float startTime) {
 }
 
 void KestruneUI::Describe(Engine::Fields<KestruneUI>& f) {
-    f("loaderUI", &KestruneUI::loaderUI);
+    f("loaderUI", &KestruneUI::loaderUI).Optional("found by the name \"loader\" when it is empty");
 }
 
 ENGINE_REGISTER_COMPONENT(KestruneUI, "KestruneUI");

@@ -48,9 +48,10 @@ KestruneLevel MonitoringUtils::CurrentLevelOrEmpty() const {
 void MonitoringUtils::SetCurrentLevel(int32_t level, std::string_view originalLevelId) {
     KestruneLevel record{level, std::string(originalLevelId), Utils::Timestamp()};
     _currentLevel = record;
-    nlohmann::json j = {{"level", record.level},
-                        {"original_level", *record.original_level},
-                        {"level_time", record.level_time}};
+    // The record's members in their declared order, as other readers of the saved text expect.
+    nlohmann::ordered_json j = {{"level", record.level},
+                                {"original_level", *record.original_level},
+                                {"level_time", record.level_time}};
     Engine::Runtime::Get().Prefs().SetString(
         CurrentLevelKey, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     KestruneLinks::SendLevelEvents(level);

@@ -30,6 +30,9 @@ VantorInterstitialAd& VantorInterstitialAd::ShowCalled(VantorInterstitialAd& ad,
                                                        InterstitialAdSource source) {
     ad._eventType = InterstitialAdEventType::TypeShowCalled;
     ad._source = WireText(source);
+    // A show call starts the ad's showing: whatever its load went through (a failed retry of a
+    // later chain unit leaves 1 here), the showing has no result yet.
+    ad._result = -1;
     ad.FireEvent();
     KestruneLog::Log(Tag, "ShowCalled " + ad.ToString());
     return ad;

@@ -32,6 +32,8 @@ VantorRewardedAd& VantorRewardedAd::ShowTapped(VantorRewardedAd& ad, RewardedAdC
     ad._category = WireText(category);
     ad._source = WireText(source);
     ad._item = std::string(item);
+    // The tap starts a placement, which has no result yet (see the interstitial's show call).
+    ad._result = -1;
     ad.FireEvent();
     KestruneLog::Log(Tag, "ShowTapped " + ad.ToString());
     return ad;

@@ -204,6 +204,17 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
                 co_await HandleCloseAsync(std::move(reason));
                 break;
             }
+            if (_messageBuffer.size() + result.count > MaxMessageSize) {
+                KestruneLog::LogError(Tag,
+                                      "Message larger than " + std::to_string(MaxMessageSize) +
+                                          " bytes: closing the connection",
+                                      false);
+                _messageBuffer = {};
+                std::string reason = CloseStatusName(MessageTooBig);
+                std::string description = reason;
+                co_await HandleCloseAsync(std::move(reason), MessageTooBig, std::move(description));
+                break;
+            }
             _messageBuffer.insert(_messageBuffer.end(), buffer.begin(),
                                   buffer.begin() + static_cast<std::ptrdiff_t>(result.count));
             if (result.endOfMessage) {
@@ -234,7 +245,8 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
     }
 }
 
-Task<void> EngineWebSocketClient::HandleCloseAsync(std::string reason) {
+Task<void> EngineWebSocketClient::HandleCloseAsync(std::string reason, uint16_t status,
+                                                   std::string description) {
     auto self = shared_from_this();
     {
         std::lock_guard lock(_stateLock);
@@ -251,8 +263,9 @@ Task<void> EngineWebSocketClient::HandleCloseAsync(std::string reason) {
     if (_webSocket && _webSocket->State() != ClientWebSocketState::Closed) {
         std::exception_ptr failure;
         try {
-            std::string description(ClientClosed);
-            co_await _webSocket->CloseAsync(NormalClosure, std::move(description));
+            if (description.empty())
+                description = ClientClosed;
+            co_await _webSocket->CloseAsync(status, std::move(description));
         } catch (...) {
             failure = std::current_exception();
         }

@@ -5,6 +5,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 
+#include "sdk/services/KestruneThirdPartyIds.h"
 #include "social/chat/WebSocketContext.h"
 
 namespace Platform {
@@ -44,7 +45,7 @@ WebSocketModule& WebSocketModule::Of(Engine::Runtime& runtime) {
     if (auto* module = runtime.GetModule<WebSocketModule>())
         return *module;
     Options options;
-    options.caFile = runtime.Setting("httpCaFile");
+    options.caFile = KestruneSDK::KestruneThirdPartyIds::HttpCaFile(runtime);
     return runtime.AddModule<WebSocketModule>(std::move(options));
 }
 

@@ -22,7 +22,8 @@ public:
 // made on first use. The I/O context is polled once per frame in the input phase, so every
 // socket completion (and every awaiting routine it resumes) runs on the main thread inside
 // the frame loop. TLS peers are verified (chain and host name) against the system's trust
-// store plus the PEM file named by the launch setting "httpCaFile". Main thread only.
+// store plus the PEM file named by the deployment setting "httpCaFile" (the HTTP client's, read
+// by KestruneThirdPartyIds::HttpCaFile). Main thread only.
 class WebSocketModule final : public Engine::FrameModule {
 public:
     struct Options {

@@ -1,6 +1,7 @@
 #include "social/client/TournamentManagerService.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Runtime.h"
 #include "sdk/services/KestruneCore.h"
@@ -37,10 +38,27 @@ TournamentManagerService::TournamentManagerService() {
 }
 
 void TournamentManagerService::Init(std::function<void()> onComplete) {
+    // One initialisation and one refresh loop per run: a later call is answered by the first
+    // one's fetch (at once when it has completed) instead of starting a loop of its own.
+    if (_initRequested) {
+        KestruneSDK::KestruneLog::Log("SocialTournament",
+                                      "TournamentManager.Init was already called");
+        if (!onComplete)
+            return;
+        if (_tournamentManagerState.IsInitialized) {
+            onComplete();
+        } else {
+            _waitingForInit.push_back(std::move(onComplete));
+        }
+        return;
+    }
+    _initRequested = true;
     FetchTournamentData(true, [this, onComplete] {
         _tournamentManagerState.IsInitialized = true;
         if (onComplete)
             onComplete();
+        for (std::function<void()>& waiting : std::exchange(_waitingForInit, {}))
+            waiting();
         if (KestruneSDK::KestruneCore* core = KestruneSDK::KestruneCore::Instance()) {
             core->StartRoutine(UpdateTournamentsRoutine());
         } else {

@@ -42,7 +42,8 @@ public:
     TournamentManagerService(const TournamentManagerService&) = delete;
     TournamentManagerService& operator=(const TournamentManagerService&) = delete;
 
-    // The first fetch; when it completes: initialised, onComplete, then the refresh loop.
+    // The first fetch; when it completes: initialised, onComplete, then the refresh loop. A
+    // later call starts nothing: its onComplete runs once the first call's fetch completed.
     void Init(std::function<void()> onComplete);
     // The held runs (a copy of the list); none before initialisation (logged).
     std::optional<std::vector<std::shared_ptr<Tournament>>> GetTournaments();
@@ -80,6 +81,8 @@ private:
     TournamentManagerState _tournamentManagerState;
     UpdateConfig _config;
     float _lastServerTimeUpdateTime = 0;
+    bool _initRequested = false;
+    std::vector<std::function<void()>> _waitingForInit;
     Network::TournamentOps _tournamentOps;
 };
 

@@ -115,6 +115,19 @@ const T& Required(const std::optional<T>& value, const char* what) {
     return *value;
 }
 
+// Raised once the operation has succeeded, outside its guard: a failing handler is the
+// handler's fault, logged here, and never turns the success into the operation's failure.
+void RaiseAfterSuccess(const TeamEvent<>& event, const char* name) {
+    try {
+        event.Invoke();
+    } catch (const std::exception& e) {
+        KestruneSDK::KestruneLog::LogError(
+            Tag, std::string("A handler of ") + name + " failed: " + e.what());
+    } catch (...) {
+        KestruneSDK::KestruneLog::LogError(Tag, std::string("A handler of ") + name + " failed");
+    }
+}
+
 constexpr const char* NoTeamRecord = "The answer carries no team";
 constexpr const char* NoList = "The answer carries no list";
 
@@ -215,24 +228,28 @@ TeamService::Task<std::optional<Response::TeamResponse>> TeamService::CreateTeam
 TeamService::Task<Response::TeamResponse> TeamService::JoinTeamAsync(
     std::optional<std::string> teamId) {
     using Answer = std::optional<Response::TeamResponse>;
-    return Guarded<Answer, Response::TeamResponse>(
+    Task<Response::TeamResponse> joining = Guarded<Answer, Response::TeamResponse>(
         [teamId] { return TeamApi::Instance().JoinTeamAsync(teamId); },
         [](Answer answer) {
-            const Response::TeamResponse& team = Required(answer, NoTeamRecord);
-            // A closed team only took a join request: nothing was joined yet.
-            if (team.TeamType == static_cast<int32_t>(Model::Enum::TeamType::OPEN))
-                OnTeamJoined().Invoke();
+            Required(answer, NoTeamRecord);
             return std::move(*answer);
         },
         "Error joining team " + Text(teamId) + ": ", "Failed to join team " + Text(teamId),
         TeamFailures::Wrap);
+    Response::TeamResponse team = co_await joining;
+    // A closed team only took a join request: nothing was joined yet.
+    if (team.TeamType == static_cast<int32_t>(Model::Enum::TeamType::OPEN))
+        RaiseAfterSuccess(OnTeamJoined(), "OnTeamJoined");
+    co_return team;
 }
 
 TeamService::Task<void> TeamService::LeaveTeamAsync() {
     using Answer = std::optional<Response::TeamResponse>;
-    return Guarded<Answer, void>(
-        [] { return TeamApi::Instance().LeaveTeamAsync(); }, [](Answer) { OnDispose().Invoke(); },
-        "Error leaving team: ", "Failed to leave team", TeamFailures::Wrap);
+    Task<void> leaving =
+        Guarded<Answer, void>([] { return TeamApi::Instance().LeaveTeamAsync(); }, Drop<Answer>,
+                              "Error leaving team: ", "Failed to leave team", TeamFailures::Wrap);
+    co_await leaving;
+    RaiseAfterSuccess(OnDispose(), "OnDispose");
 }
 
 TeamService::Task<std::optional<Response::TeamResponse>> TeamService::UpdateTeamAsync(

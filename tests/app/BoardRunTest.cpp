@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,47 +17,23 @@ Result Rotamint(const std::string& args) {
     return TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " " + args);
 }
 
-// One `board` print: each slot's and place's line after the colon, and the money.
-struct BoardPrint {
-    std::map<int, std::string> slots, places;
-    double money = -1;
-
-    // The gear's level alone ("level 3", "empty", "locked"): what a restart must keep.
-    static std::string Level(const std::string& line) { return line.substr(0, line.find(',')); }
-    bool MidTurn(int slot) const { return slots.at(slot).find("mid-turn") != std::string::npos; }
-    double Pays(int slot) const {
-        const std::string& line = slots.at(slot);
-        size_t at = line.find("pays ");
-        return at == std::string::npos ? 0 : std::stod(line.substr(at + 5));
-    }
-};
-
-std::vector<BoardPrint> Prints(const std::string& output) {
-    std::vector<BoardPrint> prints;
+// The `board json` prints of a run, one JSON object a line.
+std::vector<nlohmann::json> Prints(const std::string& output) {
+    std::vector<nlohmann::json> prints;
     std::istringstream in(output);
-    // "slot 3: level 2, turning" into the print's map under 3.
-    auto entry = [](const std::string& line, const std::string& prefix,
-                    std::map<int, std::string>& into) {
-        if (line.rfind(prefix, 0) != 0)
-            return false;
-        size_t colon = line.find(':');
-        into[std::stoi(line.substr(prefix.size(), colon - prefix.size()))] = line.substr(colon + 2);
-        return true;
-    };
     for (std::string line; std::getline(in, line);) {
-        if (line == "map 1") {
-            prints.emplace_back();
-            continue;
-        }
-        if (prints.empty())
-            continue;
-        BoardPrint& print = prints.back();
-        if (!entry(line, "slot ", print.slots) && !entry(line, "place ", print.places) &&
-            line.rfind("money ", 0) == 0) {
-            print.money = std::stod(line.substr(6));
-        }
+        if (!line.empty() && line[0] == '{')
+            prints.push_back(nlohmann::json::parse(line));
     }
     return prints;
+}
+
+const nlohmann::json& Slot(const nlohmann::json& print, int i) {
+    return print["slots"][static_cast<size_t>(i)];
+}
+
+const nlohmann::json& Place(const nlohmann::json& print, int i) {
+    return print["places"][static_cast<size_t>(i)];
 }
 
 // A player past the tutorial on map 1 with no money: a level-3 gear on the start slot under
@@ -89,23 +65,23 @@ TEST(BoardRun, TheMainGearDrivesTheBoardTurnsPayAndADragMergesWhatARestartKeeps)
     SeedSave(save);
 
     std::string script =
-        "wait 8\nboard\n"
+        "wait 8\nboard json\n"
         "drag Level01(Clone)/Places/Place0 Level01(Clone)/Board/Slot1\n"
-        "wait 1\nboard\n";
+        "wait 1\nboard json\n";
     for (int i = 0; i < WatchedFrames; ++i)
-        script += "frames 1\nboard\n";
+        script += "frames 1\nboard json\n";
     Result first = Rotamint("run --save " + save + " --script " + dir.Write("play.txt", script));
-    ASSERT_EQ(first.code, 0) << first.out;
-    std::vector<BoardPrint> prints = Prints(first.out);
+    ASSERT_EQ(first.code, 0) << first.err;
+    std::vector<nlohmann::json> prints = Prints(first.out);
     ASSERT_EQ(prints.size(), static_cast<size_t>(2 + WatchedFrames)) << first.out;
 
     // The drag merged the waiting gear into the gear beside the start slot.
-    EXPECT_EQ(BoardPrint::Level(prints[0].slots.at(1)), "level 2");
-    EXPECT_EQ(BoardPrint::Level(prints[0].places.at(0)), "level 2");
-    EXPECT_EQ(BoardPrint::Level(prints[1].slots.at(1)), "level 3");
-    EXPECT_EQ(prints[1].places.at(0), "empty");
-    EXPECT_NE(prints[1].slots.at(0).find("turning"), std::string::npos);
-    EXPECT_NE(prints[1].slots.at(1).find("turning"), std::string::npos);
+    EXPECT_EQ(Slot(prints[0], 1)["level"], 2);
+    EXPECT_EQ(Place(prints[0], 0)["level"], 2);
+    EXPECT_EQ(Slot(prints[1], 1)["level"], 3);
+    EXPECT_TRUE(Place(prints[1], 0)["level"].is_null());
+    EXPECT_TRUE(Slot(prints[1], 0)["turning"].get<bool>());
+    EXPECT_TRUE(Slot(prints[1], 1)["turning"].get<bool>());
 
     // Frame by frame, money grows by exactly what the turns begun in that frame pay.
     double paid = 0;
@@ -113,30 +89,33 @@ TEST(BoardRun, TheMainGearDrivesTheBoardTurnsPayAndADragMergesWhatARestartKeeps)
     for (size_t k = 2; k < prints.size(); ++k) {
         SCOPED_TRACE(k);
         double due = 0;
-        for (const auto& [slot, line] : prints[k].slots) {
-            if (prints[k].MidTurn(slot) && !prints[k - 1].MidTurn(slot)) {
-                due += prints[k].Pays(slot);
+        for (size_t i = 0; i < prints[k]["slots"].size(); ++i) {
+            const nlohmann::json& now = prints[k]["slots"][i];
+            if (now["midTurn"].get<bool>() && !prints[k - 1]["slots"][i]["midTurn"].get<bool>()) {
+                due += now["pays"].get<double>();
                 ++turns;
             }
         }
-        EXPECT_EQ(prints[k].money - prints[k - 1].money, due);
+        EXPECT_EQ(prints[k]["money"].get<double>() - prints[k - 1]["money"].get<double>(), due);
         paid += due;
     }
     EXPECT_GT(turns, 2);
     EXPECT_GT(paid, 0);
-    EXPECT_EQ(prints.back().money - prints[1].money, paid);
+    EXPECT_EQ(prints.back()["money"].get<double>() - prints[1]["money"].get<double>(), paid);
 
     // After a restart the board is as it was left, and no money was lost.
-    Result second =
-        Rotamint("run --save " + save + " --script " + dir.Write("again.txt", "wait 8\nboard\n"));
-    ASSERT_EQ(second.code, 0) << second.out;
-    std::vector<BoardPrint> again = Prints(second.out);
+    Result second = Rotamint("run --save " + save + " --script " +
+                             dir.Write("again.txt", "wait 8\nboard json\n"));
+    ASSERT_EQ(second.code, 0) << second.err;
+    std::vector<nlohmann::json> again = Prints(second.out);
     ASSERT_EQ(again.size(), 1u) << second.out;
-    for (const auto& [slot, line] : prints.back().slots)
-        EXPECT_EQ(BoardPrint::Level(again[0].slots.at(slot)), BoardPrint::Level(line)) << slot;
-    for (const auto& [place, line] : prints.back().places)
-        EXPECT_EQ(BoardPrint::Level(again[0].places.at(place)), BoardPrint::Level(line)) << place;
-    EXPECT_GE(again[0].money, prints.back().money);
+    for (const char* kind : {"slots", "places"}) {
+        const nlohmann::json& before = prints.back()[kind];
+        ASSERT_EQ(again[0][kind].size(), before.size()) << kind;
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(again[0][kind][i]["level"], before[i]["level"]) << kind << " " << i;
+    }
+    EXPECT_GE(again[0]["money"].get<double>(), prints.back()["money"].get<double>());
 }
 
 TEST(BoardRun, ADragBetweenPathsThatNameNoObjectStopsTheScript) {
@@ -148,6 +127,6 @@ TEST(BoardRun, ADragBetweenPathsThatNameNoObjectStopsTheScript) {
                                   "wait 8\ndrag Level01(Clone)/Board/Slot1 Nowhere\n"
                                   "board\n"));
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.out.find("script line 2: no object at 'Nowhere'"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("map 1"), std::string::npos);  // nothing after the bad line ran
+    EXPECT_NE(r.err.find("script line 2: no object at 'Nowhere'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // nothing after the bad line ran
 }

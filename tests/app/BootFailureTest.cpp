@@ -27,8 +27,8 @@ TEST(BootFailure, ABrokenRecordStopsTheRunWithAFailingStatus) {
     TestSupport::CommandResult r =
         TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " run --save " + save + " --data " +
                                 data.string() + " --seconds 10");
-    EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("CoinProbabilities"), std::string::npos) << r.out;
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("CoinProbabilities"), std::string::npos) << r.err;
     TestSupport::CommandResult openLevel = TestSupport::RunCommand(
         std::string(ROTAMINT_BINARY) + " prefs --save " + save + " get openLevel");
     EXPECT_EQ(openLevel.code, 1) << "the main scene must not have been reached";

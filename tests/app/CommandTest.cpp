@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "engine/PreferenceStore.h"
@@ -15,21 +12,6 @@ using Result = TestSupport::CommandResult;
 
 Result Rotamint(const std::string& args) {
     return TestSupport::RunCommand(std::string(ROTAMINT_BINARY) + " " + args);
-}
-
-// The run's informational log lines (the SDK's start-up chatter) share the output with
-// what the script prints; a script's own output is what is compared.
-std::string WithoutInfoLines(const std::string& out) {
-    std::string kept;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        end = end == std::string::npos ? out.size() : end + 1;
-        if (out.compare(start, 7, "[info] ") != 0)
-            kept.append(out, start, end - start);
-        start = end;
-    }
-    return kept;
 }
 
 }  // namespace
@@ -48,7 +30,7 @@ TEST(Command, PrefsSetGetListAndDelete) {
     EXPECT_EQ(Rotamint("prefs " + save + " delete money").code, 0);
     Result missing = Rotamint("prefs " + save + " get money");
     EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.out.find("no key 'money'"), std::string::npos);
+    EXPECT_NE(missing.err.find("no key 'money'"), std::string::npos);
 }
 
 TEST(Command, RunsAScriptAndKeepsTheSaveOnABadLine) {
@@ -59,8 +41,9 @@ TEST(Command, RunsAScriptAndKeepsTheSaveOnABadLine) {
         dir.Write("good.txt",
                   "# a comment\nwait 0.5\nframes 3\naway 60\npref kept\nscreen\nquit\nwait 100\n");
     Result r = Rotamint("run " + save + " --script " + good);
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(WithoutInfoLines(r.out), "kept: 7\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    // Standard output holds the answers alone; the log goes to standard error.
+    EXPECT_EQ(r.out, "kept: 7\n");
 
     struct Case {
         const char* script;
@@ -77,7 +60,7 @@ TEST(Command, RunsAScriptAndKeepsTheSaveOnABadLine) {
         std::string bad = dir.Write("bad.txt", c.script);
         Result b = Rotamint("run " + save + " --script " + bad);
         EXPECT_EQ(b.code, 2);
-        EXPECT_NE(b.out.find(c.message), std::string::npos) << b.out;
+        EXPECT_NE(b.err.find(c.message), std::string::npos) << b.err;
     }
     EXPECT_EQ(Rotamint("prefs " + save + " get kept").out, "7\n");
 }
@@ -87,6 +70,36 @@ TEST(Command, RefusesACorruptSaveWithoutTouchingIt) {
     std::string store = dir.Write("prefs.db", "garbage that is not a store");
     Result r = Rotamint("run --save " + dir.Path().string() + " --seconds 1");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find(store), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(store), std::string::npos) << r.err;
     EXPECT_EQ(TestSupport::ReadFile(store), "garbage that is not a store");
+}
+
+TEST(Command, LogLinesGoToStandardErrorFromTheChosenLevelUp) {
+    struct Case {
+        const char* level;  // empty: the default
+        bool infoShown;
+    };
+    const Case cases[] = {{"", false}, {"error", false}, {"info", true}, {"debug", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        TestSupport::TempDir dir;
+        std::string args = "run --save " + dir.Path().string() + " --seconds 1";
+        if (*c.level)
+            args += std::string(" --log-level ") + c.level;
+        Result r = Rotamint(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.find("[info] Kestrune: ") != std::string::npos, c.infoShown) << r.err;
+    }
+}
+
+TEST(Command, RunHelpListsTheScriptCommandsWithTheirUsage) {
+    Result r = Rotamint("run --help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* usage :
+         {"  click OBJECT/PATH\n", "  hold OBJECT/PATH SECONDS\n", "  type OBJECT/PATH TEXT\n",
+          "  buttons\n", "  screen [all]\n", "  status [json]\n", "  board [json]\n",
+          "  drag FROM/PATH TO/PATH\n", "  wait SECONDS\n"}) {
+        EXPECT_NE(r.out.find(usage), std::string::npos) << usage << r.out;
+    }
 }

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
-
 #include "tests/support/RunCommand.h"
 #include "tests/support/TempDir.h"
 
@@ -30,7 +26,7 @@ TEST(EconomyRun, AFreshInstallReachesTheMainSceneAndRemoteValuesReachTheSave) {
     std::string save = dir.Path().string();
 
     Result first = Rotamint("run --save " + save + " --seconds 10");
-    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(first.code, 0) << first.err;
     // Written by the main scene's managers and its board: the game got there.
     EXPECT_EQ(Get(save, "openLevel"), "1");
     EXPECT_EQ(Get(save, "playerPos"), "98");
@@ -52,7 +48,7 @@ TEST(EconomyRun, AFreshInstallReachesTheMainSceneAndRemoteValuesReachTheSave) {
     std::string switches = dir.Write("switches.json", R"({"tag": "t", "data": {
         "keys": ["isNewOfflineEarningActive", "isTutorialOff"], "values": ["true", "TRUE"]}})");
     Result second = Rotamint("run --save " + save + " --seconds 6 --remote-config " + switches);
-    ASSERT_EQ(second.code, 0) << second.out;
+    ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_EQ(Get(save, "newOfflineEarningSystem"), "1");
     EXPECT_EQ(Get(save, "tutorialPhase"), "7");
     EXPECT_EQ(Get(save, LastSlotOfMap15), "24");  // filled once: a new list finds it taken
@@ -62,7 +58,7 @@ TEST(EconomyRun, AFreshInstallReachesTheMainSceneAndRemoteValuesReachTheSave) {
         "keys": ["lv15PlacedGearAreaLevels", "isBundleOfferOn"], "values": ["30, 31,32", "false"]}})");
     Result third =
         Rotamint("run --save " + fresh.Path().string() + " --seconds 6 --remote-config " + list);
-    ASSERT_EQ(third.code, 0) << third.out;
+    ASSERT_EQ(third.code, 0) << third.err;
     EXPECT_EQ(Get(fresh.Path().string(), LastSlotOfMap15), "32");
     EXPECT_EQ(Get(fresh.Path().string(), "bundle1Gear"), "(none)");
     EXPECT_NE(Get(save, "bundle1Gear"), "(none)");

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "game/ads/BannerCloseIcon.h"
 #include "game/ads/StoreManager.h"
@@ -116,6 +117,29 @@ TEST(AdManager, AnInterstitialThatCannotShowStillAnswersItsCaller) {
     AdManager::WatchInterstitial([&] { ++closed; });
     run.Rt().RunFrames(3);
     EXPECT_EQ(closed, 1);
+    // Not watched: no count, no milestone, and the first interstitial is still to come.
+    EXPECT_EQ(run.Store().totalWatchedInterstitialCount, 0);
+    EXPECT_EQ(run.Rt().Prefs().GetInt("totalWatchedInterstitialCount", 0), 0);
+    EXPECT_TRUE(AdManager::State().isWillWatchFirstInterstitial);
+}
+
+TEST(AdManager, ASecondFacadeLeavesTheFirstOnesStateAndTheAdsManagersSetup) {
+    FacadeRun run;
+    run.SplashReady(Interval(0));
+    AdManager::WatchInterstitial({});
+    run.UntilAdClosed();
+    const float clock = AdManager::State()._lastInterstitialShowTime;
+    ASSERT_FALSE(AdManager::State().isWillWatchFirstInterstitial);
+    run.Rt().RunSeconds(5);
+
+    Engine::LogCapture log;
+    run.Rt().CreateObject("AdManager (second)").AddComponent<AdManager>();
+    run.Rt().Frame();
+    EXPECT_EQ(run.Rt().FindAll<AdManager>().size(), 1u);
+    EXPECT_EQ(AdManager::State()._lastInterstitialShowTime, clock);
+    EXPECT_FALSE(AdManager::State().isWillWatchFirstInterstitial);
+    EXPECT_EQ(run.Queued("ads_init"), 1u) << "the ads manager is configured once";
+    EXPECT_TRUE(log.Contains("A second ad facade woke; the first one is kept"));
 }
 
 TEST(AdManager, StageCompletedPopupWithoutAGameScreenAnswersAtOnce) {

@@ -243,6 +243,34 @@ TEST(LockedArea, AFreeAreaOpensForATicketOrAFinishedAdAndTellsWhichInItsEvent) {
     }
 }
 
+TEST(LockedArea, TwoFinishedAdsInOneFrameOpenTheAreaOnce) {
+    Areas map(Remote{{"areaPricesLv1", "0,1000,2500,6250"}});
+    map.game.Score().ticket = 0;
+    const int32_t watched = map.game.prefs.GetInt("totalWatchedRewardCount", 0);
+    map.Area(0).Click();
+    for (int i = 0; i < 2; ++i)
+        Rotamint::Managers::AdManager::RewardedAdResultCallback(VTRewardedAdResult::Finished);
+    EXPECT_EQ(map.Saved(0), 1);
+    EXPECT_EQ(TestSupport::SentEvents(*map.core, "area_unlocked").size(), 1u);
+    EXPECT_EQ(TestSupport::SentEvents(*map.core, "rw_completed").size(), 1u);
+    EXPECT_EQ(map.game.prefs.GetInt("totalWatchedRewardCount", 0), watched + 1);
+}
+
+TEST(LockedArea, APriceBelowZeroNeverPaysForOpeningTheArea) {
+    // Read from the remote list: the scene's price stays.
+    Areas map(Remote{{"areaPricesLv1", "-400,1000,2500,6250"}});
+    EXPECT_EQ(map.Area(0).cost, 400);
+
+    // However the area came by it, the tap refuses a negative price.
+    ScoreManager& score = map.game.Score();
+    score.money = 100;
+    map.Area(0).cost = -400;
+    map.Area(0).Click();
+    EXPECT_DOUBLE_EQ(score.money, 100);
+    EXPECT_FALSE(map.Area(0).isUnlocked);
+    EXPECT_EQ(map.Saved(0), 0);
+}
+
 TEST(LockedArea, AMissingRemotePriceKeepsTheTemplatePriceRatherThanOpeningForNothing) {
     Areas map;
     Engine::LogCapture log;

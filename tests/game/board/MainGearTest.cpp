@@ -14,6 +14,7 @@
 #include "game/board/ObjectPool.h"
 #include "game/board/OutsideGear.h"
 #include "game/boot/ABManager.h"
+#include "game/boot/CoinProbabilitiesManager.h"
 #include "game/economy/ScoreManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
@@ -226,15 +227,27 @@ TEST(MainGear, TheCoinKindFollowsTheRowsRunningSum) {
     BoardLaunch game(BoardSave{});
     MainGear& gear = *game.Board().mainGears[0];
     gear.coinProbabilities = {std::vector<int32_t>(15, 0)};
-    gear.coinProbabilities[0][0] = 0;
     gear.coinProbabilities[0][3] = 100;
-    // A draw of 0 stops at the first column; every other draw runs to column 3.
+    // Every draw runs past the kinds at 0% to column 3.
     std::vector<int> seen(15, 0);
     for (int i = 0; i < 500; ++i)
         seen[static_cast<size_t>(gear.GetGemFromProbabilityArray(0))] += 1;
-    EXPECT_GT(seen[3], 450);
-    EXPECT_EQ(seen[0] + seen[3], 500);
+    EXPECT_EQ(seen[3], 500);
     EXPECT_EQ(gear.GetGemFromProbabilityArray(5), 0);  // no such tier
+}
+
+TEST(CoinProbabilities, EachKindComesOutForExactlyItsPercentageOfTheDraws) {
+    using Rotamint::Managers::CoinProbabilitiesManager;
+    const std::vector<std::vector<int32_t>> rows = {
+        {0, 100}, {30, 0, 70}, {1, 0, 0, 99}, {0, 0, 50, 0, 50, 0}, {25, 25, 25, 25},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row));
+        std::vector<int32_t> seen(row.size(), 0);
+        for (int r = 0; r < CoinProbabilitiesManager::DrawRange; ++r)
+            seen[static_cast<size_t>(CoinProbabilitiesManager::KindOfDraw(row, r))] += 1;
+        EXPECT_EQ(seen, row);
+    }
 }
 
 TEST(MainGear, MapTwosFollowersTurnWithItsFirstMainGear) {

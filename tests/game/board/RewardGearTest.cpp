@@ -164,4 +164,54 @@ TEST(RewardGear, AGearDroppedOnTheSlotSendsTheSpinnerAwayWithoutAGrant) {
     EXPECT_TRUE(TestSupport::SentEvents(*offer.core, "rw_tapped").empty());
 }
 
+TEST(RewardGear, AnAdThatEndsAfterItsOfferIsGoneGivesTheGearToTheInventory) {
+    struct Case {
+        const char* name;
+        bool offeredAgain;  // the pooled spinner stands on another slot by then
+        bool placesFull;
+    };
+    for (const Case& c : {Case{"timed out", false, false}, Case{"offered again", true, false},
+                          Case{"timed out, no free place", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Offer offer(BoardSave{
+            .map = 3,
+            .places = c.placesFull ? std::vector<int32_t>{1, 1, 1} : std::vector<int32_t>{}});
+        ScoreManager& score = offer.game.Score();
+        score.maxGearLevel = 8;
+        score.ticket = 0;
+        offer.game.Rt().RunSeconds(0.5);
+        offer.spinner->OnRewardedButtonTapped();
+        const int32_t locked = offer.spinner->clickLevel;
+        offer.game.Rt().RunSeconds(31);  // the 30 s offer ran out while the ad played
+        ASSERT_FALSE(offer.OnSlot());
+        offer.spinner->ReturnToPool();  // a second return changes nothing
+
+        Rotamint::GearRotateParent* later = offer.game.Board().Slot(5);
+        if (c.offeredAgain) {
+            Engine::Object* made = Rotamint::ObjectPool::instance()->GetPoolObject(
+                RewardGear::PoolTag, later->GetTransform().Position(),
+                Engine::Quaternion::Identity());
+            ASSERT_EQ(made, &offer.spinner->GetObject());  // the one pooled spinner
+            made->SetParent(&later->GetObject());
+            offer.spinner->OnGetPool();
+        }
+        const size_t gears = score.gears.size();
+        Rotamint::Managers::AdManager::RewardedAdResultCallback(VTRewardedAdResult::Finished);
+        offer.game.Rt().Frame();
+
+        EXPECT_EQ(offer.slot->GetGear(), nullptr);
+        EXPECT_EQ(later->GetGear(), nullptr);
+        if (c.offeredAgain) {
+            EXPECT_EQ(offer.spinner->GetObject().Parent(), &later->GetObject());
+            EXPECT_FALSE(offer.spinner->rewardGiven);  // the later offer runs on
+        }
+        if (c.placesFull) {
+            EXPECT_EQ(score.gears.size(), gears);
+        } else {
+            ASSERT_EQ(score.gears.size(), gears + 1);
+            EXPECT_EQ(score.gears.back()->level, locked);
+        }
+    }
+}
+
 }  // namespace

@@ -218,6 +218,31 @@ TEST(TriggerBox, AFinishedAdUnlocksTheBoxAndAFailedOneLeavesItLocked) {
     }
 }
 
+TEST(TriggerBox, AnOpenBoxTakesNoTapsSoNoneSpendsATicket) {
+    BoardLaunch game(BoardSave{.map = Map});
+    auto& core = TestSupport::AddAnalytics(game.Rt());
+    game.Score().ticket = 2;
+    game.Rt().RunSeconds(1);
+    auto tapBox = [&] {
+        TestSupport::Tap(game.Rt(),
+                         TestSupport::ScreenPoint(game.Board().triggerBoxes[0]->GetObject()));
+        game.Rt().RunFrames(2);
+    };
+    tapBox();
+    ASSERT_TRUE(game.Board().triggerBoxes[0]->isRewarded);
+    EXPECT_EQ(game.Score().ticket, 1);
+    tapBox();
+    EXPECT_EQ(game.Score().ticket, 1);
+    EXPECT_EQ(TestSupport::SentEvents(core, "rw_tapped").size(), 1u);
+    game.Rt().Frame();
+
+    // Opened again by the restore: still no taps.
+    game.Relaunch();
+    game.Rt().RunSeconds(1);
+    tapBox();
+    EXPECT_EQ(game.Score().ticket, 1);
+}
+
 TEST(TriggerBox, TheShippedButtonGearStartsTheGearBesideItOnlyOnceUnlocked) {
     BoardLaunch game(BoardSave{.map = Map, .slots = {{SlotBesideBox, 4}}});
     game.Board().Slot(SlotBesideBox)->isLocked = false;

@@ -373,6 +373,13 @@ TEST(ABManager, AnUnusableValueKeepsTheSceneValueOfThatKeyAlone) {
         {"gearCostMultipliers", "1,2,3,4,5,6,7,8,9,10,11,12,13",
          [](auto& a) { return json(a.gearCostUpgradeMultipliers); }},
         {"nextLevelCostsV2", "100,2.5", [](auto& a) { return json(a.nextLevelCosts); }},
+        // A negative price or price factor would pay the player for a purchase.
+        {"incomeUpgradeCostMultipliers", "1.5,-2",
+         [](auto& a) { return json(a.incomeUpgradeCostMultipliers); }},
+        {"luckUpgradeCostMultipliers", "-0.5",
+         [](auto& a) { return json(a.luckUpgradeCostMultipliers); }},
+        {"gearCostMultipliers", "4,-1", [](auto& a) { return json(a.gearCostUpgradeMultipliers); }},
+        {"areaPricesLv1", "-400", [](auto& a) { return json(a.areaPrices); }},
         {"lv15PlacedGearAreaLevels", "20,22",
          [](auto& a) { return json(a.lv15PlacedGearAreaLevels); }},
         {"totalMinutesToDowngradePlayerRank", "0",

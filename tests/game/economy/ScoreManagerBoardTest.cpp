@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -93,6 +95,17 @@ TEST(ScoreManagerBoard, BuyingAMapChargesOnceAndOnlyWhenMoneyAllows) {
     }
 }
 
+TEST(ScoreManagerBoard, AMapPricedBelowZeroIsNotBoughtAndPaysNothing) {
+    Game game;
+    ScoreManager& score = game.Score();
+    ABManager::Instance()->nextLevelCosts.at(1) = -500;
+    score.money = 100;
+    EXPECT_FALSE(score.UnlockSpecifiedLevel(1));
+    EXPECT_EQ(score.money, 100);
+    EXPECT_EQ(score.isIndexedLevelUnlocked[1], 0);
+    EXPECT_TRUE(game.Sent("map_unlocked").empty());
+}
+
 TEST(ScoreManagerBoard, HighestLevelIsWrittenForTheMapAndMayOpenTheGearOffer) {
     Game game;
     ScoreManager& score = game.Score();
@@ -106,13 +119,14 @@ TEST(ScoreManagerBoard, HighestLevelIsWrittenForTheMapAndMayOpenTheGearOffer) {
 
     score.CheckMaxLevel(12, false);  // a new gear: no offer
     EXPECT_EQ(score.maxGearLevel, 12);
-    EXPECT_EQ(game.hud->Count("GearOfferPopUpOpen 12"), 0);
+    EXPECT_EQ(game.hud->calls.size(), 0u);
     EXPECT_EQ(game.prefs.GetInt("maxGearLevelAmongAllLevels"), 12);
 
-    score.CheckMaxLevel(13, true);  // a merge above the offer's start level
-    EXPECT_EQ(game.hud->Count("GearOfferPopUpOpen 13"), 1);
+    // A merge above the offer's start level opens the "Keep It" offer, never "Extra Gear".
+    score.CheckMaxLevel(13, true);
+    EXPECT_EQ(game.hud->calls, std::vector<std::string>{"GearOfferPopUpOpen"});
     score.CheckMaxLevel(13, true);  // not above the highest: nothing opens
-    EXPECT_EQ(game.hud->Count("GearOfferPopUpOpen 13"), 1);
+    EXPECT_EQ(game.hud->Count("GearOfferPopUpOpen"), 1);
 }
 
 TEST(ScoreManagerBoard, AMergeIsCountedSavedAndReported) {

@@ -186,6 +186,22 @@ void EmptyPlaces(Game& game) {
 
 }  // namespace
 
+TEST(ScoreManagerGears, APriceBelowZeroBuysNothingAndPaysNothing) {
+    Game game({.money = 100});
+    ScoreManager& score = game.Score();
+    EmptyPlaces(game);
+    // A map whose start value is below zero: 3 x 5 - 500.
+    game.Map().gearCostStartValue = -500;
+    score.boughtGearLevel = 4;
+    score.currentCostDifference = 3;
+    ASSERT_EQ(score.GetCurrentGearCost(), -485);
+    const size_t gears = score.gears.size();
+    score.AddNewGear(false, 1, true, false);
+    EXPECT_DOUBLE_EQ(score.money, 100);
+    EXPECT_EQ(score.gears.size(), gears);
+    EXPECT_EQ(score.boughtGearLevel, 4);
+}
+
 TEST(ScoreManagerGears, AFreshSaveBuysItsGearsForZeroTenFifteenTwentyFiveAndForty) {
     Game game({.money = 1000});
     ScoreManager& score = game.Score();

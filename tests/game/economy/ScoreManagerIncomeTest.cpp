@@ -252,6 +252,26 @@ TEST_F(Income, AutoClickerLengthsGrowWithTheFirstThreeBoostsAndTheUpgradeLevel) 
     EXPECT_EQ(prefs.GetInt("totalGainedAutoClicker"), 4);
 }
 
+TEST_F(Income, ASecondAutoClickerKeepsTheHandForItsWholeLength) {
+    ab().autoClickerStartValue = 30;
+    ab().autoClickerIncrementalValue = 0;
+    ab().isNewUpgradeMenuOn = false;
+    Rotamint::MainGear& gear = *LevelHelper::Instance()->mainGears.at(0).Get();
+    score().isAutoClicker = true;
+    score().AutoClickerButton();  // ends 32 s on: the boost and the hand's walk-in
+    rt().RunSeconds(20);
+    score().AutoClickerButton();  // ends 32 s from now
+    gear.isAutoClicking = true;
+    rt().RunSeconds(31.8);  // well past the first grant's end
+    EXPECT_TRUE(gear.isAutoClicking);
+    EXPECT_TRUE(score().isAutoClicker);
+    rt().RunSeconds(0.4);
+    EXPECT_FALSE(gear.isAutoClicking);
+    rt().RunSeconds(3);
+    EXPECT_FALSE(score().isAutoClicker);
+    EXPECT_EQ(hud->Count("autoClicker shown"), 1);
+}
+
 TEST_F(Income, LiveEventAutoClickersCountApart) {
     score().autoClickerLevel = 1;
     score().isInEvent = true;

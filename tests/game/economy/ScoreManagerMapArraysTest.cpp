@@ -5,6 +5,7 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/ads/StoreManager.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelHelperRepository.h"
@@ -16,6 +17,7 @@ using Engine::PreferenceStore;
 using Rotamint::LevelHelper;
 using Rotamint::Managers::BackupManager;
 using Rotamint::Managers::ScoreManager;
+using Rotamint::Managers::StoreManager;
 using TestSupport::EconomyLaunch;
 
 namespace {
@@ -335,6 +337,32 @@ TEST(ScoreManagerMapArrays, ANewLiveEventStartsFromTheDefaultsOncePerEvent) {
     ScoreManager::Instance()->ChangeBlueDiamondValue(10);
     EXPECT_EQ(enterEvent(2), 14);  // the same event again keeps its state
     EXPECT_EQ(enterEvent(3), 4);   // the next one starts afresh
+}
+
+TEST(ScoreManagerMapArrays, ANewEventResetsTheKeptPlayerLevelAndEveryEventMission) {
+    PreferenceStore prefs;
+    for (const auto& [k, v] : Done())
+        prefs.SetInt(k, v);
+    prefs.SetInt("currentEventLevel", 2);
+    prefs.SetInt("kestruneLevelLiveEvent", 5);
+    const int ids[] = {0, 42, 43, 51};
+    for (int id : ids) {
+        prefs.SetInt(Key("missionLiveEvent1IsCompleted", id), 1);
+        prefs.SetInt(Key("missionLiveEvent1IsCollected", id), 1);
+    }
+    EconomyLaunch launch(prefs);
+    launch.Splash();
+    BackupManager::Instance()->UpdateEventIndexes();
+    ASSERT_EQ(StoreManager::Instance()->kestruneLevelLiveEvent, 5);  // read at launch
+    prefs.SetInt("openLevel", 0);
+    launch.EnterMain();
+    EXPECT_EQ(StoreManager::Instance()->kestruneLevelLiveEvent, 1);
+    EXPECT_FALSE(prefs.HasKey("kestruneLevelLiveEvent"));
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(prefs.HasKey(Key("missionLiveEvent1IsCompleted", id)));
+        EXPECT_FALSE(prefs.HasKey(Key("missionLiveEvent1IsCollected", id)));
+    }
 }
 
 TEST(ScoreManagerMapArrays, EventThreeWaitsWithAGearUnderItsFirstArea) {

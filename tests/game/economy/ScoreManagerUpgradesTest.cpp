@@ -324,6 +324,29 @@ TEST_F(Upgrades, RefusedStepsChangeWriteAndReportNothing) {
     EXPECT_EQ(TestSupport::SentEvents(core, "upgrade").size(), 2u);  // luck and gear speed
 }
 
+TEST_F(Upgrades, APriceBelowZeroOrBeyondAnyNumberIsNeverCharged) {
+    // Computed at level 10 from the first multiplier: -1.5 x 1000 would pay the player
+    // 1500; NaN cannot be charged or saved.
+    const struct {
+        const char* name;
+        float multiplier;
+    } prices[] = {{"negative", -1.5f}, {"not a number", std::numeric_limits<float>::quiet_NaN()}};
+    for (const auto& p : prices) {
+        for (const UpgradeCase& c : Cases()) {
+            SCOPED_TRACE(std::string(p.name) + " " + c.name);
+            (ab->*c.multipliers).assign(6, p.multiplier);
+            c.level(*score) = 10;
+            c.cached(*score) = 0;
+            score->money = 100;
+            hud->calls.clear();
+            std::invoke(c.step, *score, false);
+            EXPECT_EQ(score->money, 100);
+            EXPECT_EQ(c.level(*score), 10);
+            EXPECT_TRUE(hud->calls.empty());
+        }
+    }
+}
+
 TEST_F(Upgrades, LuckStopsAtFourHundredAfterAFreeStepFrom399) {
     ab->upgradeScreenRwIncreaseAmount = 3;
     score->luckLevel = 399;

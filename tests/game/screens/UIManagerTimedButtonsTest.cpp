@@ -5,8 +5,10 @@
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "engine/WallClock.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
+#include "game/economy/DateMaster.h"
 #include "game/screens/UIManager.h"
 #include "sdk/services/KestruneCore.h"
 #include "tests/support/game/ScreensHarness.h"
@@ -77,4 +79,35 @@ TEST(UIManagerTimedButtons, TheLiveEventButtonAppearsThenTheResetWaitLeadsToTheN
     game.Rt().RunSeconds(2);
     EXPECT_EQ(game.prefs.GetInt("isLiveEventResetting", 0), 0);
     EXPECT_EQ(TestSupport::Queued(core, "live_event_timer_to_start_event_started").size(), 1u);
+}
+
+TEST(UIManagerTimedButtons, AnEventThatEndedWhileTheGameWasClosedStartsOneResetWait) {
+    KestruneSDK::KestruneCore* core = nullptr;
+    Game game(1, 1000, true, [&] {
+        core = &TestSupport::AddAnalytics(game.Rt());
+        auto& ab = Game::Ab();
+        ab.isLiveEventOn = true;
+        ab.totalMinutesToRemoveLiveEventList.at(0) = 60;
+        ab.totalSecondsToShowLiveEventList.at(1) = 10;
+        // Event 0 opened two hours ago and ended an hour later, with the game closed.
+        game.prefs.SetInt("isLiveEventShowed", 1);
+        game.prefs.SetInt("isLiveEventOpened", 1);
+        game.prefs.SetInt("currentEventLevel", 0);
+        const Engine::DateTicks twoHours = 2LL * 3600 * Engine::DateTicksPerSecond;
+        game.prefs.SetString(
+            "LAST_LIVE_EVENT_LOGIN_TIME",
+            Rotamint::Managers::DateMaster::Stamp(Engine::WallClock::SystemUtcNow() - twoHours));
+    });
+    ASSERT_GE(Game::Backup().events.size(), 2u);
+    game.Rt().RunSeconds(0.5);
+    EXPECT_EQ(game.prefs.GetInt("isLiveEventResetting", 0), 1);
+    EXPECT_EQ(TestSupport::Queued(*core, "live_event_reset").size(), 1u);
+    // One countdown: 2 s of play take 2 s off the wait.
+    const int32_t left = game.prefs.GetInt("resetLiveEventRemainedTime", 0);
+    game.Rt().RunSeconds(2);
+    EXPECT_EQ(game.prefs.GetInt("resetLiveEventRemainedTime", 0), left - 2);
+    game.Rt().RunSeconds(8);
+    EXPECT_EQ(game.prefs.GetInt("isLiveEventResetting", 0), 0);
+    EXPECT_EQ(TestSupport::Queued(*core, "live_event_timer_to_start_event_started").size(), 1u);
+    EXPECT_EQ(TestSupport::Queued(*core, "live_event_reset").size(), 1u);
 }

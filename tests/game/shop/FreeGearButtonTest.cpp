@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 
 #include "engine/Object.h"
 #include "engine/Runtime.h"
@@ -99,4 +100,36 @@ TEST(FreeGearButton, ATicketGrantsTheLevelShownAtThePressAndRestartsTheTimer) {
 
     button.SaveLevel();
     EXPECT_EQ(shop.prefs.GetInt("freeGearButtonLv1"), button.currentLevel);
+}
+
+TEST(FreeGearButton, AGearWithNowhereToGoSpendsNoTicketAndAsksForNoAd) {
+    struct Case {
+        int32_t waiting, offered;
+        bool taken;  // the tap goes on: a weaker waiting gear gives way
+    };
+    for (const Case& c : {Case{5, 1, false}, Case{5, 3, false}, Case{1, 3, true}}) {
+        for (int32_t tickets : {1, 0}) {
+            SCOPED_TRACE(std::to_string(c.waiting) + " waiting, " + std::to_string(c.offered) +
+                         " offered, tickets " + std::to_string(tickets));
+            Shop shop(Odds);
+            auto& score = Game::Score();
+            score.maxGearLevel = 3;
+            for (size_t i = 0; i < score.gearLevelsPerPlace.size(); ++i) {
+                if (score.gearLevelsPerPlace[i] == 0) {
+                    ASSERT_TRUE(score.InstantiateNewGear(static_cast<int32_t>(i), c.waiting, false,
+                                                         true, false));
+                }
+            }
+            ASSERT_FALSE(score.CheckIsThereAPlaceInGearPlaces());
+            Engine::UI::Text* label = nullptr;
+            FreeGearButton& button = AddButton(shop.Rt(), label);
+            shop.Rt().RunFrames(2);
+            score.ticket = tickets;
+            button.currentLevel = c.offered;
+            button.OnPointerDown({});
+            shop.Rt().RunSeconds(0.6);
+            EXPECT_EQ(shop.Events("rw_tapped").size(), c.taken ? 1u : 0u);
+            EXPECT_EQ(score.ticket, c.taken ? 0 : tickets);
+        }
+    }
 }

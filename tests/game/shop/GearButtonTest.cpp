@@ -7,6 +7,7 @@
 #include "game/board/OutsideGear.h"
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/screens/UIManager.h"
 #include "game/shop/GearButton.h"
 #include "tests/support/game/ScreensHarness.h"
 
@@ -54,4 +55,22 @@ TEST(GearButton, APressBuysItsLevelUnlessAMenuIsOpen) {
     button.OnPointerDown({});
     ASSERT_EQ(score.gears.size(), gears + 1);
     EXPECT_EQ(score.gears.back()->level, offered);
+}
+
+TEST(GearButton, DrawsTheNextLevelBeforeANewGearRaisesTheHighestLevel) {
+    // Below five nothing but level 1 comes out; from five on every draw gives level 2.
+    Game game(1, 1e9, true, [] {
+        Game::Ab().buyGearsIncreaseCountEveryXLevel = 5;
+        Game::Ab().luckFactorForBuyGears = 100;
+        Game::Ab().min1LvlChanceForBuyGears = 0;
+    });
+    auto& score = Game::Score();
+    score.maxGearLevel = 4;
+    Engine::Object* object = Game::Ui().gearButtonSc.Get();
+    ASSERT_NE(object, nullptr);
+    GearButton* button = object->GetComponent<GearButton>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(score.InstantiateNewGear(0, 7, false, true, true));
+    EXPECT_EQ(score.maxGearLevel, 7);
+    EXPECT_EQ(button->level, 1);  // drawn at the highest level 4
 }

@@ -8,6 +8,7 @@
 #include "engine/Runtime.h"
 #include "engine/WallClock.h"
 #include "engine/ui/Text.h"
+#include "game/board/OutsideGear.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
@@ -21,6 +22,7 @@
 
 using Platform::HeadlessInAppStore;
 using Platform::ProductType;
+using Rotamint::Managers::ScoreManager;
 using TestSupport::Game;
 using TestSupport::Shop;
 
@@ -235,6 +237,64 @@ TEST(IAPManagerGrants, ChestGivesItsSavedContents) {
     EXPECT_EQ(score.ticket, tickets + 5);
 }
 
+TEST(IAPManagerGrants, AChestBoughtBeforeItsContentsWereDrawnDrawsThemAtTheGrant) {
+    Shop shop(Amounts);
+    // As the splash leaves them while the bundle offer is off.
+    for (const char* key : {"bundle1Gear", "bundle1Money", "bundle1Ticket"})
+        shop.prefs.SetString(key, "0");
+    auto& score = Game::Score();
+    const int32_t tickets = score.ticket;
+    const double money = score.money;
+    const size_t gears = score.gears.size();
+    shop.Buy("rotamint_chest");
+    const std::string gear = shop.prefs.GetString("bundle1Gear", "0");
+    const std::string cash = shop.prefs.GetString("bundle1Money", "0");
+    const std::string ticket = shop.prefs.GetString("bundle1Ticket", "0");
+    EXPECT_TRUE(gear == "8" || gear == "10" || gear == "12") << gear;
+    EXPECT_TRUE(cash == "1000000" || cash == "10000000" || cash == "100000000") << cash;
+    EXPECT_TRUE(ticket == "5" || ticket == "10" || ticket == "20") << ticket;
+    EXPECT_DOUBLE_EQ(score.money, money + std::stod(cash));
+    EXPECT_EQ(score.ticket, tickets + std::stoi(ticket));
+    ASSERT_EQ(score.gears.size(), gears + 1);
+    EXPECT_EQ(score.gears.back()->level, std::stoi(gear));
+}
+
+TEST(IAPManagerGrants, GoodsDeliveredWithoutTheGameSceneAreGrantedOnceItStarts) {
+    struct Case {
+        const char* product;
+        double money;
+        int32_t tickets;
+        bool adsRemoved;
+    };
+    for (const Case& c : {Case{"money_offer_3", 1000, 0, false}, Case{"skip_it_10", 0, 10, false},
+                          Case{"rotamint.noads", 0, 10, true}}) {
+        SCOPED_TRACE(c.product);
+        Engine::PreferenceStore prefs;
+        TestSupport::SeedReturningPlayer(prefs);
+        double money = 0;
+        int32_t tickets = 0;
+        {
+            Shop shop(Amounts, {}, &prefs);
+            money = Game::Score().money;
+            tickets = Game::Score().ticket;
+            // The economy state is gone, as between two scenes.
+            Engine::InstanceOf<ScoreManager>() = Engine::Ref<ScoreManager>();
+            shop.store->DeliverUnrequested(c.product);
+            shop.Rt().RunFrames(1);
+            EXPECT_FALSE(shop.prefs.GetString("pendingPurchaseGrants").empty());
+            EXPECT_EQ(shop.prefs.GetInt("isRemovedAds", 0), 0);
+        }
+        for (int launch = 0; launch < 2; ++launch) {
+            SCOPED_TRACE(launch);
+            Shop shop(Amounts, {}, &prefs);
+            EXPECT_DOUBLE_EQ(Game::Score().money, money + c.money);
+            EXPECT_EQ(Game::Score().ticket, tickets + c.tickets);
+            EXPECT_EQ(shop.prefs.GetInt("isRemovedAds", 0), c.adsRemoved ? 1 : 0);
+            EXPECT_FALSE(shop.prefs.HasKey("pendingPurchaseGrants"));
+        }
+    }
+}
+
 TEST(IAPManagerGrants, OneTimeOfferWithTooFewLevelsGrantsWhatIsThere) {
     Shop shop([] {
         Amounts();
@@ -321,6 +381,32 @@ TEST(IAPManagerSubscription, FirstWeekSavesTheVariantAndEachRenewalPaysOnce) {
             &prefs);
         EXPECT_EQ(Game::Score().ticket, tickets + 7);
         EXPECT_EQ(shop.Events("iap_purchase").size(), 1u);
+    }
+}
+
+TEST(IAPManagerSubscription, AWeekBoughtWithoutTheGameSceneIsRewardedAtTheNextStart) {
+    Engine::PreferenceStore prefs;
+    TestSupport::SeedReturningPlayer(prefs);
+    Engine::DateTicks periodEnd = 0;
+    int32_t tickets = 0;
+    {
+        Shop shop(Amounts, {}, &prefs);
+        tickets = Game::Score().ticket;
+        Engine::InstanceOf<ScoreManager>() = Engine::Ref<ScoreManager>();
+        shop.Buy("rotamint_weekly_2");
+        EXPECT_FALSE(prefs.HasKey("LastRenewalDate"));  // not rewarded: not saved as rewarded
+        periodEnd = *shop.store->FindProduct("rotamint_weekly_2")->subscriptionPeriodEnd;
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        Shop shop(
+            Amounts,
+            [&](HeadlessInAppStore& s) {
+                s.SetSubscriptionPeriodEnd("rotamint_weekly_2", periodEnd);
+            },
+            &prefs);
+        EXPECT_EQ(Game::Score().ticket, tickets + 7);  // once, at the first of the two
+        EXPECT_EQ(prefs.GetInt("subscriptionType"), 2);
     }
 }
 

@@ -166,11 +166,55 @@ TEST(AdsStartup, BidFloorTestFlowNeedsEveryTestId) {
     EXPECT_TRUE(
         log.Contains("Bid floor test flow disabled due to missing IDs: "
                      "TestInterstitialMidAdUnitAndroid,TestRewardedHighAdUnitAndroid"));
-    // The tiers are named to the SDK so that it does not bid them against each other.
-    EXPECT_EQ(
-        h.sdk->extraParameters,
-        (HeadlessAdMediation::Parameters{
-            {"disable_b2b_ad_unit_ids", "rwhigh0000000001,rwmid00000000001,rwnorm0000000001"}}));
+    // The tiers of both formats are named to the SDK in one value, so that it bids none of them
+    // against each other.
+    EXPECT_EQ(h.sdk->extraParameters,
+              (HeadlessAdMediation::Parameters{
+                  {"disable_b2b_ad_unit_ids",
+                   "interhigh0000001,intermid00000001,internorm0000001,rwhigh0000000001,"
+                   "rwmid00000000001,rwnorm0000000001"}}));
+
+    // An empty tier id is no id; a format without any tier id adds nothing.
+    Harness some(Harness::Options{.ids = {{"InterstitialMidAdUnitAndroid", ""},
+                                          {"RewardedHighAdUnitAndroid", ""},
+                                          {"RewardedMidAdUnitAndroid", ""},
+                                          {"RewardedNormalAdUnitAndroid", ""}}});
+    some.Open({{"bidfloor_enabled", true}});
+    some.Start();
+    EXPECT_EQ(some.sdk->extraParameters,
+              (HeadlessAdMediation::Parameters{
+                  {"disable_b2b_ad_unit_ids", "interhigh0000001,internorm0000001"}}));
+}
+
+TEST(AdsStartup, ASecondConfigurationKeepsTheFirstOnesChainsAndEcpms) {
+    Harness h;
+    nlohmann::json parameters = nlohmann::json::array();
+    parameters.push_back({{"key", "retry_periods"}, {"value", "3,6"}});
+    h.Open({{"postbid_interstitial", Harness::ChainSection()}, {"parameters", parameters}});
+    VTAdvertisementManager& m = h.StartLoaded();
+    const VantorGames::Utils::PostBidAdUnitManager* chain = m.interstitialPostBidManager.get();
+    ASSERT_NE(chain, nullptr);
+    const double learnt = chain->Config.Units[1].LastECPM;
+    ASSERT_GT(learnt, 0);
+    const auto ecpms = m.loadedEcpmByAdUnit;
+    const size_t loads = h.sdk->loads.size();
+
+    Engine::LogCapture log;
+    m.init(false);
+    m.InitInternal("", false);
+    EXPECT_EQ(m.interstitialPostBidManager.get(), chain);
+    EXPECT_DOUBLE_EQ(m.interstitialPostBidManager->Config.Units[1].LastECPM, learnt);
+    EXPECT_EQ(m.loadedEcpmByAdUnit, ecpms);
+    EXPECT_EQ(*m.timers, (std::vector<int32_t>{3, 6}));
+    EXPECT_EQ(h.Count("ads_init"), 1u);
+    EXPECT_EQ(log.Count("Ads manager already configured; keeping its first setup"), 2u);
+    // Nor does a second ready report of the mediation SDK start anything again.
+    const int64_t readyAt = m.mediationInitializeTime;
+    h.sdk->InitializeSdk();
+    h.runtime->RunSeconds(3);
+    EXPECT_EQ(h.sdk->loads.size(), loads) << "no second round of first loads";
+    EXPECT_EQ(m.mediationInitializeTime, readyAt);
+    EXPECT_EQ(h.Count("OnSdkInitializedEvent"), 1u);
 }
 
 TEST(AdsStartup, AdsSwitchedOffByTheBackendNeverStart) {

@@ -227,6 +227,10 @@ TEST(Kestrune, LevelEventsMeasureTimeAndKeepTheCounters) {
     EXPECT_EQ(run.prefs.GetInt("kestrune_current_level"), 3);
     EXPECT_EQ(run.prefs.GetString("kestrune_current_level_id"), "map3");
     EXPECT_EQ(KestruneSDK::KestruneLog::HeldCustomKey("started_level"), "3");
+    // The monitor's saved record lists its members in their declared order.
+    EXPECT_EQ(run.prefs.GetString(std::string(KestruneSDK::MonitoringUtils::CurrentLevelKey))
+                  .rfind(R"({"level":3,"original_level":"map3","level_time":)", 0),
+              0u);
 
     run.runtime->RunSeconds(2.0);
     Kestrune::Event("merge", 3);  // no id given: the level last started

@@ -137,4 +137,9 @@ TEST(PlacementTrackers, InterstitialCarriesItsLoadInformation) {
     EXPECT_EQ(ad._result, 1);
     VantorInterstitialAd::VideoFailedToPlay(ad);
     EXPECT_EQ(nlohmann::json::parse(core.Queue().back().data)["value_int1"], 2);
+
+    // A show call after a failed load (a later chain unit's) still has no result.
+    VantorInterstitialAd::VideoFailedToLoad(ad);
+    VantorInterstitialAd::ShowCalled(ad, InterstitialAdSource::Other);
+    EXPECT_EQ(nlohmann::json::parse(core.Queue().back().data)["value_int1"], -1);
 }

@@ -9,6 +9,7 @@
 #include "platform/HeadlessCrashReporter.h"
 #include "sdk/services/BaseData.h"
 #include "sdk/services/KestruneLog.h"
+#include "sdk/services/KestruneThirdPartyIds.h"
 #include "sdk/services/MetaDataUtils.h"
 #include "sdk/services/RemoteConfig.h"
 #include "sdk/services/Utils.h"
@@ -90,6 +91,13 @@ TEST(KestruneCore, CredentialsComeFromTheSettingsFileWhenNotGivenOtherwise) {
     EXPECT_EQ(core.gameID, "from-launch");
     EXPECT_EQ(core.gameSecret, "abcdef0123");
     EXPECT_EQ(core.backendHost, "https://h.test");
+
+    // The extra trust of the TLS clients follows the same rule.
+    EXPECT_EQ(KestruneSDK::KestruneThirdPartyIds::HttpCaFile(*run.runtime), "");
+    run.dir.Write("kestrune_settings.json", R"({"httpCaFile":"/tests/ca.pem"})");
+    EXPECT_EQ(KestruneSDK::KestruneThirdPartyIds::HttpCaFile(*run.runtime), "/tests/ca.pem");
+    run.Launch({{"httpCaFile", "/launch/ca.pem"}});
+    EXPECT_EQ(KestruneSDK::KestruneThirdPartyIds::HttpCaFile(*run.runtime), "/launch/ca.pem");
 }
 
 TEST(KestruneCore, LogLevelFollowsTheStoredDocumentAndThenTheOpenResponse) {
@@ -114,6 +122,36 @@ TEST(KestruneCore, LogLevelFollowsTheStoredDocumentAndThenTheOpenResponse) {
 
     EXPECT_FALSE(core.HandleOpenResponse("{\"ad_config\": 5}"));
     EXPECT_TRUE(core.GetOpenResponse()->ad_config->ad_callback_logs);
+}
+
+TEST(KestruneCore, TheOpenAnswerComesFromTheFileTheLaunchSettingsName) {
+    SdkTest::Run run;
+    const std::string file = run.dir.Write(
+        "open.json", R"({"gdpr_required":true,"ad_config":{"ad_callback_logs":true}})");
+    run.Launch({{std::string(KestruneCore::OpenResponseFileSetting), file}});
+    KestruneCore& core = run.AddCore();
+    std::vector<bool> answers;
+    core.OnOpenResult.Subscribe([&](bool gdpr) { answers.push_back(gdpr); });
+    ASSERT_TRUE(core.Start(false, true));
+    EXPECT_TRUE(answers.empty()) << "the answer comes a frame later";
+    run.runtime->Frame();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    ASSERT_NE(core.GetOpenResponse(), nullptr);
+    EXPECT_TRUE(core.GetOpenResponse()->ad_config->ad_callback_logs);
+
+    // A file that is not there, or not an answer: the stored configuration, as without backend.
+    for (const std::string& path :
+         {(run.dir.Path() / "missing.json").string(), run.dir.Write("bad.json", "[1,")}) {
+        SCOPED_TRACE(path);
+        run.Launch({{std::string(KestruneCore::OpenResponseFileSetting), path}});
+        KestruneCore& next = run.AddCore();
+        std::vector<bool> results;
+        next.OnOpenResult.Subscribe([&](bool gdpr) { results.push_back(gdpr); });
+        next.Start(false, true);
+        run.runtime->RunFrames(3);
+        EXPECT_EQ(results, std::vector<bool>{false});
+        EXPECT_EQ(next.GetOpenResponse(), nullptr);
+    }
 }
 
 TEST(KestruneCore, SessionStartZeroesTheSessionCounters) {

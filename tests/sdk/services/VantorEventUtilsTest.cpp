@@ -224,6 +224,13 @@ TEST(VantorEventUtils, TheCoreAddsEachStretchOfPlayOnFocusLoss) {
     EXPECT_EQ(KestruneSDK::Utils::ReadFromFile(VantorEventUtils::TimeSpendFile), "3660000");
     EXPECT_EQ(m.Events().GetTimeSpentInMinutes(), 61);
     EXPECT_EQ(m.Sent(), std::vector<std::string>{"ts60aa"});
+
+    // A quit ends the last stretch as a focus loss does.
+    m.run.runtime->SetFocused(true);
+    m.run.runtime->RunFrames(29);
+    m.run.runtime->Quit();
+    EXPECT_EQ(KestruneSDK::Utils::ReadFromFile(VantorEventUtils::TimeSpendFile), "5400000");
+    EXPECT_EQ(m.Events().GetTimeSpentInMinutes(), 90);
 }
 
 TEST(VantorEventUtils, RevenueMilestonesPickTheHighestAmountReachedAndSkipEmptyTokens) {

@@ -140,6 +140,31 @@ TEST(EngineWebSocketClient, FramesOfOneMessageArriveAsOneMessageInOrder) {
     EXPECT_EQ(c.recorder.messages[1], "next");
 }
 
+TEST(EngineWebSocketClient, AMessageOverOneMebibyteEndsTheConnectionUndelivered) {
+    const size_t limit = EngineWebSocketClient::MaxMessageSize;
+    for (const size_t size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        Connected c;
+        ASSERT_TRUE(c.Open());
+        std::vector<std::string> fragments(limit / 65536, std::string(65536, 'm'));
+        if (size > limit)
+            fragments.emplace_back("!");
+        c.server.SendFragments(0, fragments);
+        c.server.SendText(0, "after");
+        if (size == limit) {
+            ASSERT_TRUE(c.run.PumpUntil([&] { return c.recorder.messages.size() == 2; }));
+            EXPECT_EQ(c.recorder.messages[0].size(), limit);
+            continue;
+        }
+        ASSERT_TRUE(c.run.PumpUntil([&] { return c.recorder.Count("close:") > 0; }));
+        ASSERT_TRUE(c.run.PumpUntil([&] { return !c.server.CloseStatuses().empty(); }));
+        EXPECT_EQ(c.server.CloseStatuses(), std::vector<uint16_t>{1009});
+        EXPECT_TRUE(c.recorder.messages.empty());
+        EXPECT_EQ(c.recorder.events.back(), "close:MessageTooBig");
+        EXPECT_EQ(c.client->State(), WebSocketState::Closed);
+    }
+}
+
 TEST(EngineWebSocketClient, ABinaryMessageStartingWithThePingByteIsDropped) {
     Connected c;
     ASSERT_TRUE(c.Open());

@@ -130,6 +130,29 @@ TEST(TournamentManager, InitFetchesOnceAndTellsOnlyItsCaller) {
     EXPECT_EQ(TournamentManager::GetServerTime(), ServerNow);
 }
 
+TEST(TournamentManager, ALaterInitStartsNoSecondLoopAndIsAnsweredByTheFirst) {
+    Fixture f;
+    f.Listed({RunJson(1, 1, 1)});
+    f.Joined("[]");
+    f.Finished({});
+    Engine::LogCapture log;
+    TournamentManager::Init([&] { f.calls.push_back("first"); });
+    TournamentManager::Init([&] { f.calls.push_back("second"); });
+    f.run.Settle(4);
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"first", "second"}));
+    TournamentManager::Init([&] { f.calls.push_back("third"); });
+    EXPECT_EQ(f.calls.back(), "third") << "answered at once after the first completed";
+    EXPECT_EQ(log.Count("TournamentManager.Init was already called"), 2u);
+
+    f.routes->ClearSent();
+    f.run.runtime->RunSeconds(59);
+    size_t lists = 0;
+    for (const std::string& path : f.routes->Paths())
+        lists += path == "/tournament/all";
+    EXPECT_EQ(lists, 1u) << "one refresh loop, every 30 s";
+    EXPECT_EQ(f.calls.size(), 3u);
+}
+
 TEST(TournamentManager, LookupsBeforeInitAnswerNothing) {
     Fixture f;
     Engine::LogCapture log;

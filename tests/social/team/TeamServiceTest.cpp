@@ -197,17 +197,24 @@ TEST(TeamService, JoiningAnOpenTeamAndLeavingRaiseTheirEvents) {
     EXPECT_STREQ(failure->what(), "Failed to join team t");
 }
 
-TEST(TeamService, AThrowingHandlerFailsTheOperationTheServerCarriedOut) {
+TEST(TeamService, AThrowingHandlerLeavesTheJoinAndTheLeaveTheServerCarriedOutSuccessful) {
     SocialTest::Run run;
     Engine::LogCapture log;
+    TeamService::OnTeamJoined().Subscribe([] { throw std::runtime_error("list gone"); });
     TeamService::OnDispose().Subscribe([] { throw std::runtime_error("view gone"); });
+    run.Answer(200, R"({"team_id":"open","team_type":0})");
+    auto joined = TeamService::JoinTeamAsync("open");
+    run.Settle();
     run.Answer(200, "{}");
     auto left = TeamService::LeaveTeamAsync();
     run.Settle();
-    auto failure = TeamFailure(left);
-    ASSERT_TRUE(failure);
-    EXPECT_STREQ(failure->what(), "Failed to leave team");
-    EXPECT_EQ(ErrorText(log, "TeamService"), "Error leaving team: view gone\n");
+
+    ASSERT_TRUE(joined.IsCompletedSuccessfully());
+    EXPECT_EQ(joined.Result().TeamId, "open");
+    EXPECT_TRUE(left.IsCompletedSuccessfully());
+    EXPECT_EQ(ErrorText(log, "TeamService"),
+              "A handler of OnTeamJoined failed: list gone\n"
+              "A handler of OnDispose failed: view gone\n");
 }
 
 TEST(TeamService, MessageEventsNeedAMessageAndReachHandlersInOrder) {

@@ -34,6 +34,7 @@ public:
     void AssignUIAccordingToLevel(int32_t level) override {
         calls.push_back("AssignUIAccordingToLevel " + std::to_string(level));
     }
+    void GearOfferPopUpOpen() override { calls.emplace_back("GearOfferPopUpOpen"); }
     void GearOfferPopUpOpen(int32_t level) override {
         calls.push_back("GearOfferPopUpOpen " + std::to_string(level));
     }

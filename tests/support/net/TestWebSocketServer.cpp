@@ -76,6 +76,7 @@ struct TestWebSocketServer::State {
     std::vector<Upgrade> upgrades;
     std::vector<Received> received;
     size_t ended = 0;
+    std::vector<uint16_t> closeStatuses;
     int refuseStatus = 0;
     Responder responder;
     // Server thread only.
@@ -177,6 +178,10 @@ struct TestWebSocketServer::State {
             beast::flat_buffer message;
             boost::system::error_code ec;
             co_await session->ws.async_read(message, asio::redirect_error(use_awaitable, ec));
+            if (ec == websocket::error::closed) {
+                std::lock_guard lock(mutex);
+                closeStatuses.push_back(session->ws.reason().code);
+            }
             if (ec)
                 break;
             Received r{index, session->ws.got_text(), beast::buffers_to_string(message.data())};
@@ -287,6 +292,11 @@ size_t TestWebSocketServer::AcceptedCount() const {
 size_t TestWebSocketServer::EndedCount() const {
     std::lock_guard lock(state->mutex);
     return state->ended;
+}
+
+std::vector<uint16_t> TestWebSocketServer::CloseStatuses() const {
+    std::lock_guard lock(state->mutex);
+    return state->closeStatuses;
 }
 
 }  // namespace ChatTests

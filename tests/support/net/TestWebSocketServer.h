@@ -58,6 +58,8 @@ public:
     size_t AcceptedCount() const;
     // How many connections the server saw end (closed either way).
     size_t EndedCount() const;
+    // The statuses of the closing handshakes clients started, in arrival order.
+    std::vector<uint16_t> CloseStatuses() const;
 
 private:
     struct State;
