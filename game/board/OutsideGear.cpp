@@ -684,7 +684,6 @@ Engine::Routine OutsideGear::ReEnable() {
 
 void OutsideGear::SetRotateParent(RotateParent* record) {
     rotateParent = record ? record->GetRotateParent() : nullptr;
-    RotateParent::Changed();
 }
 
 void OutsideGear::SetTargetObject(Engine::Object* value) {
