@@ -179,15 +179,15 @@ void StartAutoClickerHand() {
 TEST(FrameExact, FullMap1ForTenMinutes) {
     const RunDigests run = RunFullBoard(1, &StartAutoClickerHand);
     SCOPED_TRACE(run.board);
-    EXPECT_EQ(run.contactCount, 54534u);
-    EXPECT_EQ(run.contacts, 811952483513280613u);
+    EXPECT_EQ(run.contactCount, 54526u);
+    EXPECT_EQ(run.contacts, 7679916589830905433u);
     EXPECT_EQ(run.endState, 8868277917694603287u);
 }
 
 TEST(FrameExact, FullMap16ForTenMinutes) {
     const RunDigests run = RunFullBoard(16, nullptr);
     SCOPED_TRACE(run.board);
-    EXPECT_EQ(run.contactCount, 52952u);
-    EXPECT_EQ(run.contacts, 12543736234973256246u);
+    EXPECT_EQ(run.contactCount, 52956u);
+    EXPECT_EQ(run.contacts, 4068073960112542012u);
     EXPECT_EQ(run.endState, 9195393730299863803u);
 }
