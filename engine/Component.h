@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -16,6 +17,10 @@ struct Contact;
 // itself lives in engine/Registry.h, which only .cpp files include.
 template <typename Owner>
 class Fields;
+namespace Detail {
+template <typename T>
+struct HookMask;
+}
 
 // Base of every behaviour attached to an object. The engine calls the protected hooks in the
 // order of its lifecycle (see docs/architecture.md): wake once, enabled/disabled as the
@@ -96,8 +101,11 @@ private:
     friend class Runtime;
     friend class Object;
     friend class SceneBuilder;
+    template <typename T>
+    friend struct Detail::HookMask;
 
     enum Callback : uint8_t { UpdateBit = 1, LateUpdateBit = 2, PhysicsBit = 4, StayBit = 8 };
+    static constexpr uint8_t FrameBits = UpdateBit | LateUpdateBit | PhysicsBit;
 
     Object* owner = nullptr;
     uint64_t sequence = 0;
@@ -110,6 +118,40 @@ private:
     bool pendingDestroy = false;
     bool registered = false;
     uint8_t overrides = UpdateBit | LateUpdateBit | PhysicsBit | StayBit;
+    uint8_t listed = 0;   // the per-frame lists it counts in (FrameBits)
+    uint8_t entered = 0;  // the lists holding an entry for it, counted or left
 };
+
+namespace Detail {
+// Which per-frame hooks a component type overrides, told from the type alone when it is made,
+// so a component that never updates is never on the update list. `&T::OnUpdate` names the
+// base's own hook (within reach of this friend) unless T or a class between overrides it;
+// then it names that class's member, or one out of reach. An override that calls the base's
+// hook still leaves the list after that call.
+template <typename T>
+struct HookMask {
+    static constexpr bool Update() {
+        if constexpr (requires { &T::OnUpdate; })
+            return !std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+        return true;
+    }
+    static constexpr bool LateUpdate() {
+        if constexpr (requires { &T::OnLateUpdate; })
+            return !std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+        return true;
+    }
+    static constexpr bool PhysicsStep() {
+        if constexpr (requires { &T::OnPhysicsStep; })
+            return !std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+        return true;
+    }
+    static void Apply(Component& c) {
+        c.overrides = static_cast<uint8_t>((c.overrides & ~Component::FrameBits) |
+                                           (Update() ? Component::UpdateBit : 0) |
+                                           (LateUpdate() ? Component::LateUpdateBit : 0) |
+                                           (PhysicsStep() ? Component::PhysicsBit : 0));
+    }
+};
+}  // namespace Detail
 
 }  // namespace Engine

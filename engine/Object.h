@@ -11,6 +11,10 @@ namespace Engine {
 
 class Component;
 class Scene;
+namespace Detail {
+template <typename T>
+struct HookMask;
+}
 
 // A scene object: name, tag, layer, active flag, transform, ordered children and components.
 // Owned by its parent (or its scene when it is a root); game code holds Ref<Object>.
@@ -55,6 +59,7 @@ public:
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        Detail::HookMask<T>::Apply(*component);
         T& ref = *component;
         Attach(std::move(component));
         return ref;

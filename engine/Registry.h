@@ -209,7 +209,11 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         TypeInfo info{std::move(name),
                       std::type_index(typeid(T)),
-                      [] { return std::make_unique<T>(); },
+                      [] {
+                          auto component = std::make_unique<T>();
+                          Detail::HookMask<T>::Apply(*component);
+                          return component;
+                      },
                       {},
                       {}};
         info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };

@@ -261,10 +261,6 @@ void Runtime::WakeBatch(std::vector<Component*>& batch) {
         WakeAndEnable(*c);
 }
 
-void Runtime::AddBehaviour(Component& c) {
-    pendingBehaviours.push_back(&c);
-}
-
 void Runtime::OnComponentAttached(Component& c) {
     if (building > 0 || !c.owner->scene || !c.owner->scene->IsLive())
         return;
@@ -274,6 +270,7 @@ void Runtime::OnComponentAttached(Component& c) {
 }
 
 void Runtime::ComponentEnabledChanged(Component& c) {
+    RefreshListing(c);
     if (!c.woken || c.IsPendingDestroy() || !c.owner->activeInHierarchy)
         return;
     if (c.enabled) {
@@ -294,8 +291,10 @@ void Runtime::RefreshActive(Object& o, bool parentActive, std::vector<Component*
     if (now == o.activeInHierarchy)
         return;
     o.activeInHierarchy = now;
-    for (auto& c : o.components)
+    for (auto& c : o.components) {
+        RefreshListing(*c);
         (now ? woke : disabled).push_back(c.get());
+    }
     for (auto& child : o.children)
         RefreshActive(*child, now, woke, disabled);
 }
@@ -402,6 +401,7 @@ void Runtime::StartPass() {
                 continue;
             }
             c->started = true;
+            RefreshListing(*c);
             Call(*c, &Component::OnStart, "start");
         }
     }
@@ -429,43 +429,82 @@ void Runtime::PhysicsPhase() {
 }
 
 void Runtime::UpdatePhase(uint8_t bit) {
-    if (!pendingBehaviours.empty()) {
-        auto before = [](const Component* a, const Component* b) {
-            return a->priority != b->priority ? a->priority < b->priority
-                                              : a->sequence < b->sequence;
-        };
-        std::stable_sort(pendingBehaviours.begin(), pendingBehaviours.end(), before);
-        for (auto* list : {&updateList, &lateList, &physicsList}) {
-            size_t old = list->size();
-            list->insert(list->end(), pendingBehaviours.begin(), pendingBehaviours.end());
-            std::inplace_merge(list->begin(), list->begin() + static_cast<ptrdiff_t>(old),
-                               list->end(), before);
-        }
-        pendingBehaviours.clear();
-    }
-    std::vector<Component*>& list =
-        bit == Component::UpdateBit ? updateList
-                                    : (bit == Component::LateUpdateBit ? lateList : physicsList);
+    FrameList& list = ListOf(bit);
     void (Component::*fn)() = bit == Component::UpdateBit       ? &Component::OnUpdate
                               : bit == Component::LateUpdateBit ? &Component::OnLateUpdate
                                                                 : &Component::OnPhysicsStep;
     const char* what = bit == Component::UpdateBit       ? "update"
                        : bit == Component::LateUpdateBit ? "late update"
                                                          : "physics step";
-    bool dropped = false;
-    // Indexing, not iterators: nothing is inserted during the phase, and removals only null.
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (!c->started || !c->enabled || c->IsPendingDestroy() || !c->owner->activeInHierarchy) {
+    if (list.stale)
+        Compact(list);
+    list.walking = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+        Component* c = list.entries[list.cursor];
+        if (!(c->listed & bit))
             continue;
-        }
         Call(*c, fn, what);
-        if (!(c->overrides & bit))
-            dropped = true;
+        // The hook turned out to be the base's own.
+        if (!(c->overrides & bit) && (c->listed & bit))
+            Leave(list, *c);
     }
-    if (dropped) {
-        std::erase_if(list, [bit](const Component* c) { return !(c->overrides & bit); });
+    list.walking = false;
+    if (list.stale)
+        Compact(list);
+}
+
+Runtime::FrameList& Runtime::ListOf(uint8_t bit) {
+    return bit == Component::UpdateBit       ? updateList
+           : bit == Component::LateUpdateBit ? lateList
+                                             : physicsList;
+}
+
+void Runtime::RefreshListing(Component& c) {
+    const bool live =
+        c.started && c.enabled && !c.IsPendingDestroy() && c.owner && c.owner->activeInHierarchy;
+    for (FrameList* list : {&updateList, &lateList, &physicsList}) {
+        const bool wanted = live && (c.overrides & list->bit);
+        if (wanted == static_cast<bool>(c.listed & list->bit))
+            continue;
+        if (wanted)
+            Join(*list, c);
+        else
+            Leave(*list, c);
     }
+}
+
+void Runtime::Join(FrameList& list, Component& c) {
+    c.listed |= list.bit;
+    if (c.entered & list.bit)
+        return;  // its old entry stands in its place still
+    c.entered |= list.bit;
+    auto at = std::lower_bound(list.entries.begin(), list.entries.end(), &c,
+                               [](const Component* a, const Component* b) {
+                                   return a->priority != b->priority ? a->priority < b->priority
+                                                                     : a->sequence < b->sequence;
+                               });
+    const size_t index = static_cast<size_t>(at - list.entries.begin());
+    list.entries.insert(at, &c);
+    // Before the entry being called: its turn in this walk has passed.
+    if (list.walking && index <= list.cursor)
+        ++list.cursor;
+}
+
+void Runtime::Leave(FrameList& list, Component& c) {
+    c.listed &= static_cast<uint8_t>(~list.bit);
+    list.stale = true;
+}
+
+void Runtime::Compact(FrameList& list) {
+    assert(!list.walking);
+    list.stale = false;
+    const uint8_t bit = list.bit;
+    std::erase_if(list.entries, [bit](Component* c) {
+        if (c->listed & bit)
+            return false;
+        c->entered &= static_cast<uint8_t>(~bit);
+        return true;
+    });
 }
 
 // The base versions mark the component as not needing the callback; it leaves that list.
@@ -690,6 +729,7 @@ void Runtime::MarkDestroy(Object& object) {
     object.pendingDestroy = true;
     for (auto& c : object.components) {
         c->pendingDestroy = true;
+        RefreshListing(*c);
         StopAllRoutines(*c);
     }
     for (auto& child : object.children)
@@ -713,6 +753,7 @@ void Runtime::Destroy(Component& component) {
     if (component.pendingDestroy)
         return;
     component.pendingDestroy = true;
+    RefreshListing(component);
     StopAllRoutines(component);
     pendingDestroyComponents.push_back(&component);
 }
@@ -794,10 +835,10 @@ void Runtime::RemovePending() {
         }
         auto gone = [](const Component* c) { return c->pendingDestroy; };
         // Components are only ever pending in this pass, so every pending one is being freed.
-        std::erase_if(updateList, gone);
-        std::erase_if(lateList, gone);
-        std::erase_if(physicsList, gone);
-        std::erase_if(pendingBehaviours, gone);
+        for (FrameList* list : {&updateList, &lateList, &physicsList}) {
+            assert(!list->walking);
+            std::erase_if(list->entries, gone);
+        }
         std::erase_if(pendingStarts, gone);
 
         for (Component* c : loose) {
@@ -920,7 +961,6 @@ void Runtime::Register(Component& c) {
     } catch (const std::exception& e) {
         Log::Error(Tag, std::string("registering a component failed: ") + e.what());
     }
-    AddBehaviour(c);
 }
 
 // A freshly cloned tree joins its live scene: every component registers, then the active part

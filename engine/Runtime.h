@@ -205,6 +205,13 @@ public:
     void StopRoutine(Component& host, RoutineHandle handle);
     void StopAllRoutines(Component& host);
     size_t RunningRoutineCount() const { return tasks.size(); }
+    // How many components the per-frame lists hold (what each frame walks).
+    struct FrameListSizes {
+        size_t update = 0, lateUpdate = 0, physicsStep = 0;
+    };
+    FrameListSizes FrameLists() const {
+        return {updateList.entries.size(), lateList.entries.size(), physicsList.entries.size()};
+    }
     void RegisterEntity(Entity& e);
     Entity* Resolve(uint32_t slot, uint64_t id) const {
         return slot < entities.size() && entities[slot].id == id ? entities[slot].entity : nullptr;
@@ -268,8 +275,7 @@ private:
     void ResumeTask(uint64_t id, uint64_t seq);
     void KillTasksOf(Component& host);
     void EndTask(uint64_t id);
-    void AddBehaviour(Component& c);
-    void Register(Component& c);  // registration hook, then the per-frame lists
+    void Register(Component& c);  // the engine-side registration hook
     void BringToLife(Object& root);
     void LoadEngineSettings();
     Object& CloneTree(const Object& original, Object* parent, Scene& scene);
@@ -298,14 +304,31 @@ private:
     std::vector<std::string> layerNames = std::vector<std::string>(32);
     std::optional<std::pair<std::string, int>> sceneRequest;
 
-    // Components in (priority, sequence) order for each per-frame callback; entries are
-    // nulled when removed and compacted after the phase.
-    std::vector<Component*> updateList, lateList, physicsList;
-    std::vector<Component*> pendingBehaviours;
+    // The components one per-frame callback goes to, in (priority, sequence) order: those
+    // started, enabled, on an active object and not being destroyed, whose type has the hook.
+    // A component that stops being so leaves at once (its flag) and its entry goes at the next
+    // compaction; one that comes back before then counts again in its old place. An entry made
+    // while the list is walked before the entry being called is not called in that walk.
+    struct FrameList {
+        uint8_t bit = 0;
+        std::vector<Component*> entries;
+        size_t cursor = 0;
+        bool walking = false;
+        bool stale = false;  // some entries no longer count
+    };
+    FrameList& ListOf(uint8_t bit);
+    // Joins or leaves each per-frame list as the component now stands.
+    void RefreshListing(Component& c);
+    void Join(FrameList& list, Component& c);
+    void Leave(FrameList& list, Component& c);
+    void Compact(FrameList& list);
+
+    FrameList updateList{.bit = Component::UpdateBit};
+    FrameList lateList{.bit = Component::LateUpdateBit};
+    FrameList physicsList{.bit = Component::PhysicsBit};
     std::vector<Component*> pendingStarts;
     std::vector<Component*> pendingDestroyComponents;
     std::vector<Object*> pendingDestroyObjects;
-    bool listsDirty = false;
 
     std::unordered_map<uint64_t, std::unique_ptr<RoutineTask>> tasks;
     uint64_t nextTaskId = 1;

@@ -14,6 +14,8 @@ void HeadlessCrashReporter::ThrowIfFailing() {
 
 void HeadlessCrashReporter::LogMessage(std::string_view message) {
     ThrowIfFailing();
+    if (messages.size() == MaxBreadcrumbs)
+        messages.pop_front();
     messages.emplace_back(message);
 }
 

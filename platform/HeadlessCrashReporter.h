@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,7 +30,10 @@ public:
     // The next operation throws this text (a failing SDK).
     void FailNextCall(std::string error) { failure = std::move(error); }
 
-    std::vector<std::string> messages;
+    // The last MaxBreadcrumbs log messages, oldest first: a long run keeps what led up to a
+    // crash, not all it ever logged.
+    static constexpr size_t MaxBreadcrumbs = 64;
+    std::deque<std::string> messages;
     std::vector<std::string> exceptions;
     std::vector<std::pair<std::string, std::string>> customKeys;  // in the order received
     std::string userId;

@@ -624,8 +624,11 @@ void World::PhysicsStep(Runtime& runtime) {
                    ? x.pair.lo < y.pair.lo
                    : (x.pair.hi != y.pair.hi ? x.pair.hi < y.pair.hi : x.order < y.order);
     });
-    for (const Event& e : delivering)
+    for (const Event& e : delivering) {
+        if (contactTrace)
+            contactTrace(*e.a, *e.b, e.phase);
         Deliver(e);
+    }
     delivering.clear();
 }
 

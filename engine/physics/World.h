@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     void InjectContact(Collider& a, Collider& b, ContactPhase phase = ContactPhase::Begin);
     static void InjectContact(Object& a, Object& b, ContactPhase phase = ContactPhase::Begin,
                               bool isTrigger = false);
+    // Test hook: hears every contact a step delivers, in delivery order, just before the sides'
+    // components do (injected contacts are not heard).
+    using ContactTrace = std::function<void(const Collider& a, const Collider& b, ContactPhase)>;
+    void SetContactTrace(ContactTrace trace) { contactTrace = std::move(trace); }
 
     void PhysicsStep(Runtime& runtime) override;
 
@@ -242,6 +247,7 @@ private:
     std::vector<Geometry::Shape> sweepShapes;
     std::vector<Hit> hits;
     uint32_t eventOrder = 0;
+    ContactTrace contactTrace;
 };
 
 }  // namespace Engine::Physics

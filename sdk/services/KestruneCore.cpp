@@ -179,6 +179,15 @@ void KestruneCore::StartNewSession() {
 
 void KestruneCore::AddToQueue(KestruneRequest request) {
     queue.push_back(std::move(request));
+    if (queue.size() <= MaxQueuedRequests)
+        return;
+    queue.pop_front();
+    if (droppedRequests++ == 0) {
+        KestruneLog::LogError("QUEUE",
+                              "Send queue full at " + std::to_string(MaxQueuedRequests) +
+                                  " requests: dropping the oldest",
+                              /*isCritical=*/false);
+    }
 }
 
 void KestruneCore::AddAdapters(std::unique_ptr<Platform::Adapter> adapter) {

@@ -110,7 +110,11 @@ public:
     // The current session; made (with an error under "SESSION") when there is none.
     SessionData& GetCurrentSession();
     void StartNewSession();
+    // Nothing in the run sends the queue yet: past MaxQueuedRequests the oldest request is
+    // dropped, counted, and the first drop of a run is logged once.
+    static constexpr size_t MaxQueuedRequests = 1000;
     void AddToQueue(KestruneRequest request);
+    uint64_t DroppedRequestCount() const { return droppedRequests; }
     const std::deque<KestruneRequest>& Queue() const { return queue; }
     std::deque<KestruneRequest> TakeQueue() { return std::exchange(queue, {}); }
     // The backend's address for a path ("/v3/event").
@@ -195,6 +199,7 @@ private:
     int64_t focusedSince = 0;  // unscaled engine ticks
     std::optional<SessionData> currentSession;
     std::deque<KestruneRequest> queue;
+    uint64_t droppedRequests = 0;
     std::optional<OpenResponse> openResponse;
     std::vector<std::pair<std::string, int32_t>> userState;
     std::vector<std::unique_ptr<Platform::Adapter>> adapters;

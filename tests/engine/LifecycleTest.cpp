@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
@@ -126,6 +131,93 @@ TEST(Lifecycle, TableOfActivationEnableAndDestroyRules) {
         std::vector<std::string> got = Take();
         std::erase(got, "p:PhysicsStep");
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+namespace {
+
+// Overrides update alone and records each call in the shared journal.
+class Updater final : public Engine::Component {
+public:
+    std::string label;
+    std::function<void()> then;
+
+protected:
+    void OnUpdate() override {
+        Probe::Journal().push_back(label);
+        if (then)
+            then();
+    }
+};
+
+// Overrides no per-frame hook.
+class Quiet final : public Engine::Component {
+protected:
+    void OnStart() override {}
+};
+
+std::array<size_t, 3> ListSizes(const Runtime& rt) {
+    const Runtime::FrameListSizes lists = rt.FrameLists();
+    return {lists.update, lists.lateUpdate, lists.physicsStep};
+}
+
+}  // namespace
+
+TEST(Lifecycle, FrameListsHoldOnlyStartedEnabledActiveComponentsWhoseTypeHasTheHook) {
+    using Sizes = std::array<size_t, 3>;
+    Runtime rt;
+    Object& o = rt.CreateObject("o");
+    Updater& u = o.AddComponent<Updater>();
+    o.AddComponent<Quiet>();
+    EXPECT_EQ(ListSizes(rt), (Sizes{0, 0, 0}));  // woken, not started
+    rt.Frame();
+    EXPECT_EQ(ListSizes(rt), (Sizes{1, 0, 0}));
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"disabled", [&] { u.SetEnabled(false); }},
+        {"enabled again", [&] { u.SetEnabled(true); }},
+        {"object deactivated", [&] { o.SetActive(false); }},
+        {"object activated again", [&] { o.SetActive(true); }},
+        {"destroyed", [&] { Engine::Destroy(u); }},
+    };
+    const size_t expected[] = {0, 1, 0, 1, 0};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].first);
+        steps[i].second();
+        rt.Frame();
+        EXPECT_EQ(ListSizes(rt), (Sizes{expected[i], 0, 0}));
+    }
+}
+
+TEST(Lifecycle, AComponentEnabledDuringTheUpdatePassRunsInItOnlyIfItsTurnIsStillToCome) {
+    struct Case {
+        const char* name;
+        size_t enabler, enabled;  // which updater enables which (0, 1, 2 in making order)
+        std::vector<std::string> firstFrame;
+    };
+    const Case cases[] = {
+        {"a later one runs in the same pass", 0, 2, {"a", "b", "c"}},
+        {"an earlier one waits for the next frame", 2, 0, {"b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        Updater* updaters[3];
+        const char* labels[] = {"a", "b", "c"};
+        for (size_t i = 0; i < 3; ++i) {
+            updaters[i] = &rt.CreateObject(labels[i]).AddComponent<Updater>();
+            updaters[i]->label = labels[i];
+        }
+        rt.Frame();
+        updaters[c.enabled]->SetEnabled(false);
+        rt.Frame();
+        Probe::Clear();
+        Updater* target = updaters[c.enabled];
+        updaters[c.enabler]->then = [target] { target->SetEnabled(true); };
+        rt.Frame();
+        EXPECT_EQ(Take(), c.firstFrame);
+        updaters[c.enabler]->then = nullptr;
+        rt.Frame();
+        EXPECT_EQ(Take(), (std::vector<std::string>{"a", "b", "c"}));
     }
 }
 

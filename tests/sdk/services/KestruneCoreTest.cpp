@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "platform/HeadlessCrashReporter.h"
+#include "sdk/services/BaseData.h"
 #include "sdk/services/KestruneLog.h"
 #include "sdk/services/KestruneThirdPartyIds.h"
 #include "sdk/services/MetaDataUtils.h"
@@ -169,4 +173,25 @@ TEST(KestruneCore, UserStateKeepsItsLimits) {
     EXPECT_FALSE(core.SetUserState("k16", 1));
     EXPECT_TRUE(core.SetUserState("k3", 30));  // an existing key may still change
     EXPECT_EQ(core.UserState()[3].second, 30);
+}
+
+TEST(KestruneCore, AFullSendQueueDropsItsOldestRequestsAndSaysSoOnce) {
+    SdkTest::Run run;
+    KestruneCore& core = run.AddCore();
+    auto owned = std::make_unique<Platform::HeadlessCrashReporter>();
+    Platform::HeadlessCrashReporter& reporter = *owned;
+    core.AddAdapters(std::move(owned));
+    core.TakeQueue();
+    const KestruneSDK::BaseData record;
+    const size_t sent = KestruneCore::MaxQueuedRequests + 3;
+    for (size_t i = 0; i < sent; ++i)
+        core.AddToQueue(KestruneSDK::KestruneRequest("u" + std::to_string(i), record));
+    ASSERT_EQ(core.Queue().size(), KestruneCore::MaxQueuedRequests);
+    EXPECT_EQ(core.Queue().front().url, "u3");
+    EXPECT_EQ(core.Queue().back().url, "u" + std::to_string(sent - 1));
+    EXPECT_EQ(core.DroppedRequestCount(), 3u);
+    size_t told = 0;
+    for (const std::string& line : reporter.messages)
+        told += line.starts_with("ERROR|QUEUE|") ? 1 : 0;
+    EXPECT_EQ(told, 1u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 
 #include "engine/Log.h"
@@ -35,7 +36,7 @@ TEST(KestruneLog, ProdWritesNoConsoleLineButStillLeavesABreadcrumb) {
     KestruneLog::LogError("EVENT", "bad", /*isCritical=*/false);
     EXPECT_TRUE(log.Entries().empty());
     EXPECT_EQ(logged.reporter->messages,
-              (std::vector<std::string>{"INFO|EVENT|hello", "ERROR|EVENT|bad"}));
+              (std::deque<std::string>{"INFO|EVENT|hello", "ERROR|EVENT|bad"}));
     EXPECT_TRUE(logged.reporter->exceptions.empty());  // not critical: no exception
 
     KestruneLog::UpdateLogLevel(KestruneLogLevel::Debug);
@@ -56,7 +57,7 @@ TEST(KestruneLog, UpdatingToTheCurrentLevelChangesNothing) {
     KestruneLog::UpdateLogLevel(KestruneLogLevel::Debug);
     EXPECT_EQ(
         logged.reporter->messages,
-        (std::vector<std::string>{"CONFIG|KestruneLog|Log level updated from Prod to: Debug"}));
+        (std::deque<std::string>{"CONFIG|KestruneLog|Log level updated from Prod to: Debug"}));
 }
 
 TEST(KestruneLog, BodiesAndSecretsNeverReachTheCrashReport) {
@@ -67,7 +68,7 @@ TEST(KestruneLog, BodiesAndSecretsNeverReachTheCrashReport) {
     KestruneLog::LogBody("WEB_REQUEST", "BODY:", R"({"user":"secret stuff"})");
     EXPECT_TRUE(log.Contains(R"(<WEB_REQUEST> BODY:{"user":"secret stuff"})"));
     EXPECT_EQ(logged.reporter->messages,
-              (std::vector<std::string>{"INFO|WEB_REQUEST|BODY:[23 characters withheld]"}));
+              (std::deque<std::string>{"INFO|WEB_REQUEST|BODY:[23 characters withheld]"}));
 
     // The game secret given at start-up is masked in every line and record.
     std::string secret = SdkTest::Run::Secret;
@@ -121,4 +122,14 @@ TEST(KestruneLog, UnavailableReporterIsReportedOnce) {
     KestruneLog::OnCrashReporterUnavailable("again");
     EXPECT_EQ(log.Count("Crash reporter is unavailable"), 1u);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "no analytics adapter"));
+}
+
+TEST(KestruneLog, TheCrashReportKeepsOnlyTheLatestBreadcrumbs) {
+    LoggedRun logged;
+    const size_t kept = Platform::HeadlessCrashReporter::MaxBreadcrumbs;
+    for (size_t i = 0; i < kept + 5; ++i)
+        KestruneLog::Log("EVENT", std::to_string(i));
+    ASSERT_EQ(logged.reporter->messages.size(), kept);
+    EXPECT_EQ(logged.reporter->messages.front(), "INFO|EVENT|5");
+    EXPECT_EQ(logged.reporter->messages.back(), "INFO|EVENT|" + std::to_string(kept + 4));
 }
