@@ -9,6 +9,8 @@ Component::~Component() = default;
 
 void Component::OnContactStay(const Contact&) {
     overrides &= static_cast<uint8_t>(~StayBit);
+    if (Runtime* runtime = Runtime::Current())
+        runtime->HooksChanged();
 }
 
 void Component::SetEnabled(bool value) {

@@ -42,6 +42,7 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
         c.priority = runtime.PriorityOf(info->name);
     }
     components.push_back(std::move(component));
+    runtime.HooksChanged();
     runtime.OnComponentAttached(c);
     return c;
 }

@@ -295,6 +295,10 @@ void Runtime::RefreshActive(Object& o, bool parentActive, std::vector<Component*
         RefreshListing(*c);
         (now ? woke : disabled).push_back(c.get());
     }
+    if (now) {
+        for (size_t i = 0; i < modules.size(); ++i)
+            modules[i]->ObjectActivated(o);
+    }
     for (auto& child : o.children)
         RefreshActive(*child, now, woke, disabled);
 }
@@ -846,8 +850,10 @@ void Runtime::RemovePending() {
                 continue;
             auto& list = c->owner->components;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-            if (it != list.end())
+            if (it != list.end()) {
                 list.erase(it);
+                HooksChanged();
+            }
         }
         for (Object* o : tops) {
             std::unique_ptr<Object> owned;

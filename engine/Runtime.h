@@ -47,11 +47,12 @@ struct EngineSettings {
 class FrameModule {
 public:
     virtual ~FrameModule() = default;
-    virtual void SampleInput(Runtime&) {}    // phase 1
-    virtual void PhysicsStep(Runtime&) {}    // phase 3, after the physics-step callbacks
-    virtual void AdvanceTweens(Runtime&) {}  // phase 6
-    virtual void EndFrame(Runtime&) {}       // after the end-of-frame waits
-    virtual void ObjectRemoved(Object&) {}   // an object is about to be freed
+    virtual void SampleInput(Runtime&) {}     // phase 1
+    virtual void PhysicsStep(Runtime&) {}     // phase 3, after the physics-step callbacks
+    virtual void AdvanceTweens(Runtime&) {}   // phase 6
+    virtual void EndFrame(Runtime&) {}        // after the end-of-frame waits
+    virtual void ObjectActivated(Object&) {}  // an object became active in the hierarchy
+    virtual void ObjectRemoved(Object&) {}    // an object is about to be freed
     virtual void ComponentRemoved(Component&) {}
     virtual void SceneUnloaded(Runtime&) {}
 };
@@ -205,6 +206,10 @@ public:
     void StopRoutine(Component& host, RoutineHandle handle);
     void StopAllRoutines(Component& host);
     size_t RunningRoutineCount() const { return tasks.size(); }
+    // Counts the changes to which components an object holds and which of them handle contact
+    // stays, so that what was found of them holds until the count moves.
+    uint64_t HookRevision() const { return hookRevision; }
+    void HooksChanged() { ++hookRevision; }
     // How many components the per-frame lists hold (what each frame walks).
     struct FrameListSizes {
         size_t update = 0, lateUpdate = 0, physicsStep = 0;
@@ -342,6 +347,7 @@ private:
     std::vector<size_t> staticsMade;                   // slots in the order they were made
     std::vector<WaitEntry> scratchWaits;
     int building = 0;  // > 0 while a scene or a clone is being built: hooks wait for the end
+    uint64_t hookRevision = 1;
     DateTicks wallRemainder = 0;
     bool quit = false;
     bool paused = false;

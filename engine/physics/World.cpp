@@ -94,6 +94,69 @@ void Translate(Shape& s, Aabb& box, Vector3 d) {
     box.max += d;
 }
 
+// A union that passes over bounds holding a NaN: those meet nothing, and must not hide the
+// others.
+Aabb UnionOfFinite(const Aabb& a, const Aabb& b) {
+    return {
+        {std::fmin(a.min.x, b.min.x), std::fmin(a.min.y, b.min.y), std::fmin(a.min.z, b.min.z)},
+        {std::fmax(a.max.x, b.max.x), std::fmax(a.max.y, b.max.y), std::fmax(a.max.z, b.max.z)}};
+}
+
+// Bounds kept by blocks of four, each block as the four boxes' min x, min y, min z, max x,
+// max y, max z; the spare lanes of the last block hold boxes that meet nothing.
+template <typename BoxOf>
+void FillLanes(std::vector<float>& lanes, size_t count, BoxOf&& boxOf) {
+    const size_t blocks = (count + 3) / 4;
+    lanes.assign(blocks * 24, 0.0f);
+    for (size_t i = 0; i < blocks * 4; ++i) {
+        float* block = &lanes[(i / 4) * 24 + i % 4];
+        if (i < count) {
+            const Aabb& box = boxOf(i);
+            for (int axis = 0; axis < 3; ++axis) {
+                block[4 * axis] = box.Min(axis);
+                block[4 * (axis + 3)] = box.Max(axis);
+            }
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                block[4 * axis] = Infinity;
+                block[4 * (axis + 3)] = -Infinity;
+            }
+        }
+    }
+}
+
+// Which of a block's four boxes meet `box` (Aabb::Overlaps), one bit per lane.
+unsigned MeetMask(const float* block, const Aabb& box) {
+#if defined(__SSE2__)
+    __m128 meet = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(block), _mm_set1_ps(box.max.x)),
+                             _mm_cmpge_ps(_mm_loadu_ps(block + 12), _mm_set1_ps(box.min.x)));
+    meet = _mm_and_ps(meet, _mm_cmple_ps(_mm_loadu_ps(block + 4), _mm_set1_ps(box.max.y)));
+    meet = _mm_and_ps(meet, _mm_cmpge_ps(_mm_loadu_ps(block + 16), _mm_set1_ps(box.min.y)));
+    meet = _mm_and_ps(meet, _mm_cmple_ps(_mm_loadu_ps(block + 8), _mm_set1_ps(box.max.z)));
+    meet = _mm_and_ps(meet, _mm_cmpge_ps(_mm_loadu_ps(block + 20), _mm_set1_ps(box.min.z)));
+    return static_cast<unsigned>(_mm_movemask_ps(meet));
+#else
+    unsigned bits = 0;
+    for (unsigned lane = 0; lane < 4; ++lane) {
+        bool meet = block[lane] <= box.max.x && block[12 + lane] >= box.min.x &&
+                    block[4 + lane] <= box.max.y && block[16 + lane] >= box.min.y &&
+                    block[8 + lane] <= box.max.z && block[20 + lane] >= box.min.z;
+        bits |= (meet ? 1u : 0u) << lane;
+    }
+    return bits;
+#endif
+}
+
+Pose LocalPoseOf(const Object& o) {
+    const Transform& t = o.GetTransform();
+    return {t.localPosition, t.localRotation, t.localScale};
+}
+
+// Bit for bit: a pose read again from the same bits composes to the same bits.
+bool SameBits(const Pose& a, const Pose& b) {
+    return std::memcmp(&a, &b, sizeof(Pose)) == 0;
+}
+
 }  // namespace
 
 World& World::Of(Runtime& runtime) {
@@ -152,6 +215,9 @@ void World::Remove(Collider& collider) {
 void World::MarkChanged(uint32_t s) {
     ColliderSlot& cs = slots[s];
     cs.changed = true;
+    // A change to a settled body's collider is wound up by a step like any other.
+    if (cs.body != None)
+        Wake(cs.body);
     if (!cs.listed) {
         cs.listed = true;
         changedStatics.push_back(s);
@@ -186,6 +252,7 @@ void World::Add(RigidBody& body) {
     bodies[b].stamp = nextStamp++;
     body.world = this;
     body.slot = b;
+    Wake(b);
     // Colliders below may have registered first, as static ones.
     std::vector<Collider*> below;
     body.GetObject().GetComponentsInChildren(below, true);
@@ -207,10 +274,27 @@ void World::Remove(RigidBody& body) {
         MarkChanged(s);
     }
     anyAttachStale = anyStale = staticsDirty = true;
+    if (bodies[b].awake)
+        std::erase(awakeBodies, b);
     bodies[b] = BodySlot{};
     freeBodies.push_back(b);
     body.world = nullptr;
     body.slot = RigidBody::NoSlot;
+}
+
+void World::Wake(uint32_t b) {
+    BodySlot& body = bodies[b];
+    if (body.awake)
+        return;
+    body.awake = true;
+    awakeBodies.insert(std::lower_bound(awakeBodies.begin(), awakeBodies.end(), b), b);
+}
+
+void World::ObjectActivated(Object& object) {
+    for (const auto& c : object.Components()) {
+        if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->world == this)
+            Wake(rb->slot);
+    }
 }
 
 RigidBody* World::BodyOf(const Collider& collider) const {
@@ -242,6 +326,7 @@ void World::ResolveAttachments() {
 
 void World::Attach(uint32_t s, uint32_t b) {
     ColliderSlot& cs = slots[s];
+    cs.hearsRevision = 0;  // the body's object may hear stays where its own does not
     if (cs.body != None)
         std::erase(bodies[cs.body].colliders, s);
     cs.body = b;
@@ -260,8 +345,36 @@ void World::Attach(uint32_t s, uint32_t b) {
 void World::ReadBody(BodySlot& b) {
     const Object& o = b.body->GetObject();
     b.live = o.ActiveInHierarchy() && !b.body->IsPendingDestroy();
-    if (b.live)
-        b.pose = WorldPose(o, &b.parentPose);
+    if (!b.live)
+        return;
+    const Object* parent = o.Parent();
+    if (!parent) {
+        b.parentPose = Pose{};
+        b.pose = LocalPoseOf(o);
+        b.chainRead = false;
+        return;
+    }
+    // The parent's world pose is the last but one step of composing the body's own.
+    if (b.chainRead) {
+        const Object* up = parent;
+        size_t i = 0;
+        for (; up && i < b.chain.size(); ++i, up = up->Parent()) {
+            if (up != b.chain[i] || !SameBits(LocalPoseOf(*up), b.chainLocals[i]))
+                break;
+        }
+        if (!up && i == b.chain.size()) {
+            b.pose = b.parentPose.Compose(LocalPoseOf(o));
+            return;
+        }
+    }
+    b.pose = WorldPose(o, &b.parentPose);
+    b.chain.clear();
+    b.chainLocals.clear();
+    for (const Object* up = parent; up; up = up->Parent()) {
+        b.chain.push_back(up);
+        b.chainLocals.push_back(LocalPoseOf(*up));
+    }
+    b.chainRead = true;
 }
 
 void World::BuildColliderShapes(BodySlot& b, bool force) {
@@ -320,9 +433,8 @@ void World::Refresh(bool forStep) {
     ResolveAttachments();
     SyncStale();
     if (!forStep) {
-        for (BodySlot& b : bodies) {
-            if (!b.body)
-                continue;
+        for (uint32_t bi : awakeBodies) {
+            BodySlot& b = bodies[bi];
             Pose before = b.pose;
             ReadBody(b);
             if (b.live)
@@ -479,71 +591,36 @@ void World::LookUpNear(BodySlot& b) {
                    Vector3{std::fabs(shift.x), std::fabs(shift.y), std::fabs(shift.z)} * 2.0f;
     b.nearBox = {b.sweptBox.min - room, b.sweptBox.max + room};
     ForStatics(b.nearBox, [&](uint32_t st) { b.near.push_back(st); });
-    // Room for whole blocks; the spare lanes hold boxes that meet nothing.
-    size_t blocks = (b.near.size() + 3) / 4;
-    b.nearLanes.assign(blocks * 24, 0.0f);
-    for (size_t i = 0; i < blocks * 4; ++i) {
-        float* block = &b.nearLanes[(i / 4) * 24 + i % 4];
-        if (i < b.near.size()) {
-            const Aabb& box = slots[b.near[i]].box;
-            for (int axis = 0; axis < 3; ++axis) {
-                block[4 * axis] = box.Min(axis);
-                block[4 * (axis + 3)] = box.Max(axis);
-            }
-        } else {
-            for (int axis = 0; axis < 3; ++axis) {
-                block[4 * axis] = Infinity;
-                block[4 * (axis + 3)] = -Infinity;
-            }
-        }
-    }
+    FillLanes(b.nearLanes, b.near.size(),
+              [&](size_t i) -> const Aabb& { return slots[b.near[i]].box; });
 }
 
 // Visits the body's near statics whose bounds meet `box`, four at a time.
 template <typename F>
 void World::ForNear(const BodySlot& b, const Aabb& box, F&& visit) const {
-    const float* lanes = b.nearLanes.data();
-    size_t blocks = b.nearLanes.size() / 24;
-#if defined(__SSE2__)
-    const __m128 maxX = _mm_set1_ps(box.max.x), maxY = _mm_set1_ps(box.max.y),
-                 maxZ = _mm_set1_ps(box.max.z), minX = _mm_set1_ps(box.min.x),
-                 minY = _mm_set1_ps(box.min.y), minZ = _mm_set1_ps(box.min.z);
-#endif
+    const size_t blocks = b.nearLanes.size() / 24;
     for (size_t k = 0; k < blocks; ++k) {
-        const float* block = lanes + k * 24;
-#if defined(__SSE2__)
-        __m128 meet = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(block), maxX),
-                                 _mm_cmpge_ps(_mm_loadu_ps(block + 12), minX));
-        meet = _mm_and_ps(meet, _mm_cmple_ps(_mm_loadu_ps(block + 4), maxY));
-        meet = _mm_and_ps(meet, _mm_cmpge_ps(_mm_loadu_ps(block + 16), minY));
-        meet = _mm_and_ps(meet, _mm_cmple_ps(_mm_loadu_ps(block + 8), maxZ));
-        meet = _mm_and_ps(meet, _mm_cmpge_ps(_mm_loadu_ps(block + 20), minZ));
-        unsigned bits = static_cast<unsigned>(_mm_movemask_ps(meet));
-#else
-        unsigned bits = 0;
-        for (unsigned lane = 0; lane < 4; ++lane) {
-            bool meet = block[lane] <= box.max.x && block[12 + lane] >= box.min.x &&
-                        block[4 + lane] <= box.max.y && block[16 + lane] >= box.min.y &&
-                        block[8 + lane] <= box.max.z && block[20 + lane] >= box.min.z;
-            bits |= (meet ? 1u : 0u) << lane;
+        // A spare lane can meet an endless box: the count bounds it.
+        for (unsigned bits = MeetMask(b.nearLanes.data() + k * 24, box); bits != 0;
+             bits &= bits - 1) {
+            const size_t i = k * 4 + static_cast<size_t>(std::countr_zero(bits));
+            if (i < b.near.size())
+                visit(b.near[i]);
         }
-#endif
-        for (; bits != 0; bits &= bits - 1)
-            visit(b.near[k * 4 + static_cast<size_t>(std::countr_zero(bits))]);
     }
 }
 
 // ---- The step -------------------------------------------------------------------------------
 
-void World::PhysicsStep(Runtime& runtime) {
-    float dt = runtime.GetTime().FixedDeltaTime();
-    Vector3 gravity = runtime.Settings().gravity;
+void World::PhysicsStep(Runtime& stepping) {
+    runtime = &stepping;
+    float dt = stepping.GetTime().FixedDeltaTime();
+    Vector3 gravity = stepping.Settings().gravity;
     ++stepCount;
     Refresh(true);
 
-    for (BodySlot& b : bodies) {
-        if (!b.body)
-            continue;
+    for (uint32_t bi : awakeBodies) {
+        BodySlot& b = bodies[bi];
         Pose before = b.pose;
         ReadBody(b);
         if (!b.live)
@@ -569,14 +646,36 @@ void World::PhysicsStep(Runtime& runtime) {
 
     // What dynamic bodies are pushed out of, besides the statics, in body order.
     kinematicBodies.clear();
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
+    bool anyFalling = false;
+    for (uint32_t i : awakeBodies) {
         const BodySlot& b = bodies[i];
-        if (b.body && b.live && b.body->isKinematic)
+        if (!b.live)
+            continue;
+        if (b.body->isKinematic)
             kinematicBodies.push_back(i);
+        else if (!b.body->sleeping)
+            anyFalling = true;
     }
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
+    if (anyFalling) {
+        kinematicAlways.assign((kinematicBodies.size() + 3) / 4, 0);
+        for (size_t k = 0; k < kinematicBodies.size(); ++k) {
+            BodySlot& b = bodies[kinematicBodies[k]];
+            b.solidBox = EmptyBox();
+            for (uint32_t s : b.colliders) {
+                if (slots[s].collider->IsTrigger() || !LiveThisStep(s))
+                    continue;
+                if (slots[s].shape.type == ShapeType::Plane)
+                    kinematicAlways[k / 4] |= static_cast<uint8_t>(1u << (k % 4));
+                else
+                    b.solidBox = UnionOfFinite(b.solidBox, slots[s].box);
+            }
+        }
+        FillLanes(kinematicLanes, kinematicBodies.size(),
+                  [&](size_t k) -> const Aabb& { return bodies[kinematicBodies[k]].solidBox; });
+    }
+    for (uint32_t i : awakeBodies) {
         BodySlot& b = bodies[i];
-        if (b.body && b.live && !b.body->isKinematic && !b.body->sleeping)
+        if (b.live && !b.body->isKinematic && !b.body->sleeping)
             Integrate(i, dt, gravity);
     }
 
@@ -595,9 +694,9 @@ void World::PhysicsStep(Runtime& runtime) {
     std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, nextTouching.end(),
                std::back_inserter(touching));
 
-    for (BodySlot& b : bodies) {
-        if (!b.body)
-            continue;
+    size_t stillAwake = 0;
+    for (uint32_t bi : awakeBodies) {
+        BodySlot& b = bodies[bi];
         b.stepPose = b.pose;
         b.stepLive = b.live;
         for (uint32_t s : b.colliders) {
@@ -609,7 +708,13 @@ void World::PhysicsStep(Runtime& runtime) {
             cs.stepTrigger = cs.collider->IsTrigger();
             cs.changed = false;
         }
+        // Not live and wound up: later steps would find it as it is now.
+        if (b.live)
+            awakeBodies[stillAwake++] = bi;
+        else
+            b.awake = false;
     }
+    awakeBodies.resize(stillAwake);
     for (uint32_t s : changedStatics) {
         if (s < slots.size())
             slots[s].changed = slots[s].listed = false;
@@ -646,7 +751,7 @@ void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
     float minExtent = Infinity;
     for (uint32_t s : b.colliders) {
         const ColliderSlot& cs = slots[s];
-        if (Live(*cs.collider) && !cs.collider->IsTrigger())
+        if (LiveThisStep(s) && !cs.collider->IsTrigger())
             minExtent = std::min(minExtent, MinExtent(cs.shape));
     }
     bool solid = minExtent != Infinity;
@@ -691,6 +796,7 @@ void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
 
 bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) {
     bool contact = false;
+    uint32_t pushes = 0;
     auto push = [&](const Shape& self, const Shape& obstacle) {
         Penetration pen;
         if (!Penetrate(self, obstacle, pen))
@@ -699,6 +805,7 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
         if (pen.depth <= Slop)
             return false;
         Vector3 d = pen.normal * (pen.depth - Slop);
+        ++pushes;
         position += d;
         for (uint32_t s : b.colliders)
             Translate(slots[s].shape, slots[s].box, d);
@@ -716,11 +823,11 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
         bool pushed = false;
         for (uint32_t s : b.colliders) {
             ColliderSlot& self = slots[s];
-            if (!Live(*self.collider) || self.collider->IsTrigger())
+            if (!LiveThisStep(s) || self.collider->IsTrigger())
                 continue;
             auto obstacle = [&](uint32_t o) {
                 const ColliderSlot& other = slots[o];
-                if (other.collider->IsTrigger() || !Live(*other.collider))
+                if (other.collider->IsTrigger() || !LiveThisStep(o))
                     return;
                 if (other.shape.type != ShapeType::Plane && !other.box.Overlaps(self.box))
                     return;
@@ -730,9 +837,25 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
             ForStatics(query, obstacle);
             for (uint32_t u : unboundedStatics)
                 obstacle(u);
-            for (uint32_t k : kinematicBodies) {
-                for (uint32_t o : bodies[k].colliders)
-                    obstacle(o);
+            // A kinematic body none of whose solid colliders could meet this one is passed by
+            // whole, four at a time; each of its colliders would have been.
+            // A push moves this collider: the rest of the block is looked at from where it went.
+            for (size_t block = 0; block < kinematicAlways.size(); ++block) {
+                const float* lanes = kinematicLanes.data() + block * 24;
+                unsigned bits = MeetMask(lanes, self.box) | kinematicAlways[block];
+                while (bits != 0) {
+                    const unsigned lane = static_cast<unsigned>(std::countr_zero(bits));
+                    const size_t k = block * 4 + lane;
+                    const uint32_t pushesBefore = pushes;
+                    if (k < kinematicBodies.size()) {
+                        for (uint32_t o : bodies[kinematicBodies[k]].colliders)
+                            obstacle(o);
+                    }
+                    bits &= bits - 1;
+                    if (pushes != pushesBefore)
+                        bits = (MeetMask(lanes, self.box) | kinematicAlways[block]) &
+                               ~((2u << lane) - 1u);
+                }
             }
         }
         if (!pushed)
@@ -771,6 +894,14 @@ inline void World::SweepOf(ColliderSlot& cs, BodySlot& b, bool bodyMoved, bool d
     cs.moved = fresh || poseMoved;
     if (!poseMoved || fresh)
         return;
+    // A sphere on its body's origin that only turns about it is where it was, at every pose
+    // of the step too: its pairs stand as they were. It still sweeps as it turns, so a pair
+    // that the other side's move brings up is sampled as finely as before.
+    if (!relativeMoved && cs.shape.type == ShapeType::Sphere && cs.relative.position == Vector3{} &&
+        cs.collider->Center() == Vector3{} && b.fromPose.position == b.pose.position &&
+        b.fromPose.scale == b.pose.scale) {
+        cs.moved = false;
+    }
     // Where the shape stood when this step began: a dynamic body only moved itself by
     // translation, anything else stands where the last step left it.
     Vector3 fromCenter = cs.stepCenter;
@@ -797,9 +928,8 @@ inline void World::SweepOf(ColliderSlot& cs, BodySlot& b, bool bodyMoved, bool d
 void World::PrepareMovers() {
     sweepShapes.clear();
     size_t sweeping = 0;
-    for (BodySlot& b : bodies) {
-        if (!b.body)
-            continue;
+    for (uint32_t bi : awakeBodies) {
+        BodySlot& b = bodies[bi];
         bool bodyMoved = !Same(b.fromPose, b.pose);
         bool dynamic = !b.body->isKinematic;
         float bodyTurn = bodyMoved ? TurnBetween(b.fromPose.rotation, b.pose.rotation) : 0.0f;
@@ -890,8 +1020,9 @@ void World::UpdatePairs() {
         Evaluate(p, false);
     };
 
-    for (BodySlot& b : bodies) {
-        if (!b.body || !b.live || !b.anyMoved)
+    for (uint32_t bi : awakeBodies) {
+        BodySlot& b = bodies[bi];
+        if (!b.live || !b.anyMoved)
             continue;
         // The statics around all of the body's moving colliders, looked up with room to move
         // and kept while they stay inside it, then each moving collider against those its own
@@ -929,8 +1060,9 @@ void World::UpdatePairs() {
         }
     }
     if (!movingStatics.empty()) {
-        for (const BodySlot& b : bodies) {
-            if (!b.body || !b.live)
+        for (uint32_t bi : awakeBodies) {
+            const BodySlot& b = bodies[bi];
+            if (!b.live)
                 continue;
             for (uint32_t s : b.colliders) {
                 if (slots[s].live)
@@ -952,7 +1084,7 @@ void World::UpdatePairs() {
         if (bi < bodies.size())
             list(bi);
     }
-    for (uint32_t bi = 0; bi < bodies.size(); ++bi)
+    for (uint32_t bi : awakeBodies)
         list(bi);
     auto before = [](const Swept& x, const Swept& y) {
         return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
@@ -1047,11 +1179,12 @@ bool World::PairSet::Contains(uint64_t key) const {
     }
 }
 
-// Asked once per collider and step at most: nothing a handler does can change it before the
-// contacts go out.
+// Found again only when a component was added or removed somewhere or stopped handling stays
+// (the run's hook revision); nothing a handler does can change it before the contacts go out.
 bool World::HearsStay(uint32_t s) {
     ColliderSlot& cs = slots[s];
-    if (cs.hearsStep == stepCount)
+    const uint64_t revision = runtime->HookRevision();
+    if (cs.hearsRevision == revision)
         return cs.hears;
     auto hears = [](const Object& o) {
         for (const auto& c : o.Components()) {
@@ -1067,14 +1200,14 @@ bool World::HearsStay(uint32_t s) {
         BodySlot& b = bodies[cs.body];
         const Object& top = b.body->GetObject();
         if (&top != &o) {
-            if (b.hearsStep != stepCount) {
-                b.hearsStep = stepCount;
+            if (b.hearsRevision != revision) {
+                b.hearsRevision = revision;
                 b.hears = hears(top);
             }
             result = b.hears;
         }
     }
-    cs.hearsStep = stepCount;
+    cs.hearsRevision = revision;
     cs.hears = result;
     return result;
 }

@@ -52,6 +52,7 @@ public:
     void SetContactTrace(ContactTrace trace) { contactTrace = std::move(trace); }
 
     void PhysicsStep(Runtime& runtime) override;
+    void ObjectActivated(Object& object) override;
 
     // ---- Registration (colliders and bodies call these) -----------------------------------
     void Add(Collider& collider);
@@ -77,7 +78,7 @@ private:
         Geometry::Aabb sweptBox;      // this step: everything the shape passed through
         uint32_t liveStep = 0;        // the step `live` was taken in
         uint32_t visit = 0;           // the last grid query that met it
-        uint32_t hearsStep = 0;       // the step `hears` was found in
+        uint64_t hearsRevision = 0;   // Runtime::HookRevision() when `hears` was found; 0: never
         Vector3 stepCenter;           // the shape's centre and bounds at the end of the last step
         Geometry::Aabb stepBox;
         float travel = 0;          // this step: how far the shape moved (when it sweeps)
@@ -102,6 +103,11 @@ private:
         std::vector<uint32_t> colliders;
         Geometry::Pose pose;
         Geometry::Pose parentPose;
+        // The ancestors (parent first) and their local poses that `parentPose` was composed
+        // from: while they stand as they were, it stands too.
+        std::vector<const Object*> chain;
+        std::vector<Geometry::Pose> chainLocals;
+        bool chainRead = false;
         Geometry::Pose fromPose;  // this step: where the sweep starts
         Geometry::Pose stepPose;
         Vector3 writtenLocal;  // dynamic: what the last step wrote
@@ -109,11 +115,11 @@ private:
         Object* writtenParent = nullptr;
         Geometry::Pose writtenParentPose;
         bool hasWritten = false;
-        Geometry::Aabb sweptBox;  // this step: around its finite live colliders' sweeps
-        bool anyMoved = false;    // this step: one of its colliders moved
-        uint32_t listedStep = 0;  // the last step it was put in `bodyBoxes`
-        uint32_t hearsStep = 0;   // the step `hears` was found in
-        bool hears = false;       // a component of its object handles stays
+        Geometry::Aabb sweptBox;     // this step: around its finite live colliders' sweeps
+        bool anyMoved = false;       // this step: one of its colliders moved
+        uint32_t listedStep = 0;     // the last step it was put in `bodyBoxes`
+        uint64_t hearsRevision = 0;  // Runtime::HookRevision() when `hears` was found
+        bool hears = false;          // a component of its object handles stays
         // The statics whose bounds meet `nearBox`, kept while its moving colliders stay inside
         // it and the statics stand still: a turning gear looks them up once. Their bounds are
         // kept by fours, each block as the four boxes' min x, min y, min z, max x, max y, max z.
@@ -125,6 +131,10 @@ private:
         bool shaped = false;       // its colliders' shapes stand for `pose`
         bool live = false;
         bool stepLive = false;
+        bool awake = false;  // on the list of bodies each step looks at
+        // Kinematic, this step: the bounds of its live solid colliders but planes, for the
+        // dynamic bodies pushed out of them.
+        Geometry::Aabb solidBox;
     };
     // Finite statics listed in every cell of a uniform grid that their bounds overlap; a query
     // looks at the cells its box overlaps. Statics much bigger than a cell stay apart.
@@ -194,6 +204,7 @@ private:
     void FinishRefresh();
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
+    void Wake(uint32_t body);
     void ReadBody(BodySlot& body);
     void BuildColliderShapes(BodySlot& body, bool force);
     void RebuildStatics();
@@ -223,6 +234,11 @@ private:
     std::vector<uint32_t> freeSlots;
     std::vector<BodySlot> bodies;
     std::vector<uint32_t> freeBodies;
+    // The bodies that may be live or have yet to settle after they stopped being so, in slot
+    // order: a body on an inactive object (a pooled coin) leaves once its last step as a live
+    // one is wound up, and comes back when its object is activated or one of its colliders
+    // changes.
+    std::vector<uint32_t> awakeBodies;
     uint64_t nextStamp = 1;
     uint32_t stepCount = 1;
     mutable uint32_t visitCount = 0;
@@ -241,6 +257,10 @@ private:
     std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;
     std::vector<uint32_t> kinematicBodies;  // this step: the live kinematic bodies
+    // ... their solid bounds by blocks of four, and per block those reaching everywhere (with
+    // a solid plane), while dynamic bodies move this step.
+    std::vector<float> kinematicLanes;
+    std::vector<uint8_t> kinematicAlways;
     std::vector<Swept> bodyBoxes;     // this step: each live body's colliders together, along x
     std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
     PairSet rechecked;
@@ -248,6 +268,7 @@ private:
     std::vector<Hit> hits;
     uint32_t eventOrder = 0;
     ContactTrace contactTrace;
+    Runtime* runtime = nullptr;  // the one whose step runs
 };
 
 }  // namespace Engine::Physics

@@ -178,3 +178,47 @@ TEST_F(Coins, ArePushedOutOfActiveKinematicBodiesOnly) {
     rt.RunSeconds(1.5);
     EXPECT_NEAR(coin.GetTransform().Position().z, 2.5f, 0.01f);
 }
+
+// A pooled coin: put away on an inactive object it takes no part, wherever it is moved
+// meanwhile; taken out again it falls from where it was put and meets the ground anew. A
+// shelf put away and back catches it again, and a coin put away as a trigger comes back as one.
+TEST_F(Coins, PutAwayOnAnInactiveObjectTheyComeBackWhereTheyWereLeft) {
+    Object& coin = Coin({0, 0, 0});
+    rt.RunSeconds(1.5);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"coin:begin:ground"}));
+
+    coin.SetActive(false);
+    rt.RunSeconds(0.5);
+    coin.GetTransform().localPosition = {0, 0, 0};
+    rt.RunSeconds(0.5);
+    EXPECT_EQ(coin.GetTransform().Position(), Vector3{});
+    EXPECT_EQ(World::Of(rt).TouchingPairCount(), 0u);
+
+    coin.SetActive(true);
+    rt.RunSeconds(1.5);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"coin:begin:ground"}));
+    EXPECT_NEAR(coin.GetTransform().Position().z, 4.25f, 0.01f);
+
+    Object& shelf = Place(rt, "shelf", {0, 0, 2});
+    shelf.AddComponent<RigidBody>().isKinematic = true;
+    shelf.AddComponent<BoxCollider>().SetSize({4, 4, 0.5f});
+    shelf.SetActive(false);
+    rt.RunSeconds(0.5);
+    shelf.SetActive(true);
+    coin.SetActive(false);
+    coin.GetTransform().localPosition = {0, 0, 0};
+    coin.SetActive(true);
+    rt.RunSeconds(1.5);
+    // Put away and taken out between two steps, it never left the ground's pair.
+    EXPECT_EQ(ContactListener::Take(), (Journal{"coin:exit:ground", "coin:begin:shelf"}));
+    EXPECT_NEAR(coin.GetTransform().Position().z, 1.5f, 0.01f);
+
+    coin.SetActive(false);
+    coin.GetComponent<SphereCollider>()->SetTrigger(true);
+    rt.RunSeconds(0.5);
+    coin.SetActive(true);
+    rt.RunSeconds(1.5);
+    // A trigger falls through the shelf and the ground, touching both on its way.
+    EXPECT_EQ(ContactListener::Take(), (Journal{"coin:begin:shelf", "coin:exit:shelf",
+                                                "coin:begin:ground", "coin:exit:ground"}));
+}
