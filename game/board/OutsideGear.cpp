@@ -693,6 +693,7 @@ Engine::Routine OutsideGear::ReEnable() {
 
 void OutsideGear::SetRotateParent(RotateParent* record) {
     rotateParent = record ? record->GetRotateParent() : nullptr;
+    RotateParent::Changed();
 }
 
 void OutsideGear::SetTargetObject(Engine::Object* value) {

@@ -4,15 +4,36 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "game/board/GearRotateParent.h"
 #include "game/board/OutsideGear.h"
 
 namespace Rotamint {
 namespace {
 constexpr std::string_view Tag = "RotateParent";
+
+struct Revisions {
+    uint64_t count = 0;
+};
+}  // namespace
+
+RotateParent::RotateParent(GearRotateParent& slot) : gearRotateParent(&slot) {
+    Changed();
 }
 
-RotateParent::RotateParent(GearRotateParent& slot) : gearRotateParent(&slot) {}
+RotateParent::~RotateParent() {
+    Changed();
+}
+
+uint64_t RotateParent::Revision() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    return runtime ? runtime->Statics<Revisions>().count : 0;
+}
+
+void RotateParent::Changed() {
+    if (Engine::Runtime* runtime = Engine::Runtime::Current())
+        ++runtime->Statics<Revisions>().count;
+}
 
 GearRotateParent* RotateParent::GetRotateParent() const {
     return gearRotateParent.Get();
@@ -36,16 +57,19 @@ void RotateParent::SetGear(OutsideGear* gear) {
     }
     outsideGear = gear;
     isOccupied = true;
+    Changed();
 }
 
 void RotateParent::SwapGears(OutsideGear* gear) {
     if (isOccupied)
         outsideGear = gear;
+    Changed();
 }
 
 void RotateParent::RemoveGear() {
     outsideGear.Reset();
     isOccupied = false;
+    Changed();
 }
 
 bool RotateParent::Equals(const RotateParent* other) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -17,13 +18,25 @@ public:
     using Connections = std::vector<Engine::Ref<GearRotateParent>>;
 
     explicit RotateParent(GearRotateParent& slot);
+    ~RotateParent();
+    RotateParent(const RotateParent&) = delete;
+    RotateParent& operator=(const RotateParent&) = delete;
+
+    // Counts, per run, every change that can change a walk over the records: a record made or
+    // gone, its gear set, swapped or removed, its neighbour list set, and a gear moved to
+    // another slot (OutsideGear::SetRotateParent). Equal counts: no such change in between.
+    static uint64_t Revision();
+    static void Changed();
 
     GearRotateParent* GetRotateParent() const;
     OutsideGear* GetGear() const;
     bool IsOccupied() const { return isOccupied; }
 
     // The list is the slot's own, not a copy: the record sees it as the slot fills it.
-    void SetConnections(const Connections* list) { connections = list; }
+    void SetConnections(const Connections* list) {
+        connections = list;
+        Changed();
+    }
     // The slot's neighbour list; null (logged) when none was set.
     const Connections* GetConnections() const;
 

@@ -361,6 +361,22 @@ private:
     void ReadBoughtMaps();
     int32_t ClassicMapCount() const;
 
+    // The last walk of the turning gears and what it set out from. While no record changed
+    // (RotateParent::Revision), the open board and its start slots' gears are the same and the
+    // list is as the walk left it, a walk would list the same gears again.
+    struct RotatingWalk {
+        bool valid = false;
+        uint64_t revision = 0;
+        uint64_t map = 0;  // instance id of the open board
+        bool isInEvent = false;
+        int32_t levelIndex = 0;
+        std::vector<uint64_t> starts;  // instance ids of the start slots' gears, 0: none
+        std::vector<uint64_t> listed;  // instance ids of rotatingGears
+    };
+    bool RotatingWalkStands(const LevelHelper* map, const std::vector<OutsideGear*>& starts) const;
+    RotatingWalk rotatingWalk;
+    std::vector<OutsideGear*> walkStarts;
+
     // The first of the weakest waiting gears below `level`, or -1.
     int32_t WeakestPlaceBelow(int32_t level) const;
 

@@ -145,16 +145,30 @@ void ScoreManager::AssignGearLevelsPerParent() {
 // ---- Turning gears ---------------------------------------------------------------------------
 
 void ScoreManager::CheckRotatingGears() {
-    rotatingGears.clear();
     LevelHelper* map = LevelHelper::Instance();
-    if (map) {
-        if (!isInEvent && map->levelIndex == 1) {
-            // Map 1 is traced from its first slot alone.
-            GearRotateParent* first = map->Slot(0);
-            if (OutsideGear* gear = first ? GearUnder(&first->GetObject()) : nullptr) {
+    // Map 1 is traced from its first slot alone.
+    const bool firstSlotOnly = map && !isInEvent && map->levelIndex == 1;
+    walkStarts.clear();
+    if (firstSlotOnly) {
+        GearRotateParent* first = map->Slot(0);
+        walkStarts.push_back(first ? GearUnder(&first->GetObject()) : nullptr);
+    } else if (map) {
+        for (const Engine::Ref<GearRotateParent>& start : map->gearParentsLevel1StartPoints) {
+            GearRotateParent* slot = start.Get();
+            walkStarts.push_back(slot ? GearUnder(&slot->GetObject()) : nullptr);
+        }
+    }
+    // A main gear asks at every tooth it touches; the board seldom changes in between.
+    if (!RotatingWalkStands(map, walkStarts)) {
+        rotatingGears.clear();
+        rotatingWalk.valid = true;
+        bool complete = true;
+        if (firstSlotOnly) {
+            if (OutsideGear* gear = walkStarts[0]) {
                 if (!gear->RotateParentRecord()) {
                     KestruneSDK::KestruneLog::Log(Tag, "rotate parent is null");
                     rotatingGears.emplace_back(gear);
+                    complete = false;  // asked again, it logs again
                 } else {
                     AddRotatingGear(gear);
                 }
@@ -162,15 +176,46 @@ void ScoreManager::CheckRotatingGears() {
         } else {
             // A gear reached from one start slot may sit on another start slot too: each gear
             // is listed once, or the income per second would count it twice.
-            for (const Engine::Ref<GearRotateParent>& start : map->gearParentsLevel1StartPoints) {
-                GearRotateParent* slot = start.Get();
-                if (OutsideGear* gear = slot ? GearUnder(&slot->GetObject()) : nullptr)
+            for (OutsideGear* gear : walkStarts) {
+                if (gear)
                     AddRotatingGear(gear);
             }
         }
+        rotatingWalk.valid = complete && rotatingWalk.valid;
+        rotatingWalk.revision = RotateParent::Revision();
+        rotatingWalk.map = map ? map->InstanceId() : 0;
+        rotatingWalk.isInEvent = isInEvent;
+        rotatingWalk.levelIndex = map ? map->levelIndex : 0;
+        rotatingWalk.starts.clear();
+        for (const OutsideGear* gear : walkStarts)
+            rotatingWalk.starts.push_back(gear ? gear->InstanceId() : 0);
+        rotatingWalk.listed.clear();
+        for (const Engine::Ref<OutsideGear>& listed : rotatingGears)
+            rotatingWalk.listed.push_back(listed.RawId());
     }
     if (AchievementManager* missions = Missions(achievementManager))
         missions->earnXFromASingleGearEvent.Invoke();
+}
+
+bool ScoreManager::RotatingWalkStands(const LevelHelper* map,
+                                      const std::vector<OutsideGear*>& starts) const {
+    const RotatingWalk& walk = rotatingWalk;
+    if (!walk.valid || walk.revision != RotateParent::Revision() ||
+        walk.map != (map ? map->InstanceId() : 0) || walk.isInEvent != isInEvent ||
+        walk.levelIndex != (map ? map->levelIndex : 0) || walk.starts.size() != starts.size() ||
+        walk.listed.size() != rotatingGears.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (walk.starts[i] != (starts[i] ? starts[i]->InstanceId() : 0))
+            return false;
+    }
+    // A listed gear that is gone would not be listed again.
+    for (size_t i = 0; i < rotatingGears.size(); ++i) {
+        if (rotatingGears[i].RawId() != walk.listed[i] || !rotatingGears[i].Get())
+            return false;
+    }
+    return true;
 }
 
 void ScoreManager::AddRotatingGear(OutsideGear* targetGear) {
@@ -183,8 +228,12 @@ void ScoreManager::AddRotatingGear(OutsideGear* targetGear) {
     rotatingGears.emplace_back(targetGear);
     const RotateParent* record = targetGear->RotateParentRecord();
     const RotateParent::Connections* connections = record ? record->GetConnections() : nullptr;
-    if (!connections)
+    if (!connections) {
+        // A record without a neighbour list warns each time it is asked: the walk is not kept.
+        if (record)
+            rotatingWalk.valid = false;
         return;
+    }
     for (const Engine::Ref<GearRotateParent>& next : *connections) {
         GearRotateParent* slot = next.Get();
         RotateParent* nextRecord = slot ? slot->GetRotateParent() : nullptr;

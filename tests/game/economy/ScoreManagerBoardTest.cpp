@@ -6,9 +6,11 @@
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/board/GearRotateParent.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LockedArea.h"
 #include "game/board/OutsideGear.h"
+#include "game/board/RotateParent.h"
 #include "game/boot/ABManager.h"
 #include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
@@ -204,6 +206,30 @@ TEST(ScoreManagerBoard, TurningFollowsOccupiedSlotsFromTheStartOnly) {
     EXPECT_TRUE(Lists(score, *map.gearParents[0].Get()));
     EXPECT_TRUE(Lists(score, *map.gearParents[1].Get()));
     EXPECT_FALSE(Lists(score, *map.gearParents[3].Get()));
+}
+
+TEST(ScoreManagerBoard, TheTurningGearsFollowEachChangeOfTheBoardBetweenTwoWalks) {
+    // As above; the main gear asks at every tooth, so a walk may be answered from the last one.
+    Game game({.slots = {{0, 1}, {1, 2}, {3, 4}}});
+    ScoreManager& score = game.Score();
+    LevelHelper& map = *LevelHelper::Instance();
+    score.CheckRotatingGears();
+    score.CheckRotatingGears();
+    ASSERT_EQ(score.rotatingGears.size(), 2u);
+    // A gear made on the empty C links D to the start.
+    ASSERT_TRUE(score.InstantiateNewGear(2, 6, true, false, false));
+    score.CheckRotatingGears();
+    EXPECT_EQ(score.rotatingGears.size(), 4u);
+    EXPECT_TRUE(Lists(score, *map.gearParents[3].Get()));
+    // B leaves its slot: only A turns.
+    map.Slot(1)->GetRotateParent()->RemoveGear();
+    score.CheckRotatingGears();
+    ASSERT_EQ(score.rotatingGears.size(), 1u);
+    EXPECT_TRUE(Lists(score, *map.gearParents[0].Get()));
+    // A list changed by hand is walked again.
+    score.rotatingGears.clear();
+    score.CheckRotatingGears();
+    EXPECT_EQ(score.rotatingGears.size(), 1u);
 }
 
 TEST(ScoreManagerBoard, AGearOnTwoStartSlotsPathsIsListedOnce) {
