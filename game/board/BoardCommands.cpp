@@ -184,6 +184,13 @@ void BoardCommands::Drag(Engine::ScriptContext& ctx, const Args& args) {
     const Engine::Vector2 to = ScreenPointOf(ctx, args[1]);
     Engine::Input& input = Engine::Input::Of(ctx.runtime);
     const std::vector<int32_t> before = Levels();
+    // On the open home map a drag scrolls the view and leaves the board alone: that counts
+    // as a change too.
+    const auto view = [] {
+        const Engine::Camera* camera = Engine::Camera::Main();
+        return camera ? camera->GetObject().GetTransform().Position() : Engine::Vector3{};
+    };
+    const Engine::Vector3 viewBefore = view();
     input.TakeIgnored(Engine::Input::Gesture::Drag);
     input.Press(from);
     RunFrame(ctx);
@@ -195,7 +202,7 @@ void BoardCommands::Drag(Engine::ScriptContext& ctx, const Args& args) {
     input.Release(to);
     RunFrame(ctx);
     const std::string reason = input.TakeIgnored(Engine::Input::Gesture::Drag);
-    if (Levels() == before)
+    if (Levels() == before && view() == viewBefore)
         ctx.out << "drag changed nothing" << (reason.empty() ? "" : ": " + reason) << "\n";
 }
 
