@@ -179,15 +179,15 @@ void StartAutoClickerHand() {
 TEST(FrameExact, FullMap1ForTenMinutes) {
     const RunDigests run = RunFullBoard(1, &StartAutoClickerHand);
     SCOPED_TRACE(run.board);
-    EXPECT_EQ(run.contactCount, 54526u);
-    EXPECT_EQ(run.contacts, 7679916589830905433u);
-    EXPECT_EQ(run.endState, 8868277917694603287u);
+    EXPECT_EQ(run.contactCount, 258270u);
+    EXPECT_EQ(run.contacts, 14176993073352860245u);
+    EXPECT_EQ(run.endState, 4027116378005356723u);
 }
 
 TEST(FrameExact, FullMap16ForTenMinutes) {
     const RunDigests run = RunFullBoard(16, nullptr);
     SCOPED_TRACE(run.board);
-    EXPECT_EQ(run.contactCount, 52956u);
-    EXPECT_EQ(run.contacts, 4068073960112542012u);
-    EXPECT_EQ(run.endState, 9195393730299863803u);
+    EXPECT_EQ(run.contactCount, 292878u);
+    EXPECT_EQ(run.contacts, 6685056616348834435u);
+    EXPECT_EQ(run.endState, 17169495025875888085u);
 }
