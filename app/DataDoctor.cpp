@@ -253,7 +253,8 @@ void Doctor::Examine(const std::string& file, Engine::Object& object) {
     const std::string where = file + ": " + object.Path();
     const Engine::TypeRegistry& registry = Engine::TypeRegistry::Instance();
     for (const auto& c : object.Components()) {
-        const Engine::TypeInfo* info = registry.Find(std::type_index(typeid(*c)));
+        const Engine::Component& component = *c;
+        const Engine::TypeInfo* info = registry.Find(std::type_index(typeid(component)));
         if (!info)
             continue;
         placed.insert(info->name);
