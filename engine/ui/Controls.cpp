@@ -7,6 +7,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -138,6 +139,16 @@ void Slider::SetValue(float v) {
         return;
     value = next;
     onValueChanged.Invoke(value);
+}
+
+void Slider::Follow(Vector2 screenPoint) {
+    if (!CanOperate())
+        return;
+    const auto* rect = GetComponent<RectTransform>();
+    const Rect area = rect ? rect->ScreenRect() : Rect{};
+    if (area.width <= 0)
+        return;
+    SetNormalizedValue(Mathf::Clamp01((screenPoint.x - area.x) / area.width));
 }
 
 float Slider::NormalizedValue() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Event.h"
+#include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Selectable.h"
 
 namespace Engine::UI {
@@ -7,7 +8,7 @@ namespace Engine::UI {
 // A value between a minimum and a maximum, shown as a bar (the loading bar, the speed bar, the
 // missions' totals). Values are clamped to the range, and rounded when the slider takes whole
 // numbers only; a change tells the listeners. Main thread only.
-class Slider : public Selectable {
+class Slider : public Selectable, public PointerDownHandler, public PointerUpHandler {
 public:
     float minValue = 0;
     float maxValue = 1;
@@ -21,11 +22,16 @@ public:
     // Where the value lies in the range, 0 to 1 (0 for an empty range).
     float NormalizedValue() const;
     void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
+    // The finger sets the value where it goes down and where it is lifted, along the
+    // slider's width from its left edge; a slider that cannot be operated ignores it.
+    void OnPointerDown(const PointerEvent& event) override { Follow(event.position); }
+    void OnPointerUp(const PointerEvent& event) override { Follow(event.position); }
 
     static void Describe(Fields<Slider>& f);
 
 private:
     float Constrain(float v) const;
+    void Follow(Vector2 screenPoint);
 };
 
 }  // namespace Engine::UI

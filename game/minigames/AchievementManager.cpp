@@ -139,6 +139,7 @@ void AchievementManager::BuildSet(bool isEvent, const std::vector<int32_t>& ids)
         row->isEventMission = isEvent;
         row->achievementManager = this;
         row->Initialize(*definition);
+        StackRow(*row, static_cast<int>(rows.size()));
         rows.emplace_back(row);
     }
     if (container) {
@@ -256,6 +257,14 @@ Engine::Routine AchievementManager::SortAtEndOfFrame() {
     SortMissions(true, false);
 }
 
+// The rows stand one under the other in their display order, from the container's pivot at
+// its top edge down: the container is the list's column, as tall as its rows.
+void AchievementManager::StackRow(MissionParent& row, int index) const {
+    const float step = bgHeight + spaceHeight;
+    Engine::Vector3& at = row.GetTransform().localPosition;
+    at = {0.0f, -(static_cast<float>(index) + 0.5f) * step, 0.0f};
+}
+
 void AchievementManager::SortMissions(bool isStart, bool isEvent) {
     if (isStart) {
         SortSet(true);
@@ -278,7 +287,10 @@ void AchievementManager::SortSet(bool isEvent) {
 
     // On screen: rows to collect first, then the open ones, then the collected.
     int index = 0;
-    auto place = [&index](MissionParent& row) { row.GetObject().SetSiblingIndex(index++); };
+    auto place = [this, &index](MissionParent& row) {
+        row.GetObject().SetSiblingIndex(index);
+        StackRow(row, index++);
+    };
     for (const Engine::Ref<MissionParent>& r : completed)
         place(*r);
     for (const Engine::Ref<MissionParent>& r : uncompleted) {

@@ -138,6 +138,7 @@ protected:
 private:
     void BuildSet(bool isEvent, const std::vector<int32_t>& ids);
     void SortSet(bool isEvent);
+    void StackRow(MissionParent& row, int index) const;
     Engine::Routine SortNextFrame();
     Engine::Routine SortAtEndOfFrame();
     Engine::Routine RaiseUpgradeEventsLater();

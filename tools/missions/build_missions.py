@@ -20,7 +20,7 @@ from generate_maps import dump  # noqa: E402  (the scene's shared layout)
 
 BLUE_GEM, MONEY, GEAR, SKIPIT = 0, 1, 2, 3
 ROW_TAG = "missionParent"
-ROW_HEIGHT, ROW_GAP = 180, 20
+ROW_HEIGHT, ROW_GAP = 100, 10
 
 # id: (text with {} for the target, classic target, event target)
 GOALS = {}
@@ -114,7 +114,7 @@ def icon(name, oid, pos, active=True):
 
 def row_template():
     collect = {"name": "CollectButton", "id": "collect", "position": [330, 0, 0], "components": [
-        rect((200, 120)), {"type": "Image"}, {"type": "Button"},
+        rect((200, 90)), {"type": "Image"}, {"type": "Button"},
         # Pulses while the reward waits to be collected.
         {"type": "Animator", "id": "collectAnimator", "enabled": False,
          "fields": {"controller": "ButtonPulse"}},
@@ -145,16 +145,16 @@ def row_template():
             "classigGameCollectedBGSprite": "missionClassicCollected",
             "slider": {"ref": "sliderSlider"}, "sliderText": {"ref": "sliderTextText"}}}],
         "children": [
-            text("MissionText", "missionText", "", (-150, 40), (560, 60)),
-            {"name": "Slider", "id": "slider", "position": [-150, -40, 0],
-             "components": [rect((560, 30)), {"type": "Slider", "id": "sliderSlider"}]},
-            text("SliderText", "sliderText", "", (-150, -40), (300, 40)),
+            text("MissionText", "missionText", "", (-150, 25), (560, 50)),
+            {"name": "Slider", "id": "slider", "position": [-150, -30, 0],
+             "components": [rect((560, 24)), {"type": "Slider", "id": "sliderSlider"}]},
+            text("SliderText", "sliderText", "", (-150, -30), (300, 36)),
             {"name": "Icon", "id": "iconParent", "position": [-400, 0, 0],
              "components": [rect((100, 100))]},
             {"name": "Value", "id": "valueParent", "position": [330, 0, 0],
              "components": [rect((200, 60))]},
             {"name": "FinishParent", "id": "finishParent", "position": [330, 0, 0],
-             "components": [rect((200, 120))]},
+             "components": [rect((200, 90))]},
             icon("Tick", "tick", (330, 0), False),
             collect]}
     return {"objects": [row]}

@@ -474,6 +474,19 @@ def id_text(name, oid, value, pos, size, active=True):
         "text": value, "raycastTarget": False, "alignment": 4}}], active=active)
 
 
+def mission_column(name, oid):
+    """A set's list of rows: its pivot is its top edge, under the set's total, and the
+    missions manager stacks the rows down from there and makes it as tall as they are."""
+    o = node(name, oid, (0, 550), (900, 0))
+    o["components"][0] = rect((900, 0), pivot=(0.5, 1))
+    return o
+
+
+def classic_missions():
+    """The classic missions, which the home pop-up's missions tab shows on every map."""
+    return [mission_column("ClassicContent", "missionContentClassic")] + mission_set("classic", 600)
+
+
 def mission_set(key, y):
     """A set's total (collected / all, bar and text) and its complete-all button."""
     cap = key.capitalize()
@@ -498,9 +511,8 @@ def missions():
              "fields": {"text": "", "raycastTarget": False, "alignment": 4}},
             {"type": "AchievementRemainedTime",
              "fields": {"remainedText": ref("achievementRemainedTimeText")}}]),
-        node("EventContent", "missionContentEvent", (0, 0), (900, 0)),
-        node("ClassicContent", "missionContentClassic", (0, 0), (900, 0)),
-    ] + mission_set("event", 600) + mission_set("classic", 600),
+        mission_column("EventContent", "missionContentEvent"),
+    ] + mission_set("event", 600),
         ("achievementMenuAnimator", "MenuPanel"))
     return home_layout.settle_achievement_menu(H, menu)
 
@@ -618,7 +630,7 @@ def menus(existing_leaderboard):
     return {"name": "Menus", "components": [rect((WIDTH, HEIGHT)),
                                             {"type": "Canvas", "fields": {"sortingOrder": 10}}],
             "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
-                                           home(), home_layout.missions_tab(H), settings()] +
+                                           home(), home_layout.missions_tab(H, classic_missions()), settings()] +
             offers +
             minigames_layout.games(H) +
             # The name change opens over the leaderboard's row that asks for it.

@@ -158,14 +158,16 @@ def home(H, tab_contents):
         active=False, anchor=H.FULL)
 
 
-def missions_tab(H):
-    """The home pop-up's missions tab. It stands active off the screen at load, so that it
-    starts then: it moves itself under the pop-up's tabs and hides until its tab button shows
-    it (authored inside the hidden pop-up, it would first start when shown and hide itself)."""
+def missions_tab(H, missions):
+    """The home pop-up's missions tab with the classic `missions`. It stands active off the
+    screen at load, so that it starts then: it moves itself under the pop-up's tabs and hides
+    until its tab button shows it (authored inside the hidden pop-up, it would first start when
+    shown and hide itself)."""
     o = H.node("MissionsTab", f"homeTab{MISSIONS_TAB}", (10000, 0), (0, 0), [
         {"type": "HomeAchievementPopUp", "fields": {"homeTabParents": H.ref("homeTabs")}}], [
         H.text("Title", None, "Missions", (0, 820), (600, 80)),
-        H.text("Hint", None, "Collect the rewards of finished missions", (0, 700), (900, 60))],
+        H.text("Hint", None, "Collect the rewards of finished missions", (0, 700), (900, 60))]
+        + missions,
         anchor=H.FULL)
     return o
 

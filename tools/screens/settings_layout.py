@@ -71,7 +71,9 @@ def debug_tools(H):
         H.button("ClearPlayerPref", None, "Reload", (420, -100), (200, 90),
                  extra=[{"type": "ClearPlayerPref"}]),
     ], anchor=H.FULL)
+    # Its bar takes the finger: the level is where it goes down and where it is lifted.
     slider = H.node("GearLevelSlider", "gearLevelSlider", (-180, -200), (300, 40), [
+        {"type": "Image"},
         {"type": "Slider", "id": "gearLevelSliderSlider",
          "fields": {"minValue": 1, "maxValue": 70, "value": 1, "wholeNumbers": True}},
         {"type": "SliderTextForGearButtonTest",

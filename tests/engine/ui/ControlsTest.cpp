@@ -380,3 +380,36 @@ TEST(Toggle, AChangeRunsTheCallsBoundInSceneDataBeforeTheListeners) {
     EXPECT_EQ(shop->opened, 1);
     EXPECT_EQ(heard, (std::vector<int>{1}));  // the listener ran after the bound call
 }
+
+TEST(Slider, TheFingerSetsTheValueWhereItGoesDownAndWhereItIsLifted) {
+    Runtime rt;
+    Object& canvas = MakeCanvas(rt);
+    // 300 wide from x 390 to 690: values 1 to 70 in whole numbers.
+    Object& bar = MakeImage(rt, canvas, "Bar", {540, 960}, {300, 40});
+    auto& slider = bar.AddComponent<Slider>();
+    slider.minValue = 1;
+    slider.maxValue = 70;
+    slider.wholeNumbers = true;
+    slider.SetValueWithoutNotify(1);
+    std::vector<float> heard;
+    slider.onValueChanged.Subscribe([&](float v) { heard.push_back(v); });
+    Engine::Input& input = Engine::Input::Of(rt);
+
+    input.Press({408, 960});  // 18 of 300 across: 1 + 69 * 0.06 rounds to 5
+    rt.Frame();
+    EXPECT_EQ(slider.Value(), 5);
+    input.Move({900, 960});
+    rt.Frame();
+    input.Release({900, 960});  // lifted past the right edge: the maximum
+    rt.Frame();
+    EXPECT_EQ(slider.Value(), 70);
+    EXPECT_EQ(heard, (std::vector<float>{5, 70}));
+
+    // One that cannot be operated keeps its value.
+    slider.interactable = false;
+    input.Press({390, 960});
+    rt.Frame();
+    input.Release({390, 960});
+    rt.Frame();
+    EXPECT_EQ(slider.Value(), 70);
+}
