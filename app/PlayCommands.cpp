@@ -182,6 +182,25 @@ bool Visible(const Engine::UI::Text& text, Engine::Vector2 screen) {
     return p.z > 0 && OnScreen({p.x, p.y}, screen);
 }
 
+// How a text is drawn when that is not plainly: faded (its colour's and its groups' alpha)
+// or scaled; a pulsing mark shows here between two looks.
+std::string Look(const Engine::UI::Text& text) {
+    const Engine::Object& object = text.GetObject();
+    const float alpha = text.color.a * Engine::UI::CanvasGroup::CombinedAlpha(object);
+    const float scale = object.GetTransform().LossyScale().x;
+    char buffer[64];
+    std::string look;
+    if (alpha != 1) {
+        std::snprintf(buffer, sizeof buffer, "alpha %.2f", alpha);
+        look = buffer;
+    }
+    if (scale != 1) {
+        std::snprintf(buffer, sizeof buffer, "scale %.2f", scale);
+        look += (look.empty() ? "" : ", ") + std::string(buffer);
+    }
+    return look.empty() ? look : " (" + look + ")";
+}
+
 void PrintScreen(ScriptContext& ctx, bool all) {
     const Engine::Vector2 screen = ScreenSize(ctx.runtime);
     ForEachObject(ctx.runtime, [&](Engine::Object& o) {
@@ -195,7 +214,9 @@ void PrintScreen(ScriptContext& ctx, bool all) {
                 if (!text->IsActiveAndEnabled())
                     continue;
                 std::string plain = Reach::PlainText(text->text);
-                if (all || (!plain.empty() && Visible(*text, screen)))
+                if (all)
+                    ctx.out << o.Path() << ": " << plain << Look(*text) << "\n";
+                else if (!plain.empty() && Visible(*text, screen))
                     ctx.out << o.Path() << ": " << plain << "\n";
             }
         }

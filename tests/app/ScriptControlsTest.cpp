@@ -196,7 +196,7 @@ TEST_F(ScriptControls, ButtonsAndScreenShowWhatAPlayerSees) {
               "Canvas/Locked/Label: LOCKED\n"
               "Canvas/Plain/Label: JUST A PICTURE\n"
               "Canvas/Group/Inside/Label: INSIDE\n"
-              "Canvas/Faded/Ghost/Label: GHOST\n"
+              "Canvas/Faded/Ghost/Label: GHOST (alpha 0.00)\n"
               "Canvas/Sound: toggle on\n"
               "Canvas/Sound/Label: Sound\n"
               "Canvas/Shown: \n"

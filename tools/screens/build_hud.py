@@ -629,7 +629,8 @@ def menus(existing_leaderboard):
     offers = offers_layout.popups() + [offer_popup(*offer) for offer in OFFER_POPUPS]
     return {"name": "Menus", "components": [rect((WIDTH, HEIGHT)),
                                             {"type": "Canvas", "fields": {"sortingOrder": 10}}],
-            "children": upgrade_menus() + [store(), mini_games(), missions(), live_event(),
+            # The store after the mini-games tab: the tab's token plus opens it over the tab.
+            "children": upgrade_menus() + [mini_games(), store(), missions(), live_event(),
                                            home(), home_layout.missions_tab(H, classic_missions()), settings()] +
             offers +
             minigames_layout.games(H) +
