@@ -42,7 +42,11 @@ void IncomeClicker::OnContactBegin(const Engine::Contact& contact) {
 }
 
 void IncomeClicker::OnContactStay(const Engine::Contact& contact) {
-    OutsideGear* gear = GearOf(contact);
+    // A gear resting here reports a stay every step: the one already known is not searched for
+    // among its object's components again (it was the first gear there, and still is).
+    OutsideGear* gear = touching.Get();
+    if (!gear || contact.other != &gear->GetObject() || !contact.other->CompareTag("OutsideGear"))
+        gear = GearOf(contact);
     if (!gear)
         return;
     // Each new turn of the gear resting here knocks the clicker again.

@@ -94,8 +94,12 @@ Digits15 ToDigits15(double value) {
     d.negative = std::signbit(value);
     if (value == 0)
         return d;
+    // The same correctly rounded digits as printf's "%.14e", several times cheaper: the money
+    // texts of the board are written many times a second.
     char text[32];
-    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, std::fabs(value),
+                                                   std::chars_format::scientific, 14);
+    *end.ptr = '\0';
     // "d.dddddddddddddde±XX"
     d.digits.push_back(text[0]);
     d.digits.append(text + 2, 14);

@@ -84,9 +84,16 @@ double LeaderBoardManager::TakeRankSource() {
     return score->isInEvent ? score->blueDiamondWealth : score->wealth;
 }
 
+bool LeaderBoardManager::Shown() const {
+    const UIManager* ui = UIManager::Instance();
+    const Engine::Object* board = ui ? ui->leaderBoardParent.Get() : nullptr;
+    return !board || board->GetTransform().localPosition.x == 0;
+}
+
 void LeaderBoardManager::FillRows(double amount, bool withNames) {
     if (members.empty())
         return;
+    const bool shown = Shown();
     const int32_t last = static_cast<int32_t>(members.size()) - 1;
     const int32_t player = std::clamp(playerPos, 0, last);
     Engine::Random& random = GetRuntime().Rand();
@@ -102,19 +109,20 @@ void LeaderBoardManager::FillRows(double amount, bool withNames) {
         sum += random.Range(StepMin, StepMax);
         const float factor = 1 + sum / 100;
         if (LeaderBoardMember* row = members[static_cast<size_t>(i)].Get())
-            row->UpdateValues(top * factor, false, name(i + 1), withNames);
+            row->UpdateValues(top * factor, false, name(i + 1), withNames, shown);
     }
     float t = 0;
     for (int32_t k = player; k <= last; ++k) {
         t -= random.Range(StepMin, StepMax);
         const double value = std::max(0.0, amount * (1 + t / 300.0));
         if (LeaderBoardMember* row = members[static_cast<size_t>(k)].Get())
-            row->UpdateValues(value, false, name(k), withNames);
+            row->UpdateValues(value, false, name(k), withNames, shown);
     }
     const UIManager* ui = UIManager::Instance();
     if (LeaderBoardMember* row = members[static_cast<size_t>(player)].Get())
         row->UpdateValues(amount, true,
-                          ui ? ui->playerName : std::string(LeaderBoardMember::PlayerNick), true);
+                          ui ? ui->playerName : std::string(LeaderBoardMember::PlayerNick), true,
+                          shown);
 }
 
 Engine::Routine LeaderBoardManager::UpdateLeaderBoard() {
@@ -141,6 +149,13 @@ Engine::Routine LeaderBoardManager::UpdateLeaderBoard() {
 }
 
 void LeaderBoardManager::UpdateLeaderBoardButtonClick() {
+    // An inactive board is not refreshed below: its rows show what they were last given.
+    if (Shown() && !GetObject().ActiveInHierarchy()) {
+        for (const Engine::Ref<LeaderBoardMember>& member : members) {
+            if (LeaderBoardMember* row = member.Get())
+                row->ShowAmount();
+        }
+    }
     const double amount = TakeRankSource();
     if (GetObject().ActiveInHierarchy())
         FillRows(amount, false);
@@ -168,6 +183,11 @@ void LeaderBoardMember::OnStart() {
 
 void LeaderBoardMember::UpdateValues(double money, bool isPlayer, const std::string& nick,
                                      bool changeNick) {
+    UpdateValues(money, isPlayer, nick, changeNick, true);
+}
+
+void LeaderBoardMember::UpdateValues(double money, bool isPlayer, const std::string& nick,
+                                     bool changeNick, bool amountShown) {
     Engine::UI::Image* area = areaImage.Get();
     Engine::UI::Text* nickLabel = nickText.Get();
     if (isPlayer) {
@@ -183,10 +203,20 @@ void LeaderBoardMember::UpdateValues(double money, bool isPlayer, const std::str
         if (Engine::Object* icon = changeNameIcon.Get())
             icon->SetActive(false);
     }
-    if (Engine::UI::Text* amount = moneyText.Get())
-        amount->text = UIManager::MoneyFormat(money);
+    keptMoney = money;
+    amountKept = true;
+    if (amountShown)
+        ShowAmount();
     if (changeNick && nickLabel)
         nickLabel->text = nick;
+}
+
+void LeaderBoardMember::ShowAmount() {
+    if (!amountKept)
+        return;
+    amountKept = false;
+    if (Engine::UI::Text* amount = moneyText.Get())
+        amount->text = UIManager::MoneyFormat(keptMoney);
 }
 
 void LeaderBoardMember::Describe(Engine::Fields<LeaderBoardMember>& f) {

@@ -46,6 +46,8 @@ protected:
 
 private:
     double TakeRankSource();
+    // Whether the board is in view: the screen manager moves it off the screen to hide it.
+    bool Shown() const;
     void FillRows(double amount, bool withNames);
 };
 

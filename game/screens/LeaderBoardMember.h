@@ -26,11 +26,22 @@ public:
     Engine::Sprite blueDiamondIcon;
 
     void UpdateValues(double money, bool isPlayer, const std::string& nick, bool changeNick);
+    // The same, but while the board is off the screen the amount is only kept: its text is
+    // written by ShowAmount, when the board comes back into view. Nobody reads the rows away
+    // from the screen, and the board refreshes them many times a minute.
+    void UpdateValues(double money, bool isPlayer, const std::string& nick, bool changeNick,
+                      bool amountShown);
+    // Writes a kept amount into the row's text; nothing when the text is current.
+    void ShowAmount();
 
     static void Describe(Engine::Fields<LeaderBoardMember>& f);
 
 protected:
     void OnStart() override;
+
+private:
+    double keptMoney = 0;
+    bool amountKept = false;
 };
 
 }  // namespace Rotamint::UI

@@ -76,3 +76,34 @@ TEST(NumberText, EachStyleAcceptsWhatItsParserAccepts) {
     EXPECT_EQ(NumberText::ParseDecimalTruncated32("2147483647.9"), INT32_MAX);
     EXPECT_EQ(NumberText::ParseDecimalTruncated32("2147483648"), std::nullopt);
 }
+
+// The screen forms read the value's first 15 significant digits, correctly rounded (a tie in
+// the binary value goes to the even digit), and only then apply their own rounding.
+TEST(NumberText, ScreenFormsRoundOnFifteenDigits) {
+    struct Case {
+        double value;
+        const char* fixed1;
+        const char* general;
+    };
+    const Case cases[] = {
+        {1.45, "1.5", "1.45"},
+        {-1.45, "-1.5", "-1.45"},
+        {0.04, "0.0", "0.04"},
+        {-0.04, "0.0", "-0.04"},
+        {999.95, "1000.0", "999.95"},
+        {1000000000000005, "1000000000000000.0", "1E+15"},
+        {1000000000000015, "1000000000000020.0", "1.00000000000002E+15"},
+        {123456789012345.67, "123456789012346.0", "123456789012346"},
+        {1.5e-300, "0.0", "1.5E-300"},
+        {1e300, nullptr, "1E+300"},
+        {0.0001, "0.0", "0.0001"},
+        {0.00001234, "0.0", "1.234E-05"},
+        {0, "0.0", "0"},
+    };
+    for (const Case& c : cases) {
+        if (c.fixed1) {
+            EXPECT_EQ(NumberText::FormatFixed(c.value, 1), c.fixed1) << c.value;
+        }
+        EXPECT_EQ(NumberText::FormatGeneral(c.value), c.general) << c.value;
+    }
+}

@@ -27,6 +27,12 @@ std::string Nick(LeaderBoardManager& board, int row) {
     return board.members[static_cast<size_t>(row)]->nickText->text;
 }
 
+// The board as the screen manager shows it (it hides the board off to the side).
+void PlaceBoard(float x) {
+    Engine::Transform& t = Game::Ui().leaderBoardParent->GetTransform();
+    t.localPosition = {x, t.localPosition.y, t.localPosition.z};
+}
+
 }  // namespace
 
 TEST(LeaderBoard, WithNoWealthTheRivalAboveShowsJustOverTenAndThoseBelowNothing) {
@@ -34,6 +40,7 @@ TEST(LeaderBoard, WithNoWealthTheRivalAboveShowsJustOverTenAndThoseBelowNothing)
     auto& score = Game::Score();
     score.wealth = 0;
     score.playerPos = 5;
+    PlaceBoard(0);
     LeaderBoardManager& board = *LeaderBoardManager::Instance();
     ASSERT_EQ(board.members.size(), 99u);
     board.StartRoutine(board.UpdateLeaderBoard());
@@ -56,6 +63,7 @@ TEST(LeaderBoard, RivalsAboveHaveMoreAndBelowLessAndOpeningKeepsTheNames) {
     auto& score = Game::Score();
     score.wealth = 1e6;
     score.playerPos = 0;
+    PlaceBoard(0);
     LeaderBoardManager& board = *LeaderBoardManager::Instance();
     board.StartRoutine(board.UpdateLeaderBoard());
     game.Rt().RunSeconds(0.15);
@@ -87,4 +95,42 @@ TEST(LeaderBoard, APlayerAtLevelZeroStandsOnTheLastRowOnlyInTheFullRefresh) {
     EXPECT_EQ(Game::Ui().leaderBoardButtonRankText->text, "#99");
     board.UpdateLeaderBoardButtonClick();
     EXPECT_EQ(Game::Ui().leaderBoardButtonRankText->text, "#4");
+}
+
+// Off the screen the rows keep only their amounts; whichever way the board comes into view,
+// each row shows the last amount it was given, and the names never wait.
+TEST(LeaderBoard, RowsOffTheScreenShowTheirLatestAmountOnceInView) {
+    Game game;
+    auto& score = Game::Score();
+    score.wealth = 1e6;
+    score.playerPos = 0;
+    LeaderBoardManager& board = *LeaderBoardManager::Instance();
+    Rotamint::UI::LeaderBoardMember& player = *board.members[0];
+    Rotamint::UI::LeaderBoardMember& rival = *board.members[1];
+    const std::string before = Money(board, 0);
+    board.StartRoutine(board.UpdateLeaderBoard());
+    game.Rt().RunSeconds(0.15);
+    EXPECT_EQ(Money(board, 0), before);
+    EXPECT_EQ(Nick(board, 0), Game::Ui().playerName);
+
+    // Opened by the screen manager: every row is refreshed in view.
+    Game::Ui().ChangeVisibilityOfLeaderBoard();
+    EXPECT_EQ(Money(board, 0), UIManager::MoneyFormat(1e6));
+    const std::string shownRival = Money(board, 1);
+    EXPECT_NE(shownRival, before);
+
+    // Hidden again, a row given amounts shows only the latest, once back in view on an
+    // inactive board that no refresh reaches.
+    Game::Ui().ChangeVisibilityOfLeaderBoard();
+    rival.UpdateValues(2500, false, "Rival", true, false);
+    rival.UpdateValues(3500, false, "Rival", true, false);
+    EXPECT_EQ(Money(board, 1), shownRival);
+    EXPECT_EQ(Nick(board, 1), "Rival");
+    board.GetObject().SetActive(false);
+    PlaceBoard(0);
+    board.UpdateLeaderBoardButtonClick();
+    EXPECT_EQ(Money(board, 1), UIManager::MoneyFormat(3500));
+    EXPECT_EQ(Money(board, 0), UIManager::MoneyFormat(1e6));
+    player.ShowAmount();  // nothing waits: the text stays
+    EXPECT_EQ(Money(board, 0), UIManager::MoneyFormat(1e6));
 }
