@@ -6,15 +6,30 @@
 namespace KestruneSDK {
 namespace {
 
+// Keys are a few characters long and usually differ early: compared in place rather than through
+// a call per key.
+bool SameKey(const std::string& a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 template <typename T, typename V>
 void Put(Params::OrderedMap<T>& map, std::string_view key, V&& value, const char* kind) {
     for (auto& [k, v] : map) {
-        if (k == key) {
+        if (SameKey(k, key)) {
             v = std::forward<V>(value);
             return;
         }
     }
     if (map.size() < static_cast<size_t>(Params::MaxParameterCount)) {
+        // A bag is filled a few keys at a time: one allocation for all of them.
+        if (map.empty())
+            map.reserve(Params::MaxParameterCount);
         map.emplace_back(std::string(key), std::forward<V>(value));
         return;
     }
