@@ -45,6 +45,22 @@ public:
         separate = false;
         return *this;
     }
+    // A name spelled in the code: its length is known where it is written.
+    template <size_t N>
+    JsonWriter& Name(const char (&name)[N]) {
+        constexpr size_t Size = N - 1;
+        char* at = Room(Size + 4);
+        if (separate)
+            *at++ = ',';
+        *at++ = '"';
+        std::memcpy(at, name, Size);
+        at += Size;
+        *at++ = '"';
+        *at++ = ':';
+        Advance(at);
+        separate = false;
+        return *this;
+    }
     JsonWriter& Name(std::string_view name) {
         char* at = Room(name.size() + 4);
         if (separate)

@@ -41,7 +41,7 @@ void Put(Params::OrderedMap<T>& map, std::string_view key, V&& value, const char
 }  // namespace
 
 Params& Params::Set(std::string_view key, std::string_view value) {
-    Put(stringVals, key, std::string(value), "string");
+    Put(stringVals, key, value, "string");
     return *this;
 }
 
