@@ -179,8 +179,8 @@ bool JsonWriter::WellFormedText(std::string_view text) {
 void JsonWriter::ReplacedText(std::string_view text) {
     // Ill-formed UTF-8 is rare enough to hand to the JSON library itself, so that what replaces
     // each broken sequence is exactly what a document of the same text writes.
-    const std::string dumped = nlohmann::json(std::string(text)).dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string dumped = nlohmann::json(std::string(text))
+                                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     Raw(dumped);
 }
 

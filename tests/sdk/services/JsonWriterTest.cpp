@@ -146,8 +146,9 @@ TEST(JsonWriter, NumbersAreWrittenAsTheDocumentDumpsThem) {
         EXPECT_EQ(Written([&](JsonWriter& out) { out.Float(value); }),
                   KestruneSDK::Json::Dump(KestruneSDK::Json::Float(value)));
     }
-    for (int64_t value : {int64_t{0}, int64_t{-1}, int64_t{1700000000123},
-                          std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}) {
+    for (int64_t value :
+         {int64_t{0}, int64_t{-1}, int64_t{1700000000123}, std::numeric_limits<int64_t>::min(),
+          std::numeric_limits<int64_t>::max()}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(Written([&](JsonWriter& out) { out.Integer(value); }), Dumped(value));
     }
