@@ -6,12 +6,16 @@
 namespace KestruneSDK {
 namespace {
 
-// Keys are a few characters long and usually differ early: compared in place rather than through
-// a call per key.
+// Keys are a few characters long, and numbered ones differ in their last: compared in place,
+// the last character first, rather than through a call per key.
 bool SameKey(const std::string& a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < b.size(); ++i) {
+    if (b.empty())
+        return true;
+    if (a.back() != b.back())
+        return false;
+    for (size_t i = 0; i + 1 < b.size(); ++i) {
         if (a[i] != b[i])
             return false;
     }
