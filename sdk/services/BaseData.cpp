@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/WallClock.h"
 #include "sdk/services/InvariantNumber.h"
+#include "sdk/services/JsonWriter.h"
 #include "sdk/services/KestruneCore.h"
 #include "sdk/services/KestruneRequest.h"
 #include "sdk/services/RemoteConfig.h"
@@ -94,9 +95,55 @@ void BaseData::FillBaseData(int64_t sessionId) {
 }
 
 std::string BaseData::ToJson() const {
-    Json::Object out = Json::Object::object();
-    Json::WriteBaseData(out, *this);
-    return Json::Dump(out);
+    JsonWriter out(1024);  // the envelope with short texts fits
+    out.BeginObject();
+    WriteMembers(out);
+    out.EndObject();
+    return out.Take();
+}
+
+// The same members as Json::WriteBaseData, which records built as documents still use: the two
+// must stay in step (the SDK's tests compare them).
+void BaseData::WriteMembers(JsonWriter& out) const {
+    out.Name("platform").TextOrNull(platform);
+    out.Name("idfa").TextOrNull(idfa);
+    out.Name("idfv").TextOrNull(idfv);
+    out.Name("bundle").TextOrNull(bundle);
+    out.Name("lang").TextOrNull(lang);
+    out.Name("app_version").TextOrNull(app_version);
+    out.Name("build_number").TextOrNull(build_number);
+    out.Name("device_cpu_arch").TextOrNull(device_cpu_arch);
+    out.Name("os_version").TextOrNull(os_version);
+    out.Name("sdk_version").TextOrNull(sdk_version);
+    out.Name("quorvex_version").TextOrNull(quorvex_version);
+    out.Name("device_model").TextOrNull(device_model);
+    out.Name("user_tag").TextOrNull(user_tag);
+    out.Name("create_date").Integer(create_date);
+    out.Name("session_id").Integer(session_id);
+    out.Name("real_session_id").Integer(real_session_id);
+    out.Name("real_time_since_start_up").Float(real_time_since_start_up);
+    out.Name("first_install_time").Integer(first_install_time);
+    out.Name("install_time").Integer(install_time);
+    out.Name("timezone_offset").TextOrNull(timezone_offset);
+    out.Name("user_id").TextOrNull(user_id);
+    out.Name("kestrune_id").TextOrNull(kestrune_id);
+    out.Name("consent_status").TextOrNull(consent_status);
+    out.Name("order").Integer(order);
+    out.Name("mirror_data").BeginArray();
+    for (const MirrorData& m : mirror_data) {
+        out.BeginObject();
+        out.Name("key").Text(m.key);
+        out.Name("value").Text(m.value);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.Name("adid").TextOrNull(adid);
+    out.Name("network_name").TextOrNull(network_name);
+    out.Name("campaign_name").TextOrNull(campaign_name);
+    out.Name("adgroup_name").TextOrNull(adgroup_name);
+    out.Name("creative_name").TextOrNull(creative_name);
+    out.Name("ua_cost").Double(ua_cost);
+    out.Name("locale").TextOrNull(locale);
 }
 
 KestruneRequest::KestruneRequest(std::string url, const BaseData& record)

@@ -8,6 +8,8 @@
 
 namespace KestruneSDK {
 
+class JsonWriter;
+
 // The envelope of every request to the publisher's backend: application, device, install,
 // user, consent, attribution and session state. Members are the JSON names; null texts are
 // written as JSON null. EventData and the social request envelope extend it. Main thread only.
@@ -61,6 +63,10 @@ public:
 
     // An offset from UTC in date ticks as the time-span text "hh:mm:ss", "-" west of UTC.
     static std::string FormatOffset(int64_t offsetTicks);
+
+protected:
+    // The envelope's members in declared order, into an object the caller opened.
+    void WriteMembers(JsonWriter& out) const;
 };
 
 }  // namespace KestruneSDK

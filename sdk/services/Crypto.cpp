@@ -1,29 +1,105 @@
 #include "sdk/services/Crypto.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/sha.h>
 
 #include <array>
 #include <stdexcept>
 
 namespace KestruneSDK {
+namespace {
 
-std::string Crypto::HmacSha256(std::string_view data, std::string_view key) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
+// One thread's HMAC-SHA256 context for the key it last signed with. Keying hashes the key's
+// inner and outer pads; starting a message again without a key copies those hashed pads, so a
+// run that signs every request under one secret keys the context once. Per thread, so that
+// signing stays safe on any thread without a lock.
+class KeyedHmac final {
+public:
+    KeyedHmac() = default;
+    KeyedHmac(const KeyedHmac&) = delete;
+    KeyedHmac& operator=(const KeyedHmac&) = delete;
+    ~KeyedHmac() {
+        Forget();
+        EVP_MAC_free(mac);
+    }
+
+    // The context, keyed with `key` and ready for a message.
+    EVP_MAC_CTX& Start(std::string_view key) {
+        if (context && key == this->key) {
+            if (EVP_MAC_init(context, nullptr, 0, nullptr) == 1)
+                return *context;
+        }
+        Forget();
+        if (!mac)
+            mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        if (mac)
+            context = EVP_MAC_CTX_new(mac);
+        if (!context)
+            throw std::runtime_error("HMAC-SHA256 failed");
+        char digest[] = "SHA256";
+        const OSSL_PARAM parameters[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+            OSSL_PARAM_construct_end(),
+        };
+        // A null key pointer would mean "keep the key": an empty key is given as one.
+        static constexpr unsigned char Empty = 0;
+        const auto* bytes =
+            key.empty() ? &Empty : reinterpret_cast<const unsigned char*>(key.data());
+        if (EVP_MAC_init(context, bytes, key.size(), parameters) != 1) {
+            Forget();
+            throw std::runtime_error("HMAC-SHA256 failed");
+        }
+        this->key.assign(key);
+        return *context;
+    }
+
+    // After a failed message, so that the next one keys a fresh context.
+    void Forget() {
+        EVP_MAC_CTX_free(context);
+        context = nullptr;
+        key.clear();
+    }
+
+private:
+    EVP_MAC* mac = nullptr;
+    EVP_MAC_CTX* context = nullptr;
+    std::string key;  // what `context` is keyed with, when there is one
+};
+
+thread_local KeyedHmac hmac;
+
+using Digest = std::array<unsigned char, SHA256_DIGEST_LENGTH>;
+
+Digest Hmac(std::string_view data, std::string_view key) {
+    EVP_MAC_CTX& context = hmac.Start(key);
+    Digest digest{};
+    size_t length = 0;
     // A null data pointer is not accepted by every OpenSSL build even with length 0.
     static constexpr unsigned char Empty = 0;
     const auto* bytes = data.empty() ? &Empty : reinterpret_cast<const unsigned char*>(data.data());
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytes, data.size(),
-              digest.data(), &length)) {
+    if (EVP_MAC_update(&context, bytes, data.size()) != 1 ||
+        EVP_MAC_final(&context, digest.data(), &length, digest.size()) != 1 ||
+        length != digest.size()) {
+        hmac.Forget();
         throw std::runtime_error("HMAC-SHA256 failed");
     }
-    return std::string(reinterpret_cast<const char*>(digest.data()), length);
+    return digest;
+}
+
+std::string_view View(const Digest& digest) {
+    return std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size());
+}
+
+}  // namespace
+
+std::string Crypto::HmacSha256(std::string_view data, std::string_view key) {
+    return std::string(View(Hmac(data, key)));
 }
 
 std::string Crypto::HmacSha256Hex(std::string_view data, std::string_view key) {
-    return Hex(HmacSha256(data, key));
+    return Hex(View(Hmac(data, key)));
 }
 
 std::string Crypto::Sha256Hex(std::string_view data) {
@@ -57,11 +133,11 @@ std::string Crypto::Base64Url(std::string_view data) {
 
 std::string Crypto::Hex(std::string_view bytes) {
     static constexpr char Digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
+    std::string out(bytes.size() * 2, '\0');
+    char* at = out.data();
     for (unsigned char b : bytes) {
-        out.push_back(Digits[b >> 4]);
-        out.push_back(Digits[b & 0x0f]);
+        *at++ = Digits[b >> 4];
+        *at++ = Digits[b & 0x0f];
     }
     return out;
 }

@@ -5,7 +5,8 @@
 namespace KestruneSDK {
 
 // The digests and encodings the SDK needs (request signatures, token signatures, cache file
-// names), all through OpenSSL. Stateless; safe on any thread.
+// names), all through OpenSSL. Safe on any thread: the HMAC keeps one keyed context per
+// thread, for the key that thread used last.
 class Crypto final {
 public:
     // HMAC-SHA256 of the bytes of `data` keyed with the bytes of `key`, as 64 lower-case hex

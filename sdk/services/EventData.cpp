@@ -1,5 +1,9 @@
 #include "sdk/services/EventData.h"
 
+#include <string>
+#include <vector>
+
+#include "sdk/services/JsonWriter.h"
 #include "sdk/services/Params.h"
 #include "sdk/services/SdkJson.h"
 
@@ -21,10 +25,61 @@ void EventData::FillParameters(const Params& parameters) {
     }
 }
 
+namespace {
+
+// The numbered slot names, "key_string1" to "value_double8", quoted once.
+struct SlotNames {
+    std::vector<JsonWriter::PreparedName> keyString, valueString, keyInt, valueInt, keyDouble,
+        valueDouble;
+
+    SlotNames() {
+        for (int i = 0; i < EventData::Slots; ++i) {
+            const std::string n = std::to_string(i + 1);
+            keyString.emplace_back("key_string" + n);
+            valueString.emplace_back("value_string" + n);
+            keyInt.emplace_back("key_int" + n);
+            valueInt.emplace_back("value_int" + n);
+            keyDouble.emplace_back("key_double" + n);
+            valueDouble.emplace_back("value_double" + n);
+        }
+    }
+};
+
+const SlotNames& Names() {
+    static const SlotNames names;
+    return names;
+}
+
+}  // namespace
+
+// Written directly rather than through a document: events are the SDK's most frequent
+// records. Json::WriteEventData is the same record as a document, member for member.
 std::string EventData::ToJson() const {
-    Json::Object out = Json::Object::object();
-    Json::WriteEventData(out, *this);
-    return Json::Dump(out);
+    const SlotNames& names = Names();
+    JsonWriter out(2048);  // a full event with short texts fits
+    out.BeginObject();
+    WriteMembers(out);
+    out.Name("type").TextOrNull(type);
+    out.Name("level").Integer(level);
+    out.Name("level_id").TextOrNull(level_id);
+    out.Name("level_time").Integer(level_time);
+    out.Name("ltv").Float(ltv);
+    for (size_t i = 0; i < static_cast<size_t>(Slots); ++i) {
+        out.Name(names.keyString[i]).TextOrNull(key_string[i]);
+        out.Name(names.valueString[i]).TextOrNull(value_string[i]);
+    }
+    for (size_t i = 0; i < static_cast<size_t>(Slots); ++i) {
+        out.Name(names.keyInt[i]).TextOrNull(key_int[i]);
+        out.Name(names.valueInt[i]).Integer(value_int[i]);
+    }
+    for (size_t i = 0; i < static_cast<size_t>(Slots); ++i) {
+        out.Name(names.keyDouble[i]).TextOrNull(key_double[i]);
+        out.Name(names.valueDouble[i]).Double(value_double[i]);
+    }
+    out.Name("custom_data").TextOrNull(custom_data);
+    out.Name("user_state").TextOrNull(user_state);
+    out.EndObject();
+    return out.Take();
 }
 
 namespace Json {

@@ -6,15 +6,34 @@
 namespace KestruneSDK {
 namespace {
 
+// Keys are a few characters long, and numbered ones differ in their last: compared in place,
+// the last character first, rather than through a call per key.
+bool SameKey(const std::string& a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    if (b.empty())
+        return true;
+    if (a.back() != b.back())
+        return false;
+    for (size_t i = 0; i + 1 < b.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 template <typename T, typename V>
 void Put(Params::OrderedMap<T>& map, std::string_view key, V&& value, const char* kind) {
     for (auto& [k, v] : map) {
-        if (k == key) {
+        if (SameKey(k, key)) {
             v = std::forward<V>(value);
             return;
         }
     }
     if (map.size() < static_cast<size_t>(Params::MaxParameterCount)) {
+        // A bag is filled a few keys at a time: one allocation for all of them.
+        if (map.empty())
+            map.reserve(Params::MaxParameterCount);
         map.emplace_back(std::string(key), std::forward<V>(value));
         return;
     }
@@ -26,7 +45,7 @@ void Put(Params::OrderedMap<T>& map, std::string_view key, V&& value, const char
 }  // namespace
 
 Params& Params::Set(std::string_view key, std::string_view value) {
-    Put(stringVals, key, std::string(value), "string");
+    Put(stringVals, key, value, "string");
     return *this;
 }
 

@@ -25,8 +25,10 @@ void Put(Object& out, std::string key, V&& value) {
 Object Text(const std::optional<std::string>& value);
 // A 32-bit float written in its own shortest form (0.1f as 0.1, not 0.100000001).
 Object Float(float value);
-// The members of the envelope, in declared order.
+// The members of the envelope, in declared order, for records built as documents on top of it.
+// The records' own ToJson writes the same bytes directly (JsonWriter).
 void WriteBaseData(Object& out, const BaseData& data);
+// The event as a document: what EventData::ToJson must write byte for byte.
 void WriteEventData(Object& out, const EventData& data);
 void WriteIlrd(Object& out, const Ilrd& record);
 // Compact text; invalid UTF-8 is replaced rather than failing the whole record.

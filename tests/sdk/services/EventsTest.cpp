@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/Log.h"
 #include "sdk/services/AdsAdapter.h"
@@ -12,6 +15,7 @@
 #include "sdk/services/MonitoringUtils.h"
 #include "sdk/services/Params.h"
 #include "sdk/services/RemoteConfig.h"
+#include "sdk/services/SdkJson.h"
 #include "tests/sdk/services/SdkTestRun.h"
 
 using KestruneSDK::EventData;
@@ -140,6 +144,69 @@ TEST(EventData, FullRecordIsWrittenInDeclaredOrder) {
         R"(,"key_double1":"ratio","value_double1":0.5)" + doubles +
         R"(,"custom_data":"{\"a\":1}","user_state":"{\"vip\":1}"})";
     EXPECT_EQ(e.ToJson(), golden);
+}
+
+TEST(EventData, TextIsByteForByteTheDocumentOfTheSameRecord) {
+    // Records that reach every member with what tends to go wrong in a hand-written text: null
+    // and empty texts, escapes, non-ASCII and broken UTF-8, no mirror entries and several, the
+    // extremes of each integer, and doubles that are negative zero, tiny, huge or not finite.
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    std::vector<EventData> records(4);
+    EventData& full = records[1];
+    full.idfa = "ifa";
+    full.bundle = "com.example.game";
+    full.device_model = "Pixel \xe2\x80\x9cPro\xe2\x80\x9d";
+    full.os_version = "Android \x01\x1f\x7f";
+    full.user_tag = "";
+    full.create_date = std::numeric_limits<int64_t>::max();
+    full.session_id = std::numeric_limits<int64_t>::min();
+    full.real_time_since_start_up = 0.1f;
+    full.timezone_offset = "-05:00:00";
+    full.user_id = "U\"1\"\\";
+    full.order = std::numeric_limits<int32_t>::min();
+    full.mirror_data = {{"mk", "mv"}, {"", "\n"}, {"\xc3\xa9", "\xff"}};
+    full.ua_cost = -0.0;
+    full.locale = std::nullopt;
+    full.type = "upgrade";
+    full.level = std::numeric_limits<int32_t>::max();
+    full.level_id = "L\t12";
+    full.level_time = -1;
+    full.ltv = 3.4e38f;
+    Params bag = Params::New();
+    for (int i = 0; i < 8; ++i) {
+        std::string n = std::to_string(i);
+        bag.Set("s" + n, "v\xf0\x9f\x98\x80" + n).Set("i" + n, i - 4).Set("d" + n, i * 0.1);
+    }
+    bag.Set("d0", 1e-7).Set("d1", 1e21).Set("d2", std::nan("")).Set("d3", Infinity);
+    bag.Set("d4", -Infinity).Set("d5", 5e-324);
+    bag.CustomString("{\"a\":[1,\"\\u0000\"]}\r\n");
+    full.FillParameters(bag);
+    full.user_state = "{\"vip\":1}";
+
+    EventData& broken = records[2];  // texts that are not UTF-8 throughout
+    broken.platform = std::string("\xc0\x80\xed\xa0\x80", 5);
+    broken.idfv = "\xe2\x82";
+    broken.real_time_since_start_up = std::numeric_limits<float>::quiet_NaN();
+    broken.ua_cost = Infinity;
+    broken.FillParameters(Params::New().Set("\xf5", "\x80x").Set("k", 1).CustomString("\xf0"));
+
+    EventData& unfilled = records[3];  // what the constructor leaves, made null where it can be
+    unfilled.platform = std::nullopt;
+    unfilled.timezone_offset = std::nullopt;
+    unfilled.consent_status = std::nullopt;
+
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        KestruneSDK::Json::Object document = KestruneSDK::Json::Object::object();
+        KestruneSDK::Json::WriteEventData(document, records[i]);
+        const std::string expected = KestruneSDK::Json::Dump(document);
+        EXPECT_EQ(records[i].ToJson(), expected);
+        // The envelope alone, as records that are not events send it.
+        const KestruneSDK::BaseData& envelope = records[i];
+        KestruneSDK::Json::Object base = KestruneSDK::Json::Object::object();
+        KestruneSDK::Json::WriteBaseData(base, envelope);
+        EXPECT_EQ(envelope.BaseData::ToJson(), KestruneSDK::Json::Dump(base));
+    }
 }
 
 TEST(BaseData, NewEnvelopeHasItsConstructorValues) {
