@@ -245,6 +245,13 @@ asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
     co_await tcp.async_connect(endpoints, asio::use_awaitable);
     if (!stream)
         throw WebSocketException("The WebSocket was aborted");
+    {
+        // Chat frames are small and each is wanted at once: without this the kernel holds a
+        // frame back until the peer acknowledges the previous one, which a peer that delays
+        // its acknowledgements makes a wait of tens of milliseconds.
+        boost::system::error_code ignored;
+        tcp.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    }
     if (receiveBytes > 0) {
         boost::system::error_code ignored;
         tcp.socket().set_option(
