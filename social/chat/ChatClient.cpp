@@ -15,6 +15,7 @@
 #include "engine/async/TaskCompletionSource.h"
 #include "sdk/services/KestruneLog.h"
 #include "social/chat/ChatErrors.h"
+#include "social/chat/ChatJson.h"
 #include "social/chat/ChatUrl.h"
 #include "social/chat/UuidSource.h"
 
@@ -33,6 +34,12 @@ namespace {
 constexpr std::string_view Tag = "ChatClient";
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
+
+// Whether a log line would reach the console or a crash-report breadcrumb: the lines of every
+// message sent and received are built only then.
+bool Recording() {
+    return KestruneLog::IsLoggingEnabled() || KestruneLog::IsCrashReporterReady();
+}
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -60,11 +67,11 @@ std::string Shorten(std::string_view text, size_t max, size_t keep) {
     return std::string(text.substr(0, cut(keep).first)) + "...";
 }
 
-std::string HexHead(const std::vector<uint8_t>& bytes) {
+std::string HexHead(std::string_view bytes) {
     std::string out;
     for (size_t i = 0; i < bytes.size() && i < 10; ++i) {
         char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(bytes[i]));
         if (i > 0)
             out += '-';
         out += digits;
@@ -376,7 +383,7 @@ void Dispatch(ChatClient& client, const std::string& type, const std::string& ch
         if (Lower(ack.PayloadType) == "history_delivered") {
             if (!ack.Payload)
                 return;
-            HistoryDeliveredPayload history = ReadHistory(Json::parse(*ack.Payload));
+            HistoryDeliveredPayload history = ReadHistory(ChatJson::Parse(*ack.Payload));
             if (client.HistoryReceived.HasSubscribers())
                 client.HistoryReceived.Invoke({channel, std::move(history)});
             return;
@@ -516,7 +523,9 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
     std::exception_ptr failure;
     try {
         const std::string json = WriteEnvelope(id, messageType, channelId, payload);
-        KestruneLog::Log(Tag, "Sending " + messageType + " to " + channelId + " with ID: " + id);
+        if (Recording())
+            KestruneLog::Log(Tag,
+                             "Sending " + messageType + " to " + channelId + " with ID: " + id);
         if (waitForAck) {
             ackHandler = MessageAcknowledged.Subscribe([channelId, id, source = *acknowledged](
                                                            const MessageAcknowledgedEventArgs& e) {
@@ -666,17 +675,20 @@ void ChatClient::HandleMessage(const std::vector<uint8_t>& bytes) {
         return;
     }
     try {
-        KestruneLog::Log(Tag, "Received message bytes (first 10): " + HexHead(bytes));
-        const std::string text(bytes.begin(), bytes.end());
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const bool recording = Recording();
+        if (recording)
+            KestruneLog::Log(Tag, "Received message bytes (first 10): " + HexHead(text));
         if (text.front() != '{' || text.back() != '}') {
             KestruneLog::LogError(Tag, "Received non-JSON message: " + Shorten(text, 50, 47),
                                   false);
             return;
         }
         // Message bodies stay out of crash-report breadcrumbs.
-        KestruneLog::LogBody(Tag, "Received: ", Shorten(text, 200, 197));
+        if (recording)
+            KestruneLog::LogBody(Tag, "Received: ", Shorten(text, 200, 197));
 
-        const Json envelope = Json::parse(text);
+        const Json envelope = ChatJson::Parse(text);
         if (!envelope.is_object()) {
             KestruneLog::LogError(Tag, "Received message with invalid format", false);
             return;
