@@ -20,6 +20,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/async/TaskCompletionSource.h"
+#include "social/chat/CoalescingStream.h"
 #include "social/chat/WebSocketContext.h"
 #include "social/chat/WebSocketModule.h"
 
@@ -54,7 +55,7 @@ std::string_view ClientWebSocketStateName(ClientWebSocketState state) {
 
 namespace {
 
-using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using Stream = websocket::stream<CoalescingStream<beast::ssl_stream<beast::tcp_stream>>>;
 
 constexpr auto ConnectTimeout = std::chrono::seconds(30);
 
@@ -258,7 +259,7 @@ asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
             asio::socket_base::receive_buffer_size(static_cast<int>(receiveBytes)), ignored);
     }
 
-    auto& tls = stream->next_layer();
+    auto& tls = stream->next_layer().next_layer();
     boost::system::error_code notAnAddress;
     asio::ip::make_address(address.host, notAnAddress);
     if (notAnAddress) {
@@ -386,6 +387,8 @@ void ClientWebSocket::Impl::StartWrite() {
         return;
     writing = true;
     PendingWrite& next = writes.front();
+    // The messages queued behind this one leave with it.
+    stream->next_layer().Hold(writes.size() > 1 && state == ClientWebSocketState::Open);
     stream->text(next.text);
     auto done = [self = shared_from_this()](const boost::system::error_code& ec, size_t) {
         PendingWrite finished = std::move(self->writes.front());
@@ -417,6 +420,7 @@ Task<void> ClientWebSocket::Impl::Close(uint16_t status, std::string description
                                std::string(ClientWebSocketStateName(state)))));
     }
     state = ClientWebSocketState::CloseSent;
+    stream->next_layer().Hold(false);  // the close frame leaves at once
     TaskCompletionSource<void> done;
     closing = done;
     websocket::close_reason reason;
