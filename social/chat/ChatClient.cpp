@@ -315,10 +315,76 @@ OrderedJson WritePayload(const OutgoingPayload& payload) {
     return out;
 }
 
+// The envelope written straight into one string, member for member as the JSON library's
+// dump of WriteEnvelope's record writes it; nothing when a text is not valid UTF-8.
+std::optional<std::string> WriteEnvelopeDirectly(const std::string& id, const std::string& type,
+                                                 const std::string& channel,
+                                                 const OutgoingPayload& payload) {
+    std::string out;
+    out.reserve(64 + id.size() + type.size() + channel.size());
+    bool valid = true;
+    bool first = true;
+    // Member names are plain ASCII without anything to escape.
+    auto name = [&](std::string_view member) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += '"';
+        out += member;
+        out += "\":";
+    };
+    auto text = [&](std::string_view member, const std::string& value) {
+        name(member);
+        valid = valid && ChatJson::AppendString(out, value);
+    };
+    auto put = [&](std::string_view member, const auto& value) {
+        if (!value)
+            return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(*value)>, std::string>) {
+            text(member, *value);
+        } else {
+            name(member);
+            out += std::to_string(*value);
+        }
+    };
+    out += '{';
+    text("id", id);
+    text("type", type);
+    text("channel", channel);
+    name("payload");
+    out += '{';
+    first = true;
+    std::visit(
+        [&put](const auto& p) {
+            using P = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<P, NewMessagePayload>) {
+                put("body", p.body);
+            } else if constexpr (std::is_same_v<P, RequestHelpPayload>) {
+                put("requested", p.requested);
+            } else if constexpr (std::is_same_v<P, GrantRewardPayload>) {
+                put("max_receiver", p.maxReceiver);
+                put("reward_id", p.rewardId);
+            } else if constexpr (std::is_same_v<P, TargetMessagePayload>) {
+                put("target_message_id", p.targetMessageId);
+            } else if constexpr (std::is_same_v<P, HistoryRequestPayload>) {
+                put("from_message_id", p.fromMessageId);
+                put("limit", p.limit);
+                put("request_id", p.requestId);
+            }
+        },
+        payload);
+    out += "}}";
+    if (!valid)
+        return std::nullopt;
+    return out;
+}
+
 // Compact, UTF-8 as it stands; text that is not valid UTF-8 fails with the JSON library's
 // type error.
 std::string WriteEnvelope(const std::string& id, const std::string& type,
                           const std::string& channel, const OutgoingPayload& payload) {
+    if (std::optional<std::string> direct = WriteEnvelopeDirectly(id, type, channel, payload))
+        return std::move(*direct);
     OrderedJson envelope = OrderedJson::object();
     envelope["id"] = id;
     envelope["type"] = type;

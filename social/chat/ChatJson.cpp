@@ -10,6 +10,29 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The length of the well-formed UTF-8 sequence at `at` (Unicode table 3-7: no overlong forms,
+// no surrogates, nothing past U+10FFFF), or 0.
+size_t Utf8Sequence(const char* at, const char* end) {
+    const auto byte = [at, end](size_t i) {
+        return at + i < end ? static_cast<unsigned char>(at[i]) : 0u;
+    };
+    const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+    const unsigned lead = byte(0);
+    if (in(lead, 0xC2, 0xDF))
+        return in(byte(1), 0x80, 0xBF) ? 2 : 0;
+    if (in(lead, 0xE0, 0xEF)) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+        return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
+    }
+    if (in(lead, 0xF0, 0xF4)) {
+        const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+        return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
 // Reads one JSON text (RFC 8259) the way the library's DOM reader does: positive whole numbers
 // are unsigned, negative ones signed, a repeated member name keeps its last value, strings
 // must be well-formed UTF-8. Every method returns false where the text is not what it can read
@@ -158,38 +181,12 @@ private:
             } else if (c < 0x80) {
                 ++at;
             } else {
-                const size_t length = Utf8Sequence();
+                const size_t length = Utf8Sequence(at, end);
                 if (length == 0)
                     return false;
                 at += length;
             }
         }
-    }
-
-    // The length of the well-formed UTF-8 sequence at `at` (Unicode table 3-7: no overlong
-    // forms, no surrogates, nothing past U+10FFFF), or 0.
-    size_t Utf8Sequence() const {
-        const auto byte = [this](size_t i) {
-            return at + i < end ? static_cast<unsigned char>(at[i]) : 0u;
-        };
-        const auto in = [](unsigned b, unsigned low, unsigned high) {
-            return b >= low && b <= high;
-        };
-        const unsigned lead = byte(0);
-        if (in(lead, 0xC2, 0xDF))
-            return in(byte(1), 0x80, 0xBF) ? 2 : 0;
-        if (in(lead, 0xE0, 0xEF)) {
-            const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-            const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-            return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
-        }
-        if (in(lead, 0xF0, 0xF4)) {
-            const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-            const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-            return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4
-                                                                                                : 0;
-        }
-        return 0;
     }
 
     // From the backslash to past the escape.
@@ -322,6 +319,65 @@ std::optional<Json> TryParse(std::string_view text) {
     if (!reader.Document(value))
         return std::nullopt;
     return value;
+}
+
+bool AppendString(std::string& out, std::string_view text) {
+    const size_t start = out.size();
+    out.reserve(start + text.size() + 2);
+    out += '"';
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const char* run = at;  // the bytes written as they are, not yet copied
+    while (at != end) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c >= 0x80) {
+            const size_t length = Utf8Sequence(at, end);
+            if (length == 0) {
+                out.resize(start);
+                return false;
+            }
+            at += length;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++at;
+            continue;
+        }
+        out.append(run, at);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default: {
+                static constexpr char Digits[] = "0123456789abcdef";
+                out += "\\u00";
+                out += Digits[c >> 4];
+                out += Digits[c & 15];
+            }
+        }
+        run = ++at;
+    }
+    out.append(run, at);
+    out += '"';
+    return true;
 }
 
 Json Parse(std::string_view text) {

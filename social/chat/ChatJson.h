@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -19,5 +20,10 @@ nlohmann::json Parse(std::string_view text);
 // text to the library (malformed JSON, fractions and exponents, whole numbers of more than 18
 // digits, nesting deeper than MaxDepth).
 std::optional<nlohmann::json> TryParse(std::string_view text);
+
+// Appends `text` as a JSON string the way the library's compact dump writes it (UTF-8 kept as
+// it is; quote, backslash and control characters escaped). False, with nothing appended, for a
+// text that is not well-formed UTF-8, on which the library's dump fails.
+bool AppendString(std::string& out, std::string_view text);
 
 }  // namespace KestruneSocial::Chat::Core::ChatJson

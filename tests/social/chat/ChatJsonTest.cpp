@@ -111,4 +111,26 @@ TEST(ChatJson, LeavesWhatItCannotReadWithCertaintyToTheLibrary) {
     }
 }
 
+TEST(ChatJson, WritesStringsAsTheLibraryDumpsThemAndRefusesWhatItCannotDump) {
+    const std::vector<std::string> texts = {
+        "",
+        "plain",
+        "q\"b\\s/",
+        "\b\f\n\r\t\x01\x1f\x7f",
+        std::string("nul") + '\0',
+        "é€😀 \xDF\xBF \xE0\xA0\x80 \xF4\x8F\xBF\xBF",
+    };
+    for (const std::string& text : texts) {
+        std::string out = "x";
+        ASSERT_TRUE(ChatJson::AppendString(out, text)) << text;
+        EXPECT_EQ("x" + Json(text).dump(), out);
+    }
+    for (const std::string text : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ok\xE2\x82"}) {
+        EXPECT_THROW(static_cast<void>(Json(text).dump()), Json::type_error);
+        std::string out = "x";
+        EXPECT_FALSE(ChatJson::AppendString(out, text));
+        EXPECT_EQ(out, "x");
+    }
+}
+
 }  // namespace
