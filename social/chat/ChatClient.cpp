@@ -544,37 +544,42 @@ Task<void> ChatClient::DisconnectAsync() {
     }
 }
 
+// Not a coroutine of its own: a message that goes out is the envelope's task itself, so every
+// message costs one routine fewer. A refusal and the queued case give completed tasks.
 Task<std::optional<AckPayloadWrapper>> ChatClient::SendMessageAsync(
     std::string channelId, std::string messageType, std::optional<OutgoingPayload> payload,
     bool waitForAck, CancellationToken cancellationToken) {
-    auto self = shared_from_this();
-    if (channelId.empty())
-        throw ArgumentException("Value cannot be null or empty.", "channelId");
-    if (messageType.empty())
-        throw ArgumentException("Value cannot be null or empty.", "messageType");
-    if (!payload)
-        throw ArgumentException("Value cannot be null.", "payload");
+    using Result = Task<std::optional<AckPayloadWrapper>>;
+    try {
+        if (channelId.empty())
+            throw ArgumentException("Value cannot be null or empty.", "channelId");
+        if (messageType.empty())
+            throw ArgumentException("Value cannot be null or empty.", "messageType");
+        if (!payload)
+            throw ArgumentException("Value cannot be null.", "payload");
 
-    std::string id = Platform::UuidSource::Next();
-    const WebSocketState state = ConnectionState();
-    if (state != WebSocketState::Open) {
-        _pendingMessages.push_back({channelId, messageType, *payload, id});
-        KestruneLog::Log(Tag,
-                         "WebSocket not open, message queued: " + messageType + " to " + channelId);
-        if (_pendingMessages.size() > LargeQueue) {
-            KestruneLog::Log(Tag, fmt::format("Pending messages queue is large: {0} messages",
-                                              _pendingMessages.size()));
+        std::string id = Platform::UuidSource::Next();
+        const WebSocketState state = ConnectionState();
+        if (state != WebSocketState::Open) {
+            _pendingMessages.push_back({channelId, messageType, *payload, id});
+            KestruneLog::Log(
+                Tag, "WebSocket not open, message queued: " + messageType + " to " + channelId);
+            if (_pendingMessages.size() > LargeQueue) {
+                KestruneLog::Log(Tag, fmt::format("Pending messages queue is large: {0} messages",
+                                                  _pendingMessages.size()));
+            }
+            if (state == WebSocketState::Closed) {
+                RaiseError("Send Error",
+                           "Not connected to the server. Message queued for delivery after "
+                           "reconnection.");
+            }
+            return Result::FromResult(std::optional<AckPayloadWrapper>());
         }
-        if (state == WebSocketState::Closed) {
-            RaiseError("Send Error",
-                       "Not connected to the server. Message queued for delivery after "
-                       "reconnection.");
-        }
-        co_return std::nullopt;
+        return SendEnvelopeAsync(std::move(channelId), std::move(messageType), std::move(*payload),
+                                 std::move(id), waitForAck, std::move(cancellationToken), true);
+    } catch (...) {
+        return Result::FromException(std::current_exception());
     }
-    co_return co_await SendEnvelopeAsync(std::move(channelId), std::move(messageType),
-                                         std::move(*payload), std::move(id), waitForAck,
-                                         std::move(cancellationToken), true);
 }
 
 Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
