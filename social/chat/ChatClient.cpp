@@ -15,6 +15,7 @@
 #include "engine/async/TaskCompletionSource.h"
 #include "sdk/services/KestruneLog.h"
 #include "social/chat/ChatErrors.h"
+#include "social/chat/ChatJson.h"
 #include "social/chat/ChatUrl.h"
 #include "social/chat/UuidSource.h"
 
@@ -33,6 +34,12 @@ namespace {
 constexpr std::string_view Tag = "ChatClient";
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
+
+// Whether a log line would reach the console or a crash-report breadcrumb: the lines of every
+// message sent and received are built only then.
+bool Recording() {
+    return KestruneLog::IsLoggingEnabled() || KestruneLog::IsCrashReporterReady();
+}
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -60,11 +67,11 @@ std::string Shorten(std::string_view text, size_t max, size_t keep) {
     return std::string(text.substr(0, cut(keep).first)) + "...";
 }
 
-std::string HexHead(const std::vector<uint8_t>& bytes) {
+std::string HexHead(std::string_view bytes) {
     std::string out;
     for (size_t i = 0; i < bytes.size() && i < 10; ++i) {
         char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(bytes[i]));
         if (i > 0)
             out += '-';
         out += digits;
@@ -308,10 +315,76 @@ OrderedJson WritePayload(const OutgoingPayload& payload) {
     return out;
 }
 
+// The envelope written straight into one string, member for member as the JSON library's
+// dump of WriteEnvelope's record writes it; nothing when a text is not valid UTF-8.
+std::optional<std::string> WriteEnvelopeDirectly(const std::string& id, const std::string& type,
+                                                 const std::string& channel,
+                                                 const OutgoingPayload& payload) {
+    std::string out;
+    out.reserve(64 + id.size() + type.size() + channel.size());
+    bool valid = true;
+    bool first = true;
+    // Member names are plain ASCII without anything to escape.
+    auto name = [&](std::string_view member) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += '"';
+        out += member;
+        out += "\":";
+    };
+    auto text = [&](std::string_view member, const std::string& value) {
+        name(member);
+        valid = valid && ChatJson::AppendString(out, value);
+    };
+    auto put = [&](std::string_view member, const auto& value) {
+        if (!value)
+            return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(*value)>, std::string>) {
+            text(member, *value);
+        } else {
+            name(member);
+            out += std::to_string(*value);
+        }
+    };
+    out += '{';
+    text("id", id);
+    text("type", type);
+    text("channel", channel);
+    name("payload");
+    out += '{';
+    first = true;
+    std::visit(
+        [&put](const auto& p) {
+            using P = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<P, NewMessagePayload>) {
+                put("body", p.body);
+            } else if constexpr (std::is_same_v<P, RequestHelpPayload>) {
+                put("requested", p.requested);
+            } else if constexpr (std::is_same_v<P, GrantRewardPayload>) {
+                put("max_receiver", p.maxReceiver);
+                put("reward_id", p.rewardId);
+            } else if constexpr (std::is_same_v<P, TargetMessagePayload>) {
+                put("target_message_id", p.targetMessageId);
+            } else if constexpr (std::is_same_v<P, HistoryRequestPayload>) {
+                put("from_message_id", p.fromMessageId);
+                put("limit", p.limit);
+                put("request_id", p.requestId);
+            }
+        },
+        payload);
+    out += "}}";
+    if (!valid)
+        return std::nullopt;
+    return out;
+}
+
 // Compact, UTF-8 as it stands; text that is not valid UTF-8 fails with the JSON library's
 // type error.
 std::string WriteEnvelope(const std::string& id, const std::string& type,
                           const std::string& channel, const OutgoingPayload& payload) {
+    if (std::optional<std::string> direct = WriteEnvelopeDirectly(id, type, channel, payload))
+        return std::move(*direct);
     OrderedJson envelope = OrderedJson::object();
     envelope["id"] = id;
     envelope["type"] = type;
@@ -376,7 +449,7 @@ void Dispatch(ChatClient& client, const std::string& type, const std::string& ch
         if (Lower(ack.PayloadType) == "history_delivered") {
             if (!ack.Payload)
                 return;
-            HistoryDeliveredPayload history = ReadHistory(Json::parse(*ack.Payload));
+            HistoryDeliveredPayload history = ReadHistory(ChatJson::Parse(*ack.Payload));
             if (client.HistoryReceived.HasSubscribers())
                 client.HistoryReceived.Invoke({channel, std::move(history)});
             return;
@@ -471,37 +544,42 @@ Task<void> ChatClient::DisconnectAsync() {
     }
 }
 
+// Not a coroutine of its own: a message that goes out is the envelope's task itself, so every
+// message costs one routine fewer. A refusal and the queued case give completed tasks.
 Task<std::optional<AckPayloadWrapper>> ChatClient::SendMessageAsync(
     std::string channelId, std::string messageType, std::optional<OutgoingPayload> payload,
     bool waitForAck, CancellationToken cancellationToken) {
-    auto self = shared_from_this();
-    if (channelId.empty())
-        throw ArgumentException("Value cannot be null or empty.", "channelId");
-    if (messageType.empty())
-        throw ArgumentException("Value cannot be null or empty.", "messageType");
-    if (!payload)
-        throw ArgumentException("Value cannot be null.", "payload");
+    using Result = Task<std::optional<AckPayloadWrapper>>;
+    try {
+        if (channelId.empty())
+            throw ArgumentException("Value cannot be null or empty.", "channelId");
+        if (messageType.empty())
+            throw ArgumentException("Value cannot be null or empty.", "messageType");
+        if (!payload)
+            throw ArgumentException("Value cannot be null.", "payload");
 
-    std::string id = Platform::UuidSource::Next();
-    const WebSocketState state = ConnectionState();
-    if (state != WebSocketState::Open) {
-        _pendingMessages.push_back({channelId, messageType, *payload, id});
-        KestruneLog::Log(Tag,
-                         "WebSocket not open, message queued: " + messageType + " to " + channelId);
-        if (_pendingMessages.size() > LargeQueue) {
-            KestruneLog::Log(Tag, fmt::format("Pending messages queue is large: {0} messages",
-                                              _pendingMessages.size()));
+        std::string id = Platform::UuidSource::Next();
+        const WebSocketState state = ConnectionState();
+        if (state != WebSocketState::Open) {
+            _pendingMessages.push_back({channelId, messageType, *payload, id});
+            KestruneLog::Log(
+                Tag, "WebSocket not open, message queued: " + messageType + " to " + channelId);
+            if (_pendingMessages.size() > LargeQueue) {
+                KestruneLog::Log(Tag, fmt::format("Pending messages queue is large: {0} messages",
+                                                  _pendingMessages.size()));
+            }
+            if (state == WebSocketState::Closed) {
+                RaiseError("Send Error",
+                           "Not connected to the server. Message queued for delivery after "
+                           "reconnection.");
+            }
+            return Result::FromResult(std::optional<AckPayloadWrapper>());
         }
-        if (state == WebSocketState::Closed) {
-            RaiseError("Send Error",
-                       "Not connected to the server. Message queued for delivery after "
-                       "reconnection.");
-        }
-        co_return std::nullopt;
+        return SendEnvelopeAsync(std::move(channelId), std::move(messageType), std::move(*payload),
+                                 std::move(id), waitForAck, std::move(cancellationToken), true);
+    } catch (...) {
+        return Result::FromException(std::current_exception());
     }
-    co_return co_await SendEnvelopeAsync(std::move(channelId), std::move(messageType),
-                                         std::move(*payload), std::move(id), waitForAck,
-                                         std::move(cancellationToken), true);
 }
 
 Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
@@ -516,7 +594,9 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
     std::exception_ptr failure;
     try {
         const std::string json = WriteEnvelope(id, messageType, channelId, payload);
-        KestruneLog::Log(Tag, "Sending " + messageType + " to " + channelId + " with ID: " + id);
+        if (Recording())
+            KestruneLog::Log(Tag,
+                             "Sending " + messageType + " to " + channelId + " with ID: " + id);
         if (waitForAck) {
             ackHandler = MessageAcknowledged.Subscribe([channelId, id, source = *acknowledged](
                                                            const MessageAcknowledgedEventArgs& e) {
@@ -666,17 +746,20 @@ void ChatClient::HandleMessage(const std::vector<uint8_t>& bytes) {
         return;
     }
     try {
-        KestruneLog::Log(Tag, "Received message bytes (first 10): " + HexHead(bytes));
-        const std::string text(bytes.begin(), bytes.end());
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const bool recording = Recording();
+        if (recording)
+            KestruneLog::Log(Tag, "Received message bytes (first 10): " + HexHead(text));
         if (text.front() != '{' || text.back() != '}') {
             KestruneLog::LogError(Tag, "Received non-JSON message: " + Shorten(text, 50, 47),
                                   false);
             return;
         }
         // Message bodies stay out of crash-report breadcrumbs.
-        KestruneLog::LogBody(Tag, "Received: ", Shorten(text, 200, 197));
+        if (recording)
+            KestruneLog::LogBody(Tag, "Received: ", Shorten(text, 200, 197));
 
-        const Json envelope = Json::parse(text);
+        const Json envelope = ChatJson::Parse(text);
         if (!envelope.is_object()) {
             KestruneLog::LogError(Tag, "Received message with invalid format", false);
             return;

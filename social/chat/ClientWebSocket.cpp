@@ -12,6 +12,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
@@ -20,6 +21,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/async/TaskCompletionSource.h"
+#include "social/chat/CoalescingStream.h"
 #include "social/chat/WebSocketContext.h"
 #include "social/chat/WebSocketModule.h"
 
@@ -54,7 +56,7 @@ std::string_view ClientWebSocketStateName(ClientWebSocketState state) {
 
 namespace {
 
-using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using Stream = websocket::stream<CoalescingStream<beast::ssl_stream<beast::tcp_stream>>>;
 
 constexpr auto ConnectTimeout = std::chrono::seconds(30);
 
@@ -143,6 +145,7 @@ public:
     explicit Impl(WebSocketModule& module) : context(&module.Context()) {}
 
     void ReleaseStream() override {
+        keepAlive.reset();
         stream.reset();
         context = nullptr;
         if (state != ClientWebSocketState::None && state != ClientWebSocketState::Closed)
@@ -176,6 +179,16 @@ private:
 
     asio::awaitable<void> Open(Address address);
     void StartWrite();
+    // The keep-alive: a ping after half the interval without a byte from the peer, and the
+    // connection timed out when the half after the ping brings none either. Kept here rather
+    // than in the web-socket layer, which would set its timer again for every message read.
+    void StartKeepAlive();
+    void ArmKeepAlive(std::chrono::steady_clock::time_point at);
+    void OnKeepAlive();
+    void Heard() {
+        lastHeard = std::chrono::steady_clock::now();
+        pinged = false;
+    }
 
     WebSocketContext* context;
     std::unique_ptr<Stream> stream;
@@ -184,6 +197,10 @@ private:
     std::deque<PendingWrite> writes;
     bool writing = false;
     std::optional<TaskCompletionSource<void>> closing;
+    std::optional<asio::steady_timer> keepAlive;
+    std::chrono::steady_clock::time_point lastHeard;
+    bool pinged = false;
+    bool timedOut = false;
 };
 
 Task<void> ClientWebSocket::Impl::Connect(std::string url) {
@@ -213,6 +230,7 @@ Task<void> ClientWebSocket::Impl::Connect(std::string url) {
                    [self = shared_from_this(), done](std::exception_ptr error) {
                        if (!error) {
                            self->state = ClientWebSocketState::Open;
+                           self->StartKeepAlive();
                            done.TrySetResult();
                            return;
                        }
@@ -245,13 +263,20 @@ asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
     co_await tcp.async_connect(endpoints, asio::use_awaitable);
     if (!stream)
         throw WebSocketException("The WebSocket was aborted");
+    {
+        // Chat frames are small and each is wanted at once: without this the kernel holds a
+        // frame back until the peer acknowledges the previous one, which a peer that delays
+        // its acknowledgements makes a wait of tens of milliseconds.
+        boost::system::error_code ignored;
+        tcp.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    }
     if (receiveBytes > 0) {
         boost::system::error_code ignored;
         tcp.socket().set_option(
             asio::socket_base::receive_buffer_size(static_cast<int>(receiveBytes)), ignored);
     }
 
-    auto& tls = stream->next_layer();
+    auto& tls = stream->next_layer().next_layer();
     boost::system::error_code notAnAddress;
     asio::ip::make_address(address.host, notAnAddress);
     if (notAnAddress) {
@@ -265,12 +290,12 @@ asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
 
     // From here on the web-socket layer keeps its own time-outs.
     tcp.expires_never();
-    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
-    if (keepAliveSeconds > 0) {
-        timeouts.idle_timeout = std::chrono::seconds(keepAliveSeconds);
-        timeouts.keep_alive_pings = true;
-    }
-    stream->set_option(timeouts);
+    stream->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    // Pings, pongs and close frames count as hearing from the peer too.
+    stream->control_callback([weak = weak_from_this()](websocket::frame_type, beast::string_view) {
+        if (auto self = weak.lock())
+            self->Heard();
+    });
     stream->set_option(
         websocket::stream_base::decorator([headers = headers](websocket::request_type& request) {
             for (const auto& [name, value] : headers)
@@ -289,6 +314,44 @@ asio::awaitable<void> ClientWebSocket::Impl::Open(Address address) {
     }
     if (ec)
         throw boost::system::system_error(ec);
+}
+
+void ClientWebSocket::Impl::StartKeepAlive() {
+    if (keepAliveSeconds <= 0 || !context)
+        return;
+    keepAlive.emplace(context->io);
+    Heard();
+    ArmKeepAlive(lastHeard + std::chrono::seconds(keepAliveSeconds) / 2);
+}
+
+void ClientWebSocket::Impl::ArmKeepAlive(std::chrono::steady_clock::time_point at) {
+    keepAlive->expires_at(at);
+    keepAlive->async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+        if (ec)
+            return;
+        if (auto self = weak.lock())
+            self->OnKeepAlive();
+    });
+}
+
+void ClientWebSocket::Impl::OnKeepAlive() {
+    if (!keepAlive || !stream || state != ClientWebSocketState::Open)
+        return;
+    const auto half = std::chrono::seconds(keepAliveSeconds) / 2;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastHeard < half) {
+        ArmKeepAlive(lastHeard + half);
+    } else if (!pinged) {
+        pinged = true;
+        stream->async_ping({}, [](const boost::system::error_code&) {});
+        ArmKeepAlive(now + half);
+    } else {
+        // As the web-socket layer times a silent peer out: the connection is dropped and the
+        // pending receive fails with the time-out.
+        timedOut = true;
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(*stream).socket().close(ignored);
+    }
 }
 
 Task<WebSocketReceiveResult> ClientWebSocket::Impl::Receive(std::span<uint8_t> into,
@@ -323,9 +386,13 @@ Task<WebSocketReceiveResult> ClientWebSocket::Impl::Receive(std::span<uint8_t> i
     readInFlight = true;
     stream->async_read_some(
         asio::buffer(readBuffer.data(), into.size()),
-        [self = shared_from_this(), pending](const boost::system::error_code& ec, size_t count) {
+        [self = shared_from_this(), pending](boost::system::error_code ec, size_t count) {
             self->readInFlight = false;
             pending->registration.Dispose();
+            if (ec && self->timedOut)
+                ec = beast::error::timeout;
+            if (!ec)
+                self->Heard();
             if (pending->source.IsCompleted())
                 return;  // cancelled: what the read brought is dropped
             if (!ec && self->stream) {
@@ -379,6 +446,8 @@ void ClientWebSocket::Impl::StartWrite() {
         return;
     writing = true;
     PendingWrite& next = writes.front();
+    // The messages queued behind this one leave with it.
+    stream->next_layer().Hold(writes.size() > 1 && state == ClientWebSocketState::Open);
     stream->text(next.text);
     auto done = [self = shared_from_this()](const boost::system::error_code& ec, size_t) {
         PendingWrite finished = std::move(self->writes.front());
@@ -410,6 +479,7 @@ Task<void> ClientWebSocket::Impl::Close(uint16_t status, std::string description
                                std::string(ClientWebSocketStateName(state)))));
     }
     state = ClientWebSocketState::CloseSent;
+    stream->next_layer().Hold(false);  // the close frame leaves at once
     TaskCompletionSource<void> done;
     closing = done;
     websocket::close_reason reason;
@@ -430,6 +500,8 @@ Task<void> ClientWebSocket::Impl::Close(uint16_t status, std::string description
 }
 
 void ClientWebSocket::Impl::Dispose() {
+    if (keepAlive)
+        keepAlive->cancel();
     if (stream) {
         boost::system::error_code ignored;
         beast::get_lowest_layer(*stream).socket().close(ignored);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -69,6 +72,47 @@ TEST(ChatClient, SendsOneCompactEnvelopeWithAFreshIdAndLeavesMissingMembersOut) 
             R"(","type":"new_message","channel":"team_1","payload":{"body":"hé \"there\""}})");
     EXPECT_EQ(f.Sent(1)["payload"], json::parse(R"({"max_receiver":3})"));
     EXPECT_NE(f.Sent(1)["id"], id);
+}
+
+TEST(ChatClient, WritesEveryPayloadAsTheJsonLibraryDumpsIt) {
+    Fixture f;
+    f.socket->Open();
+    const std::string odd = std::string("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f é€😀") + '\0';
+    struct Case {
+        std::string type;
+        Model::OutgoingPayload payload;
+        nlohmann::ordered_json expected;
+    };
+    const Case cases[] = {
+        {"connect", Model::ConnectPayload{}, nlohmann::ordered_json::object()},
+        {"new_message", Text(odd), {{"body", odd}}},
+        {"new_message", Model::NewMessagePayload{}, nlohmann::ordered_json::object()},
+        {"request_help", Model::RequestHelpPayload{-2147483647 - 1}, {{"requested", INT32_MIN}}},
+        {"grant_reward",
+         Model::GrantRewardPayload{7, "r\n1"},
+         {{"max_receiver", 7}, {"reward_id", "r\n1"}}},
+        {"grant_reward", Model::GrantRewardPayload{std::nullopt, "r"}, {{"reward_id", "r"}}},
+        {"send_help", Model::TargetMessagePayload{"m1"}, {{"target_message_id", "m1"}}},
+        {"history_requested",
+         Model::HistoryRequestPayload{"m0", 50, "q1"},
+         {{"from_message_id", "m0"}, {"limit", 50}, {"request_id", "q1"}}},
+        {"history_requested",
+         Model::HistoryRequestPayload{std::nullopt, 0, std::nullopt},
+         {{"limit", 0}}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.type);
+        auto send = f.client->SendMessageAsync("team \"1\"", c.type, c.payload);
+        ASSERT_TRUE(send.IsCompletedSuccessfully());
+        ASSERT_EQ(f.socket->sent.size(), i + 1);
+        nlohmann::ordered_json envelope;
+        envelope["id"] = f.Sent(i)["id"];
+        envelope["type"] = c.type;
+        envelope["channel"] = "team \"1\"";
+        envelope["payload"] = c.expected;
+        EXPECT_EQ(f.socket->sent[i], envelope.dump());
+    }
 }
 
 TEST(ChatClient, RefusesAnEmptyChannelTypeOrPayload) {

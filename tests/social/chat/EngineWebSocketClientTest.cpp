@@ -249,6 +249,30 @@ TEST(EngineWebSocketClient, CloseHandsOverOnceAndAFreshConnectMakesANewSocket) {
     EXPECT_EQ(c.server.Messages()[0].connection, 1u);
 }
 
+TEST(EngineWebSocketClient, ABurstOfSendsArrivesWholeAndInOrderBeforeTheCloseThatFollowsIt) {
+    Connected c;
+    ASSERT_TRUE(c.Open());
+    // Several TLS records' worth, all sent before any frame runs; the close follows the last
+    // send's completion, when its frame may still be held on the client.
+    const std::string filler(300, 'x');
+    std::vector<Engine::Async::Task<void>> sends;
+    for (int i = 0; i < 200; ++i)
+        sends.push_back(c.client->SendTextAsync(std::to_string(i) + filler));
+    ASSERT_TRUE(c.run.PumpUntil([&] { return sends.back().IsCompleted(); }));
+    for (auto& send : sends)
+        EXPECT_TRUE(send.IsCompletedSuccessfully());
+    auto close = c.client->CloseAsync();
+    ASSERT_TRUE(c.run.PumpUntil([&] { return close.IsCompleted(); }));
+    EXPECT_TRUE(close.IsCompletedSuccessfully());
+    ASSERT_TRUE(c.run.PumpUntil([&] { return c.server.EndedCount() == 1; }));
+    const auto received = c.server.Messages();
+    ASSERT_EQ(received.size(), sends.size());
+    for (size_t i = 0; i < received.size(); ++i)
+        EXPECT_EQ(received[i].data, std::to_string(i) + filler);
+    EXPECT_EQ(c.server.CloseStatuses(), std::vector<uint16_t>{1000});
+    EXPECT_EQ(c.recorder.Count("error:"), 0u);
+}
+
 TEST(EngineWebSocketClient, DisposeDropsTheConnectionWithoutCallbacks) {
     Connected c;
     ASSERT_TRUE(c.Open());

@@ -163,6 +163,12 @@ struct TestWebSocketServer::State {
             co_await Hold();
             co_return;
         }
+        {
+            // Answers go out at once, as a chat server's do, not held back by the kernel until
+            // the client acknowledges the previous one.
+            boost::system::error_code ignored;
+            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        }
         auto session = std::make_shared<Session>(std::move(socket), tls);
         co_await session->ws.next_layer().async_handshake(ssl::stream_base::server, use_awaitable);
         beast::flat_buffer buffer;

@@ -1,0 +1,136 @@
+#include "social/chat/ChatJson.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ChatJson = KestruneSocial::Chat::Core::ChatJson;
+using Json = nlohmann::json;
+
+// Equal values of equal types all the way down: the library's == takes 5 (unsigned) and 5
+// (signed) for the same, the readers of the chat do not.
+void ExpectSame(const Json& expected, const Json& actual, const std::string& where) {
+    ASSERT_EQ(expected.type(), actual.type()) << where;
+    if (expected.is_object()) {
+        ASSERT_EQ(expected.size(), actual.size()) << where;
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            ASSERT_TRUE(actual.contains(it.key())) << where << "." << it.key();
+            ExpectSame(it.value(), actual.at(it.key()), where + "." + it.key());
+        }
+    } else if (expected.is_array()) {
+        ASSERT_EQ(expected.size(), actual.size()) << where;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ExpectSame(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
+    } else {
+        EXPECT_EQ(expected, actual) << where;
+    }
+}
+
+TEST(ChatJson, ReadsWhatTheServerSendsAsTheJsonLibraryDoes) {
+    const std::vector<std::string> texts = {
+        R"({"id":"e1","type":"message_created","channel":"team_t1","payload":{"id":"m1",)"
+        R"("sender":"p1","sender_status":1,"sender_level":17,"payload":{"text_message":"hi"},)"
+        R"("created_at":1700000000123,"deleted_at":null,"senders":["a",null,"b"]}})",
+        " \t\r\n{ \"a\" : [ 1 , -2 , 0 , -0 , true , false , null , { } , [ ] ] } \n",
+        R"({"big":999999999999999999,"low":-999999999999999999})",
+        R"({"same":1,"same":"last one wins"})",
+        R"({"":"empty name","esc":"\"\\\/\b\f\n\r\t","nul":"a\u0000b"})",
+        R"({"u":"\u00e9\u20AC\ud83d\ude00","raw":"é€😀 ߿ ࠀ 𐀀 􏿿","del":")"
+        "\x7f"
+        R"("})",
+        R"([[[[[[[["deep"]]]]]]]])",
+        R"("just a string")",
+    };
+    for (const std::string& text : texts) {
+        std::optional<Json> quick = ChatJson::TryParse(text);
+        ASSERT_TRUE(quick.has_value()) << text;
+        ExpectSame(Json::parse(text), *quick, text);
+        EXPECT_EQ(Json::parse(text).dump(), ChatJson::Parse(text).dump()) << text;
+    }
+}
+
+TEST(ChatJson, LeavesWhatItCannotReadWithCertaintyToTheLibrary) {
+    const std::vector<std::string> valid = {
+        R"({"fraction":1.5})",
+        R"({"exponent":1e3})",
+        R"({"huge":18446744073709551615})",
+        R"({"past":18446744073709551616})",
+        R"({"low":-9223372036854775808})",
+        "\xEF\xBB\xBF{\"after a byte order mark\":1}",
+        std::string(ChatJson::MaxDepth + 1, '[') + std::string(ChatJson::MaxDepth + 1, ']'),
+    };
+    for (const std::string& text : valid) {
+        EXPECT_FALSE(ChatJson::TryParse(text).has_value()) << text;
+        ExpectSame(Json::parse(text), ChatJson::Parse(text), text);
+    }
+
+    const std::vector<std::string> malformed = {
+        "",
+        "{",
+        R"({"a":1,})",
+        R"({"a" 1})",
+        R"({'a':1})",
+        R"({"a":01})",
+        R"({"a":-})",
+        R"({"a":tru})",
+        R"({"a":truex})",
+        R"({"a":1} {"b":2})",
+        R"([1,2)",
+        R"({"a":"unterminated)",
+        "{\"a\":\"tab\tinside\"}",
+        R"({"a":"\x"})",
+        R"({"a":"\u12"})",
+        R"({"a":"\ud83d"})",
+        R"({"a":"\ud83d\u0041"})",
+        R"({"a":"\ude00"})",
+        "{\"a\":\"\xC0\xAF\"}",          // overlong
+        "{\"a\":\"\xED\xA0\x80\"}",      // a surrogate in UTF-8
+        "{\"a\":\"\xF4\x90\x80\x80\"}",  // past U+10FFFF
+        "{\"a\":\"\xE2\x82\"}",          // cut short
+        "{\"a\":\"\x80\"}",
+    };
+    for (const std::string& text : malformed) {
+        EXPECT_FALSE(ChatJson::TryParse(text).has_value()) << text;
+        std::string expected;
+        try {
+            const Json value = Json::parse(text);
+            ADD_FAILURE() << "the library read " << value.dump();
+        } catch (const Json::parse_error& e) {
+            expected = e.what();
+        }
+        ASSERT_FALSE(expected.empty()) << text;
+        try {
+            const Json value = ChatJson::Parse(text);
+            ADD_FAILURE() << "no error for " << text << ": " << value.dump();
+        } catch (const Json::parse_error& e) {
+            EXPECT_EQ(expected, e.what());
+        }
+    }
+}
+
+TEST(ChatJson, WritesStringsAsTheLibraryDumpsThemAndRefusesWhatItCannotDump) {
+    const std::vector<std::string> texts = {
+        "",
+        "plain",
+        "q\"b\\s/",
+        "\b\f\n\r\t\x01\x1f\x7f",
+        std::string("nul") + '\0',
+        "é€😀 \xDF\xBF \xE0\xA0\x80 \xF4\x8F\xBF\xBF",
+    };
+    for (const std::string& text : texts) {
+        std::string out = "x";
+        ASSERT_TRUE(ChatJson::AppendString(out, text)) << text;
+        EXPECT_EQ("x" + Json(text).dump(), out);
+    }
+    for (const std::string text : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ok\xE2\x82"}) {
+        EXPECT_THROW(static_cast<void>(Json(text).dump()), Json::type_error);
+        std::string out = "x";
+        EXPECT_FALSE(ChatJson::AppendString(out, text));
+        EXPECT_EQ(out, "x");
+    }
+}
+
+}  // namespace
