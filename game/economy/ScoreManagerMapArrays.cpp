@@ -58,6 +58,14 @@ std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs, std::string_view n
     return values;
 }
 
+// ReadFlat through kept keys, which the saves of the array then write through.
+std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs,
+                              Engine::PreferenceStore::IndexedKeys& keys) {
+    std::vector<int32_t> values(keys.Size());
+    prefs.GetInts(keys, values);
+    return values;
+}
+
 void WriteFlat(Engine::PreferenceStore& prefs, std::string_view name,
                const std::vector<int32_t>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -238,8 +246,8 @@ void ScoreManager::GetLevelSavedValues() {
         const LevelHelper* board = LevelHelper::Instance();
         isMultiplierAreaUnlocked = ReadFlat(prefs, K::IsMultiplierAreaUnlockedLiveEvent,
                                             board ? board->multiplierParents.size() : 0);
-        gearLevelsPerParent =
-            ReadFlat(prefs, K::GearLevelsPerParentLiveEvent, board ? board->gearParents.size() : 0);
+        gearLevelsPerParent = ReadFlat(prefs, KeptKeys(slotKeys, K::GearLevelsPerParentLiveEvent,
+                                                       board ? board->gearParents.size() : 0));
         isTriggerBoxUnlocked = ReadFlat(prefs, K::IsTriggerBoxUnlockedLiveEvent,
                                         board ? board->triggerBoxes.size() : 0);
         SetPlacedGearLockedAreaLevel();
@@ -288,7 +296,7 @@ void ScoreManager::GetLevelSavedValues() {
     }
 
     const size_t slots = static_cast<size_t>(BackupManager::Total(SlotCounts()));
-    gearLevelsPerParent = ReadFlat(prefs, K::GearLevelsPerParent, slots);
+    gearLevelsPerParent = ReadFlat(prefs, KeptKeys(slotKeys, K::GearLevelsPerParent, slots));
     SetPlacedGearLockedAreaLevel();
     if (isExpandAB)
         ExpandABGearReplacements();
@@ -298,7 +306,7 @@ void ScoreManager::GetLevelSavedValues() {
             prefs.SetInt(IndexedKey(K::GearLevelsPerParent, k),
                          prefs.GetInt(IndexedKey(K::GearLevelsPerParent, k + RemovedSlots), 0));
         }
-        gearLevelsPerParent = ReadFlat(prefs, K::GearLevelsPerParent, slots);
+        gearLevelsPerParent = ReadFlat(prefs, KeptKeys(slotKeys, K::GearLevelsPerParent, slots));
         // Both removals (areas and slots) have written their data in this frame's commit.
         prefs.SetInt(K::IsExpandCompletelyRemoved, 1);
     }
