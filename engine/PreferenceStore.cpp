@@ -299,11 +299,19 @@ void PreferenceStore::MarkDirty(std::string_view key) {
         dirty.emplace(key);
 }
 
-PreferenceStore::IndexedKeys::IndexedKeys(std::string_view keyPrefix, size_t count)
-    : prefix(keyPrefix) {
-    keys.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        keys.push_back(prefix + std::to_string(i));
+PreferenceStore::IndexedKeys::IndexedKeys(std::string_view prefix, size_t count)
+    : prefixSize(prefix.size()) {
+    // At most 20 digits an index.
+    text.reserve(prefix.size() * (count + 1) + 20 * count);
+    text.append(prefix);
+    ends.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
+        text.append(prefix);
+        text.append(digits, static_cast<size_t>(end - digits));
+        ends.push_back(text.size());
+    }
 }
 
 uint64_t PreferenceStore::NextEra() {
@@ -316,7 +324,7 @@ void PreferenceStore::Bind(IndexedKeys& keys) {
         return;
     keys.entries.resize(keys.Size());
     for (size_t i = 0; i < keys.Size(); ++i) {
-        auto it = values.find(keys.keys[i]);
+        auto it = values.find(keys[i]);
         keys.entries[i] = it == values.end() ? nullptr : &it->second;
     }
     keys.era = era;
@@ -328,15 +336,15 @@ void PreferenceStore::SetInts(IndexedKeys& keys, std::span<const int32_t> list) 
     for (size_t i = 0; i < count; ++i) {
         Value*& entry = keys.entries[i];
         if (!entry) {
-            Set(keys.keys[i], list[i]);
-            entry = &values.find(keys.keys[i])->second;
+            Set(keys[i], list[i]);
+            entry = &values.find(keys[i])->second;
             continue;
         }
         const int32_t* held = std::get_if<int32_t>(entry);
         if (held && *held == list[i])
             continue;
         *entry = list[i];
-        MarkDirty(keys.keys[i]);
+        MarkDirty(keys[i]);
     }
 }
 
@@ -347,7 +355,7 @@ void PreferenceStore::GetInts(IndexedKeys& keys, std::span<int32_t> out, int32_t
         Value*& entry = keys.entries[i];
         if (!entry) {
             // Written since the keys were bound, perhaps.
-            auto it = values.find(keys.keys[i]);
+            auto it = values.find(keys[i]);
             if (it == values.end()) {
                 out[i] = defaultValue;
                 continue;

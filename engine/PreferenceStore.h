@@ -48,14 +48,21 @@ public:
     public:
         IndexedKeys() = default;
         IndexedKeys(std::string_view prefix, size_t count);
-        const std::string& Prefix() const { return prefix; }
-        size_t Size() const { return keys.size(); }
-        const std::string& operator[](size_t i) const { return keys[i]; }
+        std::string_view Prefix() const { return std::string_view(text).substr(0, prefixSize); }
+        size_t Size() const { return ends.size(); }
+        std::string_view operator[](size_t i) const {
+            const size_t begin = i == 0 ? prefixSize : ends[i - 1];
+            return std::string_view(text).substr(begin, ends[i] - begin);
+        }
 
     private:
         friend class PreferenceStore;
-        std::string prefix;
-        std::vector<std::string> keys;
+        // The prefix, then every key in full, one after the other (key i runs from the end of
+        // the one before, or of the prefix, to ends[i]): the keys take one allocation, not one
+        // each, and are read as views of this text.
+        std::string text;
+        size_t prefixSize = 0;
+        std::vector<size_t> ends;
         // Where each key's value lived when last looked up; null: not there then. Valid while
         // `era` is the era of the store reading or writing through them.
         std::vector<Value*> entries;

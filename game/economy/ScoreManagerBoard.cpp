@@ -69,8 +69,8 @@ OutsideGear* GearUnder(const Engine::Object* parent) {
 
 void WriteFlags(Engine::PreferenceStore& prefs, std::string_view name,
                 const std::vector<int32_t>& values) {
-    for (size_t i = 0; i < values.size(); ++i)
-        prefs.SetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), values[i]);
+    Engine::PreferenceStore::IndexedKeys keys(name, values.size());
+    prefs.SetInts(keys, values);
 }
 
 // Marks the piece's flag in the flat array and rewrites every entry. A piece that is not on

@@ -49,28 +49,24 @@ const std::vector<int32_t>& BoxCounts() {
     return Backup() ? Backup()->levelTriggerBoxLengths : NoCounts;
 }
 
-std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs, std::string_view name, size_t count,
-                              int32_t def = 0) {
-    std::vector<int32_t> values(count);
-    for (size_t i = 0; i < count; ++i) {
-        values[i] = prefs.GetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), def);
-    }
+std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs,
+                              Engine::PreferenceStore::IndexedKeys& keys, int32_t def = 0) {
+    std::vector<int32_t> values(keys.Size());
+    prefs.GetInts(keys, values, def);
     return values;
 }
 
-// ReadFlat through kept keys, which the saves of the array then write through.
-std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs,
-                              Engine::PreferenceStore::IndexedKeys& keys) {
-    std::vector<int32_t> values(keys.Size());
-    prefs.GetInts(keys, values);
-    return values;
+// The keys are made in one piece, not built one by one for each read.
+std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs, std::string_view name, size_t count,
+                              int32_t def = 0) {
+    Engine::PreferenceStore::IndexedKeys keys(name, count);
+    return ReadFlat(prefs, keys, def);
 }
 
 void WriteFlat(Engine::PreferenceStore& prefs, std::string_view name,
                const std::vector<int32_t>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        prefs.SetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), values[i]);
-    }
+    Engine::PreferenceStore::IndexedKeys keys(name, values.size());
+    prefs.SetInts(keys, values);
 }
 
 // Saved board values at load. A gear level above the highest there is (maxGearLevelLimit) is
