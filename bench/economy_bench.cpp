@@ -1,7 +1,7 @@
 // Costs of the boot and of the economy's saved state: a launch from an empty store through
 // the SDK's loading scene and the splash to the main scene's first frame (headless, the scenes'
-// waits run as fast as frames can be made), and the main scene's load of a save in which every
-// key of the economy is set.
+// waits run as fast as frames can be made), the main scene's load of a save in which every
+// key of the economy is set, and the game's own load of that save without the scene around it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
+#include "game/board/LevelHelper.h"
 #include "game/boot/BackupManager.h"
 #include "game/economy/ScoreManager.h"
 
@@ -131,6 +132,9 @@ void FillSave(Engine::PreferenceStore& prefs, const BackupManager& boot) {
     }
 }
 
+// The whole main scene's load of the full save: the scene made from its data (every object,
+// the board from its template), the economy's wake, and the board's start, which loads its map
+// arrays and puts the saved gears back.
 void LoadFullSave(benchmark::State& state) {
     QuietLog quiet;
     Engine::PreferenceStore prefs;
@@ -157,5 +161,39 @@ void LoadFullSave(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadFullSave)->Unit(benchmark::kMillisecond);
+
+// The game's own load of the same save, without making the scene: a new economy object (a copy
+// of the scene's, with its scene data) wakes on the full save and reads every saved value, then
+// loads the open map's arrays as the board does at its start. Each iteration loads into a new
+// object, so nothing built for one load (its kept keys among them) serves the next.
+void LoadFullSaveGameCode(benchmark::State& state) {
+    QuietLog quiet;
+    Engine::PreferenceStore prefs;
+    auto rt = NewRun(prefs);
+    rt->LoadSceneNow("Splash");
+    rt->Frame();
+    FillSave(prefs, *BackupManager::Instance());
+    rt->LoadSceneNow("RuvuDudodEruri");
+    rt->RunFrames(2);
+    ScoreManager* live = ScoreManager::Instance();
+    const int32_t map = Rotamint::LevelHelper::Instance()->levelIndex;
+    state.counters["keys"] = static_cast<double>(prefs.Size());
+    for (auto _ : state) {
+        // The scene's economy stands aside, as if it had not woken yet.
+        Engine::InstanceOf<ScoreManager>() = {};
+        Engine::Object& copy = rt->Instantiate(live->GetObject());
+        ScoreManager& score = *copy.GetComponent<ScoreManager>();
+        score.GetGearsPerLevelAwake(map);
+        score.GetLevelLockedAreas();
+        score.GetLevelSavedValues();
+        benchmark::DoNotOptimize(score.gearLevelsPerParent.data());
+        state.PauseTiming();
+        rt->Destroy(copy);
+        Engine::InstanceOf<ScoreManager>() = live;
+        rt->Frame();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LoadFullSaveGameCode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -289,8 +290,81 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     } else {
         values.emplace(std::string(key), std::move(value));
     }
-    if (db)
+    MarkDirty(key);
+}
+
+void PreferenceStore::MarkDirty(std::string_view key) {
+    // Looked up first: emplacing a key already there would still build and free its node.
+    if (db && !dirty.contains(key))
         dirty.emplace(key);
+}
+
+PreferenceStore::IndexedKeys::IndexedKeys(std::string_view prefix, size_t count)
+    : prefixSize(prefix.size()) {
+    // At most 20 digits an index.
+    text.reserve(prefix.size() * (count + 1) + 20 * count);
+    text.append(prefix);
+    ends.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
+        text.append(prefix);
+        text.append(digits, static_cast<size_t>(end - digits));
+        ends.push_back(text.size());
+    }
+}
+
+uint64_t PreferenceStore::NextEra() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+void PreferenceStore::Bind(IndexedKeys& keys) {
+    if (keys.era == era && keys.entries.size() == keys.Size())
+        return;
+    keys.entries.resize(keys.Size());
+    for (size_t i = 0; i < keys.Size(); ++i) {
+        auto it = values.find(keys[i]);
+        keys.entries[i] = it == values.end() ? nullptr : &it->second;
+    }
+    keys.era = era;
+}
+
+void PreferenceStore::SetInts(IndexedKeys& keys, std::span<const int32_t> list) {
+    Bind(keys);
+    const size_t count = std::min(keys.Size(), list.size());
+    for (size_t i = 0; i < count; ++i) {
+        Value*& entry = keys.entries[i];
+        if (!entry) {
+            Set(keys[i], list[i]);
+            entry = &values.find(keys[i])->second;
+            continue;
+        }
+        const int32_t* held = std::get_if<int32_t>(entry);
+        if (held && *held == list[i])
+            continue;
+        *entry = list[i];
+        MarkDirty(keys[i]);
+    }
+}
+
+void PreferenceStore::GetInts(IndexedKeys& keys, std::span<int32_t> out, int32_t defaultValue) {
+    Bind(keys);
+    const size_t count = std::min(keys.Size(), out.size());
+    for (size_t i = 0; i < count; ++i) {
+        Value*& entry = keys.entries[i];
+        if (!entry) {
+            // Written since the keys were bound, perhaps.
+            auto it = values.find(keys[i]);
+            if (it == values.end()) {
+                out[i] = defaultValue;
+                continue;
+            }
+            entry = &it->second;
+        }
+        const int32_t* held = std::get_if<int32_t>(entry);
+        out[i] = held ? *held : defaultValue;
+    }
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
@@ -336,13 +410,14 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     if (it == values.end())
         return;
     values.erase(it);
-    if (db)
-        dirty.emplace(key);
+    era = NextEra();
+    MarkDirty(key);
 }
 
 void PreferenceStore::DeleteAll() {
     values.clear();
     dirty.clear();
+    era = NextEra();
     if (db)
         deleteAll = true;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +39,36 @@ public:
     // The layout this build reads and writes; a store of a later layout is refused.
     static constexpr int32_t StoreVersion = 1;
 
+    // The keys prefix + "0" to prefix + (count - 1), as the game's flat arrays are saved, built
+    // once. A store reading or writing through them remembers where each key's value lives, so a
+    // whole array costs neither building nor hashing a key while the keys stand; a deletion in
+    // that store, or their use with another store, sends them looking again. Values, types and what
+    // the next commit writes are exactly those of GetInt and SetInt on each key.
+    class IndexedKeys {
+    public:
+        IndexedKeys() = default;
+        IndexedKeys(std::string_view prefix, size_t count);
+        std::string_view Prefix() const { return std::string_view(text).substr(0, prefixSize); }
+        size_t Size() const { return ends.size(); }
+        std::string_view operator[](size_t i) const {
+            const size_t begin = i == 0 ? prefixSize : ends[i - 1];
+            return std::string_view(text).substr(begin, ends[i] - begin);
+        }
+
+    private:
+        friend class PreferenceStore;
+        // The prefix, then every key in full, one after the other (key i runs from the end of
+        // the one before, or of the prefix, to ends[i]): the keys take one allocation, not one
+        // each, and are read as views of this text.
+        std::string text;
+        size_t prefixSize = 0;
+        std::vector<size_t> ends;
+        // Where each key's value lived when last looked up; null: not there then. Valid while
+        // `era` is the era of the store reading or writing through them.
+        std::vector<Value*> entries;
+        uint64_t era = 0;
+    };
+
     // In memory only (tests, tools).
     PreferenceStore();
     // Opens the store file, creating it when it is missing (ReadWrite), or reads it without
@@ -60,6 +91,10 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // SetInt(keys[i], values[i]) for every i below both sizes, in order.
+    void SetInts(IndexedKeys& keys, std::span<const int32_t> values);
+    // out[i] = GetInt(keys[i], defaultValue) for every i below both sizes.
+    void GetInts(IndexedKeys& keys, std::span<int32_t> out, int32_t defaultValue = 0);
 
     // Commits what changed since the last commit in one transaction. No-op when nothing did;
     // throws PreferenceStoreError on a store opened read-only that holds changes.
@@ -83,6 +118,10 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     void Set(std::string_view key, Value value);
+    void MarkDirty(std::string_view key);
+    // Points `keys` at this store's values, looking every key up again when a value may have
+    // moved since.
+    void Bind(IndexedKeys& keys);
     struct Schema {
         bool hasTable = false;  // the prefs table, exactly as this build makes it
         bool stamped = false;   // application id and this build's version
@@ -102,6 +141,11 @@ private:
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty;
     bool deleteAll = false;
     bool readOnly = false;
+    // Changes at every erasure from `values` (only an erasure frees a value: a rehash keeps every
+    // element where it is). Eras are unique in the process, so keys bound to another store, or
+    // to a freed one at the same address, never pass for bound to this one.
+    uint64_t era = NextEra();
+    static uint64_t NextEra();
 };
 
 }  // namespace Engine

@@ -43,6 +43,13 @@ std::string ScoreManager::IndexedKey(std::string_view name, int64_t index) {
     return std::string(name) + std::to_string(index);
 }
 
+Engine::PreferenceStore::IndexedKeys& ScoreManager::KeptKeys(
+    Engine::PreferenceStore::IndexedKeys& keys, std::string_view prefix, size_t count) {
+    if (keys.Size() != count || keys.Prefix() != prefix)
+        keys = Engine::PreferenceStore::IndexedKeys(prefix, count);
+    return keys;
+}
+
 namespace {
 
 // The rule of every saved amount: the decimal text of a finite number from 0 up to MaxAmount
@@ -233,14 +240,12 @@ void ScoreManager::LoadSavedState() {
     blueDiamond = ReadAmount(prefs, K::BlueDiamond, "4");
     blueDiamondWealth = ReadAmount(prefs, K::BlueDiamondWealth, "0");
 
-    for (size_t i = 0; i < gearsPerLevel.size(); ++i) {
-        gearsPerLevel[i] =
-            prefs.GetInt(IndexedKey(K::GearsPerLevelCount, static_cast<int64_t>(i)), 0);
-    }
-    for (size_t i = 0; i < gearsPerLevelLiveEvent.size(); ++i) {
-        gearsPerLevelLiveEvent[i] =
-            prefs.GetInt(IndexedKey(K::GearsPerLevelLiveEventCount, static_cast<int64_t>(i)), 0);
-    }
+    // Through the kept keys: every move of the board writes these counts again.
+    prefs.GetInts(KeptKeys(gearsPerLevelKeys, K::GearsPerLevelCount, gearsPerLevel.size()),
+                  gearsPerLevel);
+    prefs.GetInts(KeptKeys(gearsPerLevelLiveEventKeys, K::GearsPerLevelLiveEventCount,
+                           gearsPerLevelLiveEvent.size()),
+                  gearsPerLevelLiveEvent);
 
     boughtGearsOnStore = prefs.GetInt(K::BoughtGearsOnStore, 0);
     if (prefs.GetInt(K::IsSceneUpdate, 0) == 0)

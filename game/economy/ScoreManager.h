@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/WallClock.h"
@@ -359,6 +360,9 @@ private:
     int32_t PlayerLevel() const;
     void LoadSavedState();
     void ReadBoughtMaps();
+    // `keys`, rebuilt as prefix + 0 .. prefix + (count - 1) unless they are those already.
+    static Engine::PreferenceStore::IndexedKeys& KeptKeys(
+        Engine::PreferenceStore::IndexedKeys& keys, std::string_view prefix, size_t count);
     int32_t ClassicMapCount() const;
 
     // The last walk of the turning gears and what it set out from. While no record changed
@@ -376,6 +380,12 @@ private:
     bool RotatingWalkStands(const LevelHelper* map, const std::vector<OutsideGear*>& starts) const;
     RotatingWalk rotatingWalk;
     std::vector<OutsideGear*> walkStarts;
+
+    // The keys of the flat arrays the board rewrites after every move (its slots, the open map's
+    // places, the per-level counts), built once and kept while their name and length stay: a
+    // save of a whole map then costs no key building and no hashing.
+    Engine::PreferenceStore::IndexedKeys slotKeys, placeKeys, gearsPerLevelKeys,
+        gearsPerLevelLiveEventKeys;
 
     // The first of the weakest waiting gears below `level`, or -1.
     int32_t WeakestPlaceBelow(int32_t level) const;

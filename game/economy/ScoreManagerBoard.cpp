@@ -69,8 +69,8 @@ OutsideGear* GearUnder(const Engine::Object* parent) {
 
 void WriteFlags(Engine::PreferenceStore& prefs, std::string_view name,
                 const std::vector<int32_t>& values) {
-    for (size_t i = 0; i < values.size(); ++i)
-        prefs.SetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), values[i]);
+    Engine::PreferenceStore::IndexedKeys keys(name, values.size());
+    prefs.SetInts(keys, values);
 }
 
 // Marks the piece's flag in the flat array and rewrites every entry. A piece that is not on
@@ -126,13 +126,15 @@ void ScoreManager::AssignGearLevelsPerParent() {
         gearLevelsPerPlace[i] = gear ? gear->level : 0;
     }
 
-    WriteFlags(prefs, isInEvent ? K::GearLevelsPerParentLiveEvent : K::GearLevelsPerParent,
-               gearLevelsPerParent);
-    int32_t mapNumber = MapNumber(*map);
-    std::string_view placeKey = isInEvent ? K::GearLevelsPerPlaceLiveEvent : K::GearLevelsPerPlace;
-    for (size_t i = 0; i < gearLevelsPerPlace.size(); ++i) {
-        prefs.SetInt(PerMapKey(mapNumber, placeKey, static_cast<int>(i)), gearLevelsPerPlace[i]);
-    }
+    // Through the kept keys: an unchanged entry costs a comparison, a changed one its write.
+    prefs.SetInts(
+        KeptKeys(slotKeys, isInEvent ? K::GearLevelsPerParentLiveEvent : K::GearLevelsPerParent,
+                 gearLevelsPerParent.size()),
+        gearLevelsPerParent);
+    // PerMapKey's form, "level" + map + name + index.
+    std::string placePrefix = "level" + std::to_string(MapNumber(*map));
+    placePrefix += isInEvent ? K::GearLevelsPerPlaceLiveEvent : K::GearLevelsPerPlace;
+    prefs.SetInts(KeptKeys(placeKeys, placePrefix, gearLevelsPerPlace.size()), gearLevelsPerPlace);
 
     if (AchievementManager* missions = Missions(achievementManager)) {
         missions->fillAllBoardAndMinimumXEvent.Invoke();
@@ -341,8 +343,12 @@ void ScoreManager::LowerGearsPerLevel(int32_t level) {
 }
 
 void ScoreManager::WriteGearsPerLevel() {
-    WriteFlags(Prefs(), isInEvent ? K::GearsPerLevelLiveEventCount : K::GearsPerLevelCount,
-               CurrentGearsPerLevel());
+    const std::vector<int32_t>& counts = CurrentGearsPerLevel();
+    Engine::PreferenceStore::IndexedKeys& keys =
+        isInEvent
+            ? KeptKeys(gearsPerLevelLiveEventKeys, K::GearsPerLevelLiveEventCount, counts.size())
+            : KeptKeys(gearsPerLevelKeys, K::GearsPerLevelCount, counts.size());
+    Prefs().SetInts(keys, counts);
 }
 
 // ---- Taps ------------------------------------------------------------------------------------

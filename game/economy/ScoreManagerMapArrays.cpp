@@ -49,20 +49,24 @@ const std::vector<int32_t>& BoxCounts() {
     return Backup() ? Backup()->levelTriggerBoxLengths : NoCounts;
 }
 
+std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs,
+                              Engine::PreferenceStore::IndexedKeys& keys, int32_t def = 0) {
+    std::vector<int32_t> values(keys.Size());
+    prefs.GetInts(keys, values, def);
+    return values;
+}
+
+// The keys are made in one piece, not built one by one for each read.
 std::vector<int32_t> ReadFlat(Engine::PreferenceStore& prefs, std::string_view name, size_t count,
                               int32_t def = 0) {
-    std::vector<int32_t> values(count);
-    for (size_t i = 0; i < count; ++i) {
-        values[i] = prefs.GetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), def);
-    }
-    return values;
+    Engine::PreferenceStore::IndexedKeys keys(name, count);
+    return ReadFlat(prefs, keys, def);
 }
 
 void WriteFlat(Engine::PreferenceStore& prefs, std::string_view name,
                const std::vector<int32_t>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        prefs.SetInt(ScoreManager::IndexedKey(name, static_cast<int64_t>(i)), values[i]);
-    }
+    Engine::PreferenceStore::IndexedKeys keys(name, values.size());
+    prefs.SetInts(keys, values);
 }
 
 // Saved board values at load. A gear level above the highest there is (maxGearLevelLimit) is
@@ -238,8 +242,8 @@ void ScoreManager::GetLevelSavedValues() {
         const LevelHelper* board = LevelHelper::Instance();
         isMultiplierAreaUnlocked = ReadFlat(prefs, K::IsMultiplierAreaUnlockedLiveEvent,
                                             board ? board->multiplierParents.size() : 0);
-        gearLevelsPerParent =
-            ReadFlat(prefs, K::GearLevelsPerParentLiveEvent, board ? board->gearParents.size() : 0);
+        gearLevelsPerParent = ReadFlat(prefs, KeptKeys(slotKeys, K::GearLevelsPerParentLiveEvent,
+                                                       board ? board->gearParents.size() : 0));
         isTriggerBoxUnlocked = ReadFlat(prefs, K::IsTriggerBoxUnlockedLiveEvent,
                                         board ? board->triggerBoxes.size() : 0);
         SetPlacedGearLockedAreaLevel();
@@ -288,7 +292,7 @@ void ScoreManager::GetLevelSavedValues() {
     }
 
     const size_t slots = static_cast<size_t>(BackupManager::Total(SlotCounts()));
-    gearLevelsPerParent = ReadFlat(prefs, K::GearLevelsPerParent, slots);
+    gearLevelsPerParent = ReadFlat(prefs, KeptKeys(slotKeys, K::GearLevelsPerParent, slots));
     SetPlacedGearLockedAreaLevel();
     if (isExpandAB)
         ExpandABGearReplacements();
@@ -298,7 +302,7 @@ void ScoreManager::GetLevelSavedValues() {
             prefs.SetInt(IndexedKey(K::GearLevelsPerParent, k),
                          prefs.GetInt(IndexedKey(K::GearLevelsPerParent, k + RemovedSlots), 0));
         }
-        gearLevelsPerParent = ReadFlat(prefs, K::GearLevelsPerParent, slots);
+        gearLevelsPerParent = ReadFlat(prefs, KeptKeys(slotKeys, K::GearLevelsPerParent, slots));
         // Both removals (areas and slots) have written their data in this frame's commit.
         prefs.SetInt(K::IsExpandCompletelyRemoved, 1);
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -352,4 +353,82 @@ TEST(PreferenceStore, AKilledWriterLeavesTheLastCommittedFrame) {
     EXPECT_EQ(prefs.GetString("mirror"), std::to_string(frame));
     for (int k = 0; k < 40; ++k)
         EXPECT_EQ(prefs.GetInt("slot" + std::to_string(k)), frame) << k;
+}
+
+// Kept keys must read and write exactly as their keys one by one: the same values and types,
+// the same uncommitted changes, the same file, through deletions that free the values they
+// point at and across stores.
+TEST(PreferenceStore, KeptKeysReadAndWriteAsTheirKeysOneByOne) {
+    TestSupport::TempDir dir;
+    PreferenceStore byKey(dir.File("by-key.db"));
+    PreferenceStore kept(dir.File("kept.db"));
+    PreferenceStore::IndexedKeys keys("slot", 4);
+    ASSERT_EQ(keys[3], "slot3");
+
+    struct Step {
+        const char* what;
+        std::function<void(PreferenceStore&)> plain;  // on both stores
+        std::vector<int32_t> write;                   // then written: per key, or kept
+    };
+    const Step steps[] = {
+        {"first write", [](PreferenceStore&) {}, {1, 2, 3, 4}},
+        {"the same values after a commit", [](PreferenceStore& p) { p.Save(); }, {1, 2, 3, 4}},
+        {"one change", [](PreferenceStore& p) { p.Save(); }, {1, 2, 9, 4}},
+        {"a key deleted, then written again",
+         [](PreferenceStore& p) {
+             p.Save();
+             p.DeleteKey("slot1");
+             p.SetInt("other", 5);  // lands in the freed value's place, perhaps
+         },
+         {1, 7, 9, 4}},
+        {"a key turned text, then int again",
+         [](PreferenceStore& p) {
+             p.Save();
+             p.SetString("slot2", "9");
+         },
+         {1, 7, 9, 4}},
+        {"everything deleted", [](PreferenceStore& p) { p.DeleteAll(); }, {0, 0, 0, 0}},
+        {"fewer values than keys", [](PreferenceStore& p) { p.Save(); }, {6}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.plain(byKey);
+        step.plain(kept);
+        for (size_t i = 0; i < step.write.size(); ++i)
+            byKey.SetInt("slot" + std::to_string(i), step.write[i]);
+        kept.SetInts(keys, step.write);
+        EXPECT_EQ(kept.HasUncommitted(), byKey.HasUncommitted());
+        EXPECT_EQ(kept.Keys(), byKey.Keys());
+        for (const std::string& key : byKey.Keys())
+            EXPECT_EQ(kept.Find(key), byKey.Find(key)) << key;
+    }
+
+    // Reads: a key written one by one after the keys were bound, a key of another type, a
+    // missing key, all as GetInt gives them.
+    kept.SetInt("slot3", 11);
+    kept.SetFloat("slot1", 2.5f);
+    kept.DeleteKey("slot2");
+    std::vector<int32_t> read(4);
+    kept.GetInts(keys, read, -1);
+    EXPECT_EQ(read, (std::vector<int32_t>{6, -1, -1, 11}));
+
+    // The same keys on another store read that store, and on a store made where a freed one
+    // was, that one's values.
+    std::vector<int32_t> other(4);
+    byKey.GetInts(keys, other, -1);
+    EXPECT_EQ(other, (std::vector<int32_t>{6, 0, 0, 0}));
+    for (int round = 0; round < 2; ++round) {
+        auto fresh = std::make_unique<PreferenceStore>();
+        fresh->SetInt("slot0", 40 + round);
+        fresh->GetInts(keys, other, -1);
+        EXPECT_EQ(other, (std::vector<int32_t>{40 + round, -1, -1, -1})) << round;
+    }
+
+    byKey.Save();
+    kept.Save();
+    PreferenceStore reopened(dir.File("kept.db"));
+    EXPECT_EQ(reopened.GetInt("slot0"), 6);
+    EXPECT_EQ(reopened.GetFloat("slot1"), 2.5f);
+    EXPECT_FALSE(reopened.HasKey("slot2"));
+    EXPECT_EQ(reopened.GetInt("slot3"), 11);
 }

@@ -384,3 +384,76 @@ TEST(ScoreManagerMapArrays, EventThreeWaitsWithAGearUnderItsFirstArea) {
     EXPECT_EQ(prefs.GetInt(Key("gearLevelsPerParentLiveEvent", static_cast<int>(last))), 6);
     EXPECT_EQ(s.isLockedAreaUnlocked.size(), board.lockedAreas.size());
 }
+
+// A long-played save read back: every entry of every flat array the economy loads holds a value
+// of its own index (a read of a neighbour's key shows), the open map's places and highest levels
+// are its own, and the board's first save after its start writes every key back unchanged.
+TEST(ScoreManagerMapArrays, AFullSaveLoadsEveryEntryAsSaved) {
+    PreferenceStore prefs;
+    auto run = Launch(prefs, Done());
+    // Copied: the launch and its objects go before the save is written.
+    const BackupManager& live = *BackupManager::Instance();
+    const struct {
+        std::vector<int32_t> levelGearLengths, levelAreaLengths, levelMultiplierParentLengths,
+            levelTriggerBoxLengths;
+    } boot{live.levelGearLengths, live.levelAreaLengths, live.levelMultiplierParentLengths,
+           live.levelTriggerBoxLengths};
+    const size_t levels = ScoreManager::Instance()->gearsPerLevel.size();
+    const size_t eventLevels = ScoreManager::Instance()->gearsPerLevelLiveEvent.size();
+    const int mapOneSlots = SlotsOfFirst(1);
+    run.reset();
+
+    struct Array {
+        const char* name;
+        int count;
+        std::function<int32_t(int)> value;
+        const std::vector<int32_t> ScoreManager::*loaded;
+    };
+    const int maps = static_cast<int>(boot.levelGearLengths.size());
+    const Array arrays[] = {
+        // Map 1, the open one, is empty: its gears would be made on the board.
+        {"gearLevelsPerParent", BackupManager::Total(boot.levelGearLengths),
+         [&](int i) { return i < mapOneSlots ? 0 : i % 7 + 1; },
+         &ScoreManager::gearLevelsPerParent},
+        {"isLockedAreaUnlocked", BackupManager::Total(boot.levelAreaLengths),
+         [](int i) { return i % 2; }, &ScoreManager::isLockedAreaUnlocked},
+        {"isMultiplierAreaUnlocked", BackupManager::Total(boot.levelMultiplierParentLengths),
+         [](int i) { return (i + 1) % 2; }, &ScoreManager::isMultiplierAreaUnlocked},
+        {"isTriggerBoxUnlocked", BackupManager::Total(boot.levelTriggerBoxLengths),
+         [](int i) { return i % 3 == 0 ? 1 : 0; }, &ScoreManager::isTriggerBoxUnlocked},
+        {"gearsPerLevel_count", static_cast<int>(levels), [](int i) { return i % 3; },
+         &ScoreManager::gearsPerLevel},
+        {"gearsPerLevelLiveEvent_count", static_cast<int>(eventLevels), [](int i) { return i % 4; },
+         &ScoreManager::gearsPerLevelLiveEvent},
+        {"isIndexedLevelUnlocked", maps, [](int) { return 1; },
+         &ScoreManager::isIndexedLevelUnlocked},
+    };
+    Saved saved = Done() + Saved{{"isNextLevelUnlocked", 1}, {"maxGearLevel", 5}};
+    for (const Array& a : arrays) {
+        for (int i = 0; i < a.count; ++i)
+            saved.emplace_back(Key(a.name, i), a.value(i));
+    }
+    for (int m = 1; m <= maps; ++m)
+        saved.emplace_back(Key("maxGearLevel", m), m + 2);
+    for (int i = 0; i < 3; ++i) {
+        saved.emplace_back(ScoreManager::PerMapKey(2, "gearLevelsPerPlace", i),
+                           9);  // another map's
+        saved.emplace_back(ScoreManager::PerMapKey(1, "gearLevelsPerPlace", i), 0);
+    }
+    run = Launch(prefs, saved);
+
+    const ScoreManager& s = *ScoreManager::Instance();
+    for (const Array& a : arrays) {
+        SCOPED_TRACE(a.name);
+        const std::vector<int32_t>& loaded = s.*a.loaded;
+        ASSERT_EQ(loaded.size(), static_cast<size_t>(a.count));
+        for (int i = 0; i < a.count; ++i)
+            EXPECT_EQ(loaded[static_cast<size_t>(i)], a.value(i)) << i;
+    }
+    EXPECT_EQ(s.gearLevelsPerPlace, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(s.maxGearLevel, 5);
+    EXPECT_EQ(s.maxGearLevelAmongAllLevels, maps + 2);
+    EXPECT_EQ(s.unlockedLastLevel, maps);
+    for (const auto& [key, value] : saved)
+        EXPECT_EQ(prefs.GetInt(key, -1), value) << key;
+}
