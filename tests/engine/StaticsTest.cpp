@@ -44,4 +44,36 @@ TEST(RuntimeStatics, LiveForOneRunContext) {
     EXPECT_EQ(Runtime::Get().Statics<Slot>().value, 10);
 }
 
+namespace {
+
+struct FirstModule final : FrameModule {};
+struct SecondModule final : FrameModule {
+    Runtime* runtime = nullptr;
+    bool* sawFirst = nullptr;
+    ~SecondModule() override { *sawFirst = runtime->GetModule<FirstModule>() != nullptr; }
+};
+
+}  // namespace
+
+TEST(RuntimeModules, AreFoundOnceAddedAndNotHandedOutOnceFreed) {
+    bool sawFirst = true;
+    {
+        Runtime runtime;
+        // Asked for before it exists: found all the same once it is added.
+        EXPECT_EQ(runtime.GetModule<FirstModule>(), nullptr);
+        FirstModule& first = runtime.AddModule<FirstModule>();
+        EXPECT_EQ(runtime.GetModule<FirstModule>(), &first);
+        EXPECT_EQ(runtime.GetModule<FrameModule>(), &first);  // the first that is one
+        SecondModule& second = runtime.AddModule<SecondModule>();
+        second.runtime = &runtime;
+        second.sawFirst = &sawFirst;
+        EXPECT_EQ(runtime.GetModule<SecondModule>(), &second);
+        EXPECT_EQ(runtime.GetModule<FrameModule>(), &first);
+    }
+    // The first module was freed before the second: the second must not be handed it.
+    EXPECT_FALSE(sawFirst);
+    Runtime next;
+    EXPECT_EQ(next.GetModule<FirstModule>(), nullptr);
+}
+
 }  // namespace Engine::StaticsProbe
