@@ -32,8 +32,25 @@ private:
 };
 
 namespace Detail {
+struct EntityRow {
+    uint64_t id = 0;  // 0: a free row
+    Entity* entity = nullptr;
+};
+// The entity table of the current run context, kept up by the run context as the table grows
+// and as run contexts take turns, so that a handle resolves without a call: game code reads
+// handles thousands of times a frame.
+struct EntityTable {
+    const EntityRow* rows = nullptr;
+    size_t count = 0;
+};
+extern EntityTable currentEntities;
+
 // The live entity at (slot, id) in the current run context, or null.
-Entity* Resolve(uint32_t slot, uint64_t id);
+inline Entity* Resolve(uint32_t slot, uint64_t id) {
+    const EntityTable& table = currentEntities;
+    return id != 0 && slot < table.count && table.rows[slot].id == id ? table.rows[slot].entity
+                                                                      : nullptr;
+}
 }  // namespace Detail
 
 // A weak handle: Get() is null once the entity was removed (at the end of the frame in which it

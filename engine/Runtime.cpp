@@ -39,8 +39,11 @@ Entity::~Entity() {
         runtime->UnregisterEntity(*this);
 }
 
-Entity* Detail::Resolve(uint32_t slot, uint64_t id) {
-    return current && id ? current->Resolve(slot, id) : nullptr;
+Detail::EntityTable Detail::currentEntities;
+
+void Runtime::PublishEntities() const {
+    if (current == this)
+        Detail::currentEntities = {entities.data(), entities.size()};
 }
 
 void Runtime::RegisterEntity(Entity& e) {
@@ -51,6 +54,7 @@ void Runtime::RegisterEntity(Entity& e) {
     } else {
         slot = static_cast<uint32_t>(entities.size());
         entities.emplace_back();
+        PublishEntities();
     }
     e.slot = slot;
     e.id = nextEntityId.fetch_add(1, std::memory_order_relaxed);
@@ -74,6 +78,7 @@ Runtime::Runtime(Options options)
       random(options.seed) {
     current = this;
     entities.emplace_back();  // slot 0 is never used, so a zeroed handle is always empty
+    PublishEntities();
     if (options.prefs) {
         prefs = options.prefs;
     } else {
@@ -93,6 +98,7 @@ Runtime::Runtime(Options options)
 
 Runtime::~Runtime() {
     current = this;
+    PublishEntities();
     // Routine frames first: their locals may point at components.
     for (auto& [id, task] : tasks) {
         if (task->root)
@@ -104,11 +110,23 @@ Runtime::~Runtime() {
     templateScene.reset();
     DestroyStatics();
     resources.reset();
+    closingModules = true;
+    moduleCache.clear();
+    // In the order they were made, each out of the list before it is freed, so a module's
+    // destructor that asks for another never gets one already freed.
+    for (std::unique_ptr<FrameModule>& module : modules)
+        std::unique_ptr<FrameModule>(std::move(module)).reset();
     modules.clear();
     current = nullptr;
+    Detail::currentEntities = {};
 }
 
 size_t Detail::NextStaticSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+size_t Detail::NextModuleSlot() {
     static std::atomic<size_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed);
 }
@@ -346,6 +364,7 @@ void Runtime::Frame() {
     if (quit)
         return;
     current = this;
+    PublishEntities();
     ++time.frameCount;
     time.unscaledNow += time.frameDelta;
     time.scaledDelta = time.timeScale == 1.0f

@@ -30,6 +30,13 @@ size_t StaticSlotOf() {
     static const size_t slot = NextStaticSlot();
     return slot;
 }
+// The same for the frame module types a run context is asked for.
+size_t NextModuleSlot();
+template <typename M>
+size_t ModuleSlotOf() {
+    static const size_t slot = NextModuleSlot();
+    return slot;
+}
 }  // namespace Detail
 
 class PreferenceStore;
@@ -166,11 +173,23 @@ public:
         modules.push_back(std::move(module));
         return ref;
     }
+    // The first module that is an M. Modules are only ever added at the end, so once found the
+    // answer stands for the life of the run context: it is kept in the type's slot and later
+    // look-ups (tweens, physics and dispatchers ask many times a frame) skip the casts.
     template <typename M>
     M* GetModule() const {
+        const size_t slot = Detail::ModuleSlotOf<M>();
+        if (slot < moduleCache.size() && moduleCache[slot])
+            return static_cast<M*>(moduleCache[slot]);
         for (const auto& m : modules) {
-            if (auto* t = dynamic_cast<M*>(m.get()))
+            if (auto* t = dynamic_cast<M*>(m.get())) {
+                if (!closingModules) {
+                    if (slot >= moduleCache.size())
+                        moduleCache.resize(slot + 1);
+                    moduleCache[slot] = t;
+                }
                 return t;
+            }
         }
         return nullptr;
     }
@@ -230,10 +249,8 @@ private:
     friend class SceneBuilder;
     friend class Object;
 
-    struct EntitySlot {
-        uint64_t id = 0;
-        Entity* entity = nullptr;
-    };
+    using EntitySlot = Detail::EntityRow;
+    void PublishEntities() const;  // when current, makes handles resolve in this table
     struct StaticBase {
         virtual ~StaticBase() = default;
     };
@@ -343,6 +360,9 @@ private:
 
     // Walked by index: a module may be added from inside a phase (a handler's first tween).
     std::vector<std::unique_ptr<FrameModule>> modules;
+    // By module slot: what GetModule found, as the module's own type (cast back statically).
+    mutable std::vector<void*> moduleCache;
+    bool closingModules = false;  // modules are being freed: nothing is kept any more
     std::vector<std::unique_ptr<StaticBase>> statics;  // by slot index
     std::vector<size_t> staticsMade;                   // slots in the order they were made
     std::vector<WaitEntry> scratchWaits;

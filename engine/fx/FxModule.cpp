@@ -16,11 +16,23 @@ FxModule& FxModule::Of(Runtime& runtime) {
     return runtime.AddModule<FxModule>();
 }
 
+// While the pass walks a list, a removal leaves a hole (closed after the pass), so the walk
+// goes on over the list as it began: what leaves is skipped, what comes is next frame's.
+template <typename T>
+void FxModule::Unlist(std::vector<T*>& list, T& entry) {
+    if (walking) {
+        std::replace(list.begin(), list.end(), &entry, static_cast<T*>(nullptr));
+        holes = true;
+    } else {
+        std::erase(list, &entry);
+    }
+}
+
 void FxModule::Remove(Animator& a) {
-    std::erase(animators, &a);
+    Unlist(animators, a);
 }
 void FxModule::Remove(SplineFollower& f) {
-    std::erase(followers, &f);
+    Unlist(followers, f);
 }
 
 void FxModule::FireDueCalls(Runtime& runtime) {
@@ -50,22 +62,29 @@ void FxModule::AdvanceTweens(Runtime& runtime) {
     if (!calls.empty())
         FireDueCalls(runtime);
     const double step = TicksToSeconds(runtime.GetTime().ScaledFrameDelta());
-    // Handles, not pointers: an animation event may destroy animators or make new ones.
-    if (!animators.empty()) {
-        std::vector<Ref<Animator>> snapshot(animators.begin(), animators.end());
-        for (const Ref<Animator>& ref : snapshot) {
-            Animator* a = ref.Get();
-            if (a && a->IsActiveAndEnabled())
-                a->Advance(runtime.GetTime().ScaledFrameDelta());
+    // By index up to the length the pass began with: an animation event may make animators
+    // (they start next frame) or remove them (see Unlist).
+    struct Walk {
+        FxModule& fx;
+        explicit Walk(FxModule& fx) : fx(fx) { fx.walking = true; }
+        ~Walk() {
+            fx.walking = false;
+            if (fx.holes) {
+                fx.holes = false;
+                std::erase(fx.animators, nullptr);
+                std::erase(fx.followers, nullptr);
+            }
         }
+    } walk(*this);
+    for (size_t i = 0, n = animators.size(); i < n; ++i) {
+        Animator* a = animators[i];
+        if (a && a->IsActiveAndEnabled())
+            a->Advance(runtime.GetTime().ScaledFrameDelta());
     }
-    if (!followers.empty()) {
-        std::vector<Ref<SplineFollower>> snapshot(followers.begin(), followers.end());
-        for (const Ref<SplineFollower>& ref : snapshot) {
-            SplineFollower* f = ref.Get();
-            if (f && f->IsActiveAndEnabled())
-                f->Advance(step);
-        }
+    for (size_t i = 0, n = followers.size(); i < n; ++i) {
+        SplineFollower* f = followers[i];
+        if (f && f->IsActiveAndEnabled())
+            f->Advance(step);
     }
 }
 

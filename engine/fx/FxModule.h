@@ -34,9 +34,13 @@ private:
     };
 
     void FireDueCalls(Runtime& runtime);
+    template <typename T>
+    void Unlist(std::vector<T*>& list, T& entry);
     std::vector<Call> calls;  // in the order they were asked for
     std::vector<Animator*> animators;
     std::vector<SplineFollower*> followers;
+    bool walking = false;  // the pass is going through the lists
+    bool holes = false;    // ... and some entries left them on the way
 };
 
 }  // namespace Engine

@@ -79,33 +79,109 @@ private:
     Setter set;
 };
 
-// A value reached through callables; from a fixed start when one is given.
-template <typename V>
-class FunctionTween final : public TweenCore {
+// A number handed to the caller's function at each step; from a fixed start, or from what the
+// caller's getter reads when it starts. The caller's functions are called directly, one call
+// per step, with the whole-number form rounding on the way.
+class ValueTween final : public TweenCore {
 public:
-    FunctionTween(std::function<V()> get, std::function<void(const V&)> set, V to)
+    ValueTween(std::function<float()> get, std::function<void(float)> set, float to)
         : get(std::move(get)), set(std::move(set)), end(to) {}
-    FunctionTween(V from, std::function<void(const V&)> set, V to)
+    ValueTween(float from, std::function<void(float)> set, float to)
         : set(std::move(set)), start(from), end(to), fixedStart(true) {}
+    ValueTween(float from, std::function<void(int)> setWhole, float to)
+        : setWhole(std::move(setWhole)), start(from), end(to), fixedStart(true) {}
 
 protected:
     bool Startup() override {
         if (!fixedStart)
-            start = get ? get() : V{};
+            start = get ? get() : 0.0f;
         if (relative)
             end = Add(start, end);
         return true;
     }
     void Apply(float eased, int loop) override {
-        set(LerpU(start, end, eased + static_cast<float>(loop)));
+        const float v = LerpU(start, end, eased + static_cast<float>(loop));
+        if (setWhole)
+            setWhole(Mathf::RoundToInt(v));
+        else
+            set(v);
     }
 
 private:
-    std::function<V()> get;
-    std::function<void(const V&)> set;
-    V start{};
-    V end;
+    std::function<float()> get;
+    std::function<void(float)> set;
+    std::function<void(int)> setWhole;
+    float start = 0;
+    float end;
     bool fixedStart = false;
+};
+
+// One value of a renderer's own copy of a slot's material: its colour, its alpha or a named
+// number. A renderer without that slot reads the default and takes no writes.
+class MaterialTween final : public TweenCore {
+public:
+    enum class Channel { Color, Alpha, Number };
+
+    MaterialTween(Renderer& renderer, size_t materialIndex, Channel channel, Engine::Color to,
+                  std::string property = {})
+        : renderer(&renderer),
+          materialIndex(materialIndex),
+          channel(channel),
+          property(std::move(property)),
+          end(to) {
+        SetTarget(&renderer);
+    }
+
+protected:
+    bool Startup() override {
+        Material* m = Slot();
+        switch (channel) {
+            case Channel::Color:
+                start = m ? m->color : Engine::Color::White();
+                break;
+            case Channel::Alpha:
+                start.a = m ? m->color.a : 1.0f;
+                break;
+            case Channel::Number:
+                start.a = m ? m->GetFloat(property) : 0.0f;
+                break;
+        }
+        if (relative)
+            end = channel == Channel::Color ? Add(start, end)
+                                            : Engine::Color{end.r, end.g, end.b, start.a + end.a};
+        return true;
+    }
+    void Apply(float eased, int loop) override {
+        Material* m = Slot();
+        if (!m)
+            return;
+        const float k = eased + static_cast<float>(loop);
+        switch (channel) {
+            case Channel::Color:
+                m->color = LerpU(start, end, k);
+                break;
+            case Channel::Alpha:
+                m->color.a = LerpU(start.a, end.a, k);
+                break;
+            case Channel::Number:
+                m->SetFloat(property, LerpU(start.a, end.a, k));
+                break;
+        }
+    }
+
+private:
+    Material* Slot() const {
+        Renderer* r = renderer.Get();
+        return r ? r->GetMaterial(materialIndex) : nullptr;
+    }
+
+    Ref<Renderer> renderer;
+    size_t materialIndex;
+    Channel channel;
+    std::string property;
+    // The alpha and number forms keep their value in the alpha channel.
+    Engine::Color start{};
+    Engine::Color end;
 };
 
 class RotationTween final : public TweenCore {
@@ -414,64 +490,29 @@ Tween Color(ShapeRenderer& renderer, Engine::Color to, float duration) {
 }
 
 Tween Color(Renderer& renderer, Engine::Color to, float duration, size_t materialIndex) {
-    Ref<Renderer> ref(&renderer);
-    auto core = std::make_unique<FunctionTween<Engine::Color>>(
-        [ref, materialIndex] {
-            Renderer* r = ref.Get();
-            Material* m = r ? r->GetMaterial(materialIndex) : nullptr;
-            return m ? m->color : Engine::Color::White();
-        },
-        [ref, materialIndex](const Engine::Color& c) {
-            Renderer* r = ref.Get();
-            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr)
-                m->color = c;
-        },
-        to);
-    core->SetTarget(&renderer);
-    return Start(std::move(core), duration);
+    return Start(
+        std::make_unique<MaterialTween>(renderer, materialIndex, MaterialTween::Channel::Color, to),
+        duration);
 }
 
 Tween Fade(Renderer& renderer, float alpha, float duration, size_t materialIndex) {
-    Ref<Renderer> ref(&renderer);
-    auto core = std::make_unique<FunctionTween<float>>(
-        [ref, materialIndex] {
-            Renderer* r = ref.Get();
-            Material* m = r ? r->GetMaterial(materialIndex) : nullptr;
-            return m ? m->color.a : 1.0f;
-        },
-        [ref, materialIndex](const float& a) {
-            Renderer* r = ref.Get();
-            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr)
-                m->color.a = a;
-        },
-        alpha);
-    core->SetTarget(&renderer);
-    return Start(std::move(core), duration);
+    return Start(
+        std::make_unique<MaterialTween>(renderer, materialIndex, MaterialTween::Channel::Alpha,
+                                        Engine::Color{0, 0, 0, alpha}),
+        duration);
 }
 
 Tween Float(Renderer& renderer, std::string property, float to, float duration,
             size_t materialIndex) {
-    Ref<Renderer> ref(&renderer);
-    auto core = std::make_unique<FunctionTween<float>>(
-        [ref, materialIndex, property] {
-            Renderer* r = ref.Get();
-            Material* m = r ? r->GetMaterial(materialIndex) : nullptr;
-            return m ? m->GetFloat(property) : 0.0f;
-        },
-        [ref, materialIndex, property](const float& v) {
-            Renderer* r = ref.Get();
-            if (Material* m = r ? r->GetMaterial(materialIndex) : nullptr)
-                m->SetFloat(property, v);
-        },
-        to);
-    core->SetTarget(&renderer);
-    return Start(std::move(core), duration);
+    return Start(
+        std::make_unique<MaterialTween>(renderer, materialIndex, MaterialTween::Channel::Number,
+                                        Engine::Color{0, 0, 0, to}, std::move(property)),
+        duration);
 }
 
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
          const Entity* target) {
-    auto core = std::make_unique<FunctionTween<float>>(
-        std::move(getter), [set = std::move(setter)](const float& v) { set(v); }, to);
+    auto core = std::make_unique<ValueTween>(std::move(getter), std::move(setter), to);
     if (target)
         core->SetTarget(const_cast<Entity*>(target));
     return Start(std::move(core), duration);
@@ -479,8 +520,7 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
 
 Tween Value(float from, float to, float duration, std::function<void(float)> onValue,
             const Entity* target) {
-    auto core = std::make_unique<FunctionTween<float>>(
-        from, [set = std::move(onValue)](const float& v) { set(v); }, to);
+    auto core = std::make_unique<ValueTween>(from, std::move(onValue), to);
     if (target)
         core->SetTarget(const_cast<Entity*>(target));
     return Start(std::move(core), duration);
@@ -488,10 +528,8 @@ Tween Value(float from, float to, float duration, std::function<void(float)> onV
 
 Tween ValueInt(int from, int to, float duration, std::function<void(int)> onValue,
                const Entity* target) {
-    auto core = std::make_unique<FunctionTween<float>>(
-        static_cast<float>(from),
-        [set = std::move(onValue)](const float& v) { set(Mathf::RoundToInt(v)); },
-        static_cast<float>(to));
+    auto core = std::make_unique<ValueTween>(static_cast<float>(from), std::move(onValue),
+                                             static_cast<float>(to));
     if (target)
         core->SetTarget(const_cast<Entity*>(target));
     return Start(std::move(core), duration);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,12 @@ class Receiver final : public Engine::Component {
 public:
     std::vector<std::string> calls;
     bool destroyOnHit = false;
+    std::function<void()> onHit;
     void InstantiateCoin() { Note("coin"); }
     void Hit() {
         Note("hit");
+        if (onHit)
+            onHit();
         if (destroyOnHit)
             GetRuntime().Destroy(GetObject());
     }
@@ -140,6 +144,34 @@ TEST(Animator, EventThatDestroysItsObjectEndsTheWalkSafely) {
     a.Play("Swing", 0, 0);
     f.rt->RunFrames(60);  // hit at 0.25 s destroys the object at the end of that frame
     EXPECT_EQ(f.rt->Find("Axe"), nullptr);
+}
+
+TEST(Animator, AnEventsNewAndDestroyedAnimatorsSitOutTheRestOfThePass) {
+    Fixture f;
+    Receiver* cutter = nullptr;
+    Receiver* other = nullptr;
+    Animator& axe = f.Make("Axe", "Cutter", &cutter);
+    Animator& later = f.Make("Later", "Pipe", &other);  // after the axe in the pass
+    later.Play("Idle", 0, 0);
+    Animator* made = nullptr;
+    double laterAtHit = -1;
+    cutter->onHit = [&] {
+        Receiver* ignored = nullptr;
+        made = &f.Make("Made", "Pipe", &ignored);
+        made->Play("Idle", 0, 0);
+        laterAtHit = later.StateSeconds();
+        f.rt->Destroy(later.GetObject());
+    };
+    axe.Play("Swing", 0, 0);
+    f.rt->RunFrames(14);  // the hit comes in frame 15
+    EXPECT_EQ(made, nullptr);
+    f.rt->Frame();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->StateSeconds(), 0);  // made in the pass: its first step is next frame's
+    EXPECT_EQ(f.rt->Find("Later"), nullptr);
+    EXPECT_GT(laterAtHit, 0);
+    f.rt->Frame();
+    EXPECT_GT(made->StateSeconds(), 0);
 }
 
 TEST(Animator, RecordsWhatItWasAskedWithoutAController) {

@@ -387,6 +387,27 @@ TEST(Tween, ReachesEveryKindOfTarget) {
     EXPECT_FLOAT_EQ(ring.GetFloat("_Arc1"), 0);  // the shared material is left as it was
 }
 
+TEST(Tween, MaterialTweensGoRelativeAndLeaveAMissingSlotAlone) {
+    Runtime rt;
+    Engine::Material base;
+    base.color = {1, 1, 1, 0.75f};
+    base.SetFloat("_Arc1", 90);
+    auto& mesh = rt.CreateObject("Mesh").AddComponent<Engine::MeshRenderer>();
+    mesh.SetSharedMaterial(0, &base);
+    Tweens::Fade(mesh, -0.5f, 0.5f).SetRelative().SetEase(Ease::Linear);
+    Tweens::Float(mesh, "_Arc1", 180, 0.5f).SetRelative();
+    Tweens::Color(mesh, {0, 0, 1, 0}, 0.5f, 3).SetRelative();  // no such slot
+    Tweens::Fade(mesh, 0, 0.5f, 3);
+    rt.RunFrames(15);
+    EXPECT_FLOAT_EQ(mesh.GetMaterial()->color.a, 0.5f);  // halfway from 0.75 to 0.25
+    rt.RunFrames(15);
+    EXPECT_FLOAT_EQ(mesh.GetMaterial()->color.a, 0.25f);
+    EXPECT_EQ(mesh.GetMaterial()->color.r, 1);
+    EXPECT_FLOAT_EQ(mesh.GetMaterial()->GetFloat("_Arc1"), 270);
+    EXPECT_EQ(mesh.GetMaterial(3), nullptr);
+    EXPECT_EQ(Tweens::RunningCount(), 0);
+}
+
 TEST(Ease, CurvesRunFromZeroToOne) {
     for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBounce); ++e) {
         SCOPED_TRACE(e);
