@@ -265,22 +265,26 @@ Object* Resources::Template(std::string_view resourcePath) {
     return LoadTemplateFile(path, std::string(resourcePath));
 }
 
-const std::vector<Object*>& Resources::LoadAll(std::string_view folder) {
-    if (auto it = folders.find(folder); it != folders.end())
-        return it->second;
-    std::vector<Object*>& list = folders[std::string(folder)];
-    ++folderLoads[std::string(folder)];
+std::vector<std::string> Resources::FolderNames(std::string_view folder) const {
+    std::vector<std::string> stems;
     std::filesystem::path dir = std::filesystem::path(dataDir) / "templates" / std::string(folder);
     std::error_code ec;
     if (dataDir.empty() || !std::filesystem::is_directory(dir, ec))
-        return list;
-    std::vector<std::string> stems;
+        return stems;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() == ".json")
             stems.push_back(entry.path().stem().string());
     }
     std::sort(stems.begin(), stems.end());
-    for (const std::string& stem : stems) {
+    return stems;
+}
+
+const std::vector<Object*>& Resources::LoadAll(std::string_view folder) {
+    if (auto it = folders.find(folder); it != folders.end())
+        return it->second;
+    std::vector<Object*>& list = folders[std::string(folder)];
+    ++folderLoads[std::string(folder)];
+    for (const std::string& stem : FolderNames(folder)) {
         if (Object* t = Template(std::string(folder) + "/" + stem))
             list.push_back(t);
     }
