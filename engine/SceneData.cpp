@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -202,15 +203,74 @@ private:
 
 namespace {
 
+// The data files are indented for people, and two thirds of their characters are the
+// indentation, which the parser pays for one by one. Whitespace that touches a brace, bracket,
+// comma or colon carries no meaning and is dropped; any other run (between two values, which is
+// malformed) is kept as one space, so that nothing invalid becomes valid. Strings are copied as
+// they are.
+std::string WithoutLayout(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    auto structural = [](char c) {
+        return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+    };
+    std::string out(text.size(), '\0');
+    char* to = out.data();
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from < end) {
+        char c = *from;
+        if (c == '"') {
+            const char* close = from + 1;
+            while (close < end && *close != '"')
+                close += *close == '\\' ? 2 : 1;
+            close = std::min(close + 1, end);
+            to = std::copy(from, close, to);
+            from = close;
+        } else if (blank(c)) {
+            const char* next = from + 1;
+            while (next < end && blank(*next))
+                ++next;
+            if (to != out.data() && next < end && !structural(to[-1]) && !structural(*next))
+                *to++ = ' ';
+            from = next;
+        } else {
+            *to++ = c;
+            ++from;
+        }
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
+    return out;
+}
+
+// The file is read whole before parsing: the parser walks a buffer in memory several times
+// faster than it pulls characters through a stream. A malformed file is parsed once more as it
+// stands, so that the error names the line and column a person finds it at.
 nlohmann::json ParseFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DataError(path + ": cannot be read");
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = std::move(buffer).str();
     try {
-        return nlohmann::json::parse(in);
+        return nlohmann::json::parse(WithoutLayout(text));
+    } catch (const nlohmann::json::exception&) {
+    }
+    try {
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw DataError(path + ": " + e.what());
     }
+}
+
+// The file's list of objects, read in place (a copy of a large scene's objects costs about as
+// much as parsing them); an empty list when the file names none.
+const nlohmann::json& ObjectsOf(const nlohmann::json& j, const std::string& path) {
+    static const nlohmann::json none = nlohmann::json::array();
+    if (!j.is_object())
+        throw DataError(path + ": expected {\"objects\": [...]}");
+    auto it = j.find("objects");
+    return it == j.end() ? none : *it;
 }
 
 }  // namespace
@@ -225,7 +285,7 @@ bool Runtime::LoadSceneFile(std::string_view name, int buildIndex) {
     UnloadScene(*activeScene);
     activeScene = std::make_unique<Scene>(std::string(name), buildIndex, Scene::Kind::Normal);
     SceneBuilder builder(*this, path, *activeScene);
-    std::vector<Object*> roots = builder.Build(j.value("objects", nlohmann::json::array()));
+    std::vector<Object*> roots = builder.Build(ObjectsOf(j, path));
     builder.Finish(roots, true);
     return true;
 }
@@ -234,7 +294,7 @@ std::vector<Object*> Runtime::InspectSceneFile(std::string_view name) {
     std::string path = dataDir + "/scenes/" + std::string(name) + ".json";
     nlohmann::json j = ParseFile(path);
     SceneBuilder builder(*this, path, *templateScene);
-    return builder.Build(j.value("objects", nlohmann::json::array()));
+    return builder.Build(ObjectsOf(j, path));
 }
 
 // ---- Resources -----------------------------------------------------------------------------
@@ -245,7 +305,7 @@ Resources::~Resources() = default;
 
 Object* Resources::LoadTemplateFile(const std::string& path, const std::string& resourcePath) {
     nlohmann::json j = ParseFile(path);
-    const nlohmann::json& objects = j.value("objects", nlohmann::json::array());
+    const nlohmann::json& objects = ObjectsOf(j, path);
     if (objects.size() != 1)
         throw DataError(path + ": a template holds exactly one root object");
     SceneBuilder builder(runtime, path, runtime.TemplateScene());
