@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/DataJson.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -203,48 +204,9 @@ private:
 
 namespace {
 
-// The data files are indented for people, and two thirds of their characters are the
-// indentation, which the parser pays for one by one. Whitespace that touches a brace, bracket,
-// comma or colon carries no meaning and is dropped; any other run (between two values, which is
-// malformed) is kept as one space, so that nothing invalid becomes valid. Strings are copied as
-// they are.
-std::string WithoutLayout(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-    auto structural = [](char c) {
-        return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
-    };
-    std::string out(text.size(), '\0');
-    char* to = out.data();
-    const char* from = text.data();
-    const char* const end = from + text.size();
-    while (from < end) {
-        char c = *from;
-        if (c == '"') {
-            const char* close = from + 1;
-            while (close < end && *close != '"')
-                close += *close == '\\' ? 2 : 1;
-            close = std::min(close + 1, end);
-            to = std::copy(from, close, to);
-            from = close;
-        } else if (blank(c)) {
-            const char* next = from + 1;
-            while (next < end && blank(*next))
-                ++next;
-            if (to != out.data() && next < end && !structural(to[-1]) && !structural(*next))
-                *to++ = ' ';
-            from = next;
-        } else {
-            *to++ = c;
-            ++from;
-        }
-    }
-    out.resize(static_cast<size_t>(to - out.data()));
-    return out;
-}
-
-// The file is read whole before parsing: the parser walks a buffer in memory several times
-// faster than it pulls characters through a stream. A malformed file is parsed once more as it
-// stands, so that the error names the line and column a person finds it at.
+// The file is read whole instead of being pulled through a stream a character at a time, and
+// read by the data reader; what it declines goes to the general parser, whose errors name the
+// line and column.
 nlohmann::json ParseFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -252,10 +214,9 @@ nlohmann::json ParseFile(const std::string& path) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     const std::string text = std::move(buffer).str();
-    try {
-        return nlohmann::json::parse(WithoutLayout(text));
-    } catch (const nlohmann::json::exception&) {
-    }
+    nlohmann::json j;
+    if (ReadDataJson(text, j))
+        return j;
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
