@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Engine {
@@ -24,8 +25,15 @@ private:
     static constexpr int MaxDepth = 256;
 
     void SkipBlank() {
-        while (at < end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
-            ++at;
+        // Indentation comes in long runs of spaces: eight are passed at a time.
+        while (at < end) {
+            if (end - at >= 8 && std::memcmp(at, "        ", 8) == 0)
+                at += 8;
+            else if (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')
+                ++at;
+            else
+                break;
+        }
     }
 
     bool Literal(std::string_view word) {
@@ -103,6 +111,7 @@ private:
         ++at;
         out = nlohmann::json::array();
         auto& items = out.get_ref<nlohmann::json::array_t&>();
+        items.reserve(4);  // most lists are short (positions, colours), spared two regrowths
         SkipBlank();
         if (at < end && *at == ']') {
             ++at;

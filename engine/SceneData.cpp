@@ -40,9 +40,9 @@ public:
         } guard{runtime};
         std::vector<Object*> roots;
         for (const auto& j : objects)
-            roots.push_back(&BuildObject(j, nullptr));
+            roots.push_back(&BuildObject(j, nullptr, {}));
         LoadContext ctx{runtime, file, "", [this](std::string_view id) -> Entity* {
-                            auto it = ids.find(std::string(id));
+                            auto it = ids.find(id);
                             return it == ids.end() ? nullptr : it->second;
                         }};
         for (auto& [component, info, fields, where] : pending) {
@@ -92,34 +92,74 @@ private:
             FieldCodec<Vector3>::Read(j["scale"], o.transform.localScale, ctx);
     }
 
-    Object& BuildObject(const nlohmann::json& j, Object* parent) {
+    // The members of an object entry, found in one walk over them (a scene holds thousands of
+    // entries, and a look-up per member name cost more than the walk).
+    struct Members {
+        const nlohmann::json *name = nullptr, *id = nullptr, *tag = nullptr, *layer = nullptr,
+                             *active = nullptr, *position = nullptr, *rotation = nullptr,
+                             *scale = nullptr, *components = nullptr, *children = nullptr;
+        std::string unknown;  // the first member that is none of these
+        bool hasUnknown = false;
+    };
+
+    static Members FindMembers(const nlohmann::json& j) {
+        Members m;
+        const std::pair<std::string_view, const nlohmann::json * Members::*> known[] = {
+            {"name", &Members::name},
+            {"id", &Members::id},
+            {"tag", &Members::tag},
+            {"layer", &Members::layer},
+            {"active", &Members::active},
+            {"position", &Members::position},
+            {"rotation", &Members::rotation},
+            {"scale", &Members::scale},
+            {"components", &Members::components},
+            {"children", &Members::children}};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            auto found = std::find_if(std::begin(known), std::end(known),
+                                      [&](const auto& k) { return k.first == key; });
+            if (found != std::end(known)) {
+                m.*(found->second) = &it.value();
+            } else if (!m.hasUnknown) {
+                m.hasUnknown = true;
+                m.unknown = key;
+            }
+        }
+        return m;
+    }
+
+    // `parentPath` is the parent's Path(), handed down rather than walked up again per object.
+    Object& BuildObject(const nlohmann::json& j, Object* parent, std::string_view parentPath) {
         if (!j.is_object())
             throw DataError(file + ": an object entry must be a JSON object");
         if (j.contains("instance"))
             return BuildInstance(j, parent);
-        std::string name = j.value("name", std::string("Object"));
-        Object& o = NewObject(name, parent);
-        std::string where = o.Path();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"name",       "id",       "tag",      "layer",
-                                          "active",     "position", "rotation", "scale",
-                                          "components", "children"};
-            if (std::find_if(std::begin(known), std::end(known),
-                             [&](const char* k) { return it.key() == k; }) == std::end(known)) {
-                throw DataError(file + ": " + where + ": unknown member \"" + it.key() + "\"");
-            }
+        const Members m = FindMembers(j);
+        std::string name = m.name ? m.name->get<std::string>() : std::string("Object");
+        Object& o = NewObject(std::move(name), parent);
+        std::string where = parent ? std::string(parentPath) + "/" + o.Name() : o.Name();
+        if (m.hasUnknown)
+            throw DataError(file + ": " + where + ": unknown member \"" + m.unknown + "\"");
+        if (m.id)
+            Remember(m.id->get<std::string>(), o, where);
+        if (m.tag)
+            o.tag = m.tag->get<std::string>();
+        if (m.layer)
+            o.layer = ReadLayer(*m.layer, where);
+        if (m.active)
+            o.activeSelf = m.active->get<bool>();
+        {
+            LoadContext ctx{runtime, file, where, {}};
+            if (m.position)
+                FieldCodec<Vector3>::Read(*m.position, o.transform.localPosition, ctx);
+            if (m.rotation)
+                FieldCodec<Quaternion>::Read(*m.rotation, o.transform.localRotation, ctx);
+            if (m.scale)
+                FieldCodec<Vector3>::Read(*m.scale, o.transform.localScale, ctx);
         }
-        if (j.contains("id"))
-            Remember(j["id"].get<std::string>(), o, where);
-        if (j.contains("tag"))
-            o.tag = j["tag"].get<std::string>();
-        if (j.contains("layer"))
-            o.layer = ReadLayer(j["layer"], where);
-        if (j.contains("active"))
-            o.activeSelf = j["active"].get<bool>();
-        ReadPose(j, o, where);
-        if (j.contains("components")) {
-            for (const auto& cj : j["components"]) {
+        if (m.components) {
+            for (const auto& cj : *m.components) {
                 std::string type = cj.value("type", std::string());
                 const TypeInfo* info = TypeRegistry::Instance().Find(type);
                 if (!info || !info->createComponent) {
@@ -127,18 +167,18 @@ private:
                                     "'");
                 }
                 Component& c = o.Attach(info->createComponent());
-                if (cj.contains("enabled"))
-                    c.enabled = cj["enabled"].get<bool>();
-                if (cj.contains("id"))
-                    Remember(cj["id"].get<std::string>(), c, where);
+                if (auto e = cj.find("enabled"); e != cj.end())
+                    c.enabled = e->get<bool>();
+                if (auto id = cj.find("id"); id != cj.end())
+                    Remember(id->get<std::string>(), c, where);
                 created.push_back(&c);
-                if (cj.contains("fields"))
-                    pending.push_back({&c, info, &cj["fields"], where + "/" + type});
+                if (auto fields = cj.find("fields"); fields != cj.end())
+                    pending.push_back({&c, info, &*fields, where + "/" + type});
             }
         }
-        if (j.contains("children")) {
-            for (const auto& child : j["children"])
-                BuildObject(child, &o);
+        if (m.children) {
+            for (const auto& child : *m.children)
+                BuildObject(child, &o, where);
         }
         return o;
     }
@@ -197,7 +237,12 @@ private:
     Runtime& runtime;
     std::string file;
     Scene& scene;
-    std::unordered_map<std::string, Entity*> ids;
+    // Looked up by string_view without making a string of each reference's id.
+    struct IdHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+    std::unordered_map<std::string, Entity*, IdHash, std::equal_to<>> ids;
     std::vector<Pending> pending;
     std::vector<Component*> created;
 };
