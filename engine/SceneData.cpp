@@ -256,9 +256,22 @@ nlohmann::json ParseFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DataError(path + ": cannot be read");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = std::move(buffer).str();
+    // One allocation of the file's size: a growing buffer copied the large scenes over and over.
+    std::string text;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (ec || in.peek() != std::char_traits<char>::eof()) {
+        // The size was unknown or the file grew meanwhile: the rest is read as it comes.
+        in.clear();
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += std::move(rest).str();
+    }
     nlohmann::json j;
     if (ReadDataJson(text, j))
         return j;
