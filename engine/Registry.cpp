@@ -48,15 +48,18 @@ void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson,
                           LoadContext& ctx) const {
     if (!fieldsJson.is_object())
         ctx.Fail("\"fields\" must be an object");
-    std::string outer = ctx.where;
+    // The field's name is appended in place: a new text per field cost more than most reads.
+    const size_t outer = ctx.where.size();
     for (auto it = fieldsJson.begin(); it != fieldsJson.end(); ++it) {
-        ctx.where = outer + "." + it.key();
+        ctx.where.resize(outer);
+        ctx.where += '.';
+        ctx.where += it.key();
         const FieldInfo* f = Field(it.key());
         if (!f)
             ctx.Fail("unknown field of " + name);
         f->read(instance, it.value(), ctx);
     }
-    ctx.where = outer;
+    ctx.where.resize(outer);
 }
 
 nlohmann::json TypeInfo::WriteFields(const void* instance) const {
@@ -76,15 +79,18 @@ void LoadContext::Fail(std::string_view message) const {
 }
 
 Entity* LoadContext::ResolveRef(const nlohmann::json& j) const {
-    if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
-        std::string id = j["ref"].get<std::string>();
+    // Scenes hold thousands of references: each is looked up once, and its text not copied.
+    if (!j.is_object())
+        Fail("expected {\"ref\": id}, {\"template\": path} or null");
+    if (auto ref = j.find("ref"); ref != j.end() && ref->is_string()) {
+        const std::string& id = ref->get_ref<const std::string&>();
         Entity* e = resolveLocal ? resolveLocal(id) : nullptr;
         if (!e)
             Fail("no object with id '" + id + "' in this file");
         return e;
     }
-    if (j.is_object() && j.contains("template") && j["template"].is_string()) {
-        std::string path = j["template"].get<std::string>();
+    if (auto templ = j.find("template"); templ != j.end() && templ->is_string()) {
+        const std::string& path = templ->get_ref<const std::string&>();
         Object* t = runtime.GetResources().Template(path);
         if (!t)
             Fail("no template '" + path + "'");

@@ -27,6 +27,11 @@ public:
     const std::vector<Object*>& LoadAll(std::string_view folder);
     // One template by resource path ("LEVELS/Level01"); null when there is none.
     Object* Template(std::string_view path);
+    // Whether the template was read already (it may have been changed in memory since).
+    bool IsLoaded(std::string_view path) const { return templates.find(path) != templates.end(); }
+    // The names of the folder's templates, sorted, without loading any: what LoadAll would hold,
+    // for code that only needs to know which there are.
+    std::vector<std::string> FolderNames(std::string_view folder) const;
     // How many times a folder was read from disk (once, by contract).
     int FolderLoads(std::string_view folder) const;
 

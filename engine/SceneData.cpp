@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "engine/DataJson.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -38,9 +40,9 @@ public:
         } guard{runtime};
         std::vector<Object*> roots;
         for (const auto& j : objects)
-            roots.push_back(&BuildObject(j, nullptr));
+            roots.push_back(&BuildObject(j, nullptr, {}));
         LoadContext ctx{runtime, file, "", [this](std::string_view id) -> Entity* {
-                            auto it = ids.find(std::string(id));
+                            auto it = ids.find(id);
                             return it == ids.end() ? nullptr : it->second;
                         }};
         for (auto& [component, info, fields, where] : pending) {
@@ -90,34 +92,74 @@ private:
             FieldCodec<Vector3>::Read(j["scale"], o.transform.localScale, ctx);
     }
 
-    Object& BuildObject(const nlohmann::json& j, Object* parent) {
+    // The members of an object entry, found in one walk over them (a scene holds thousands of
+    // entries, and a look-up per member name cost more than the walk).
+    struct Members {
+        const nlohmann::json *name = nullptr, *id = nullptr, *tag = nullptr, *layer = nullptr,
+                             *active = nullptr, *position = nullptr, *rotation = nullptr,
+                             *scale = nullptr, *components = nullptr, *children = nullptr;
+        std::string unknown;  // the first member that is none of these
+        bool hasUnknown = false;
+    };
+
+    static Members FindMembers(const nlohmann::json& j) {
+        Members m;
+        const std::pair<std::string_view, const nlohmann::json * Members::*> known[] = {
+            {"name", &Members::name},
+            {"id", &Members::id},
+            {"tag", &Members::tag},
+            {"layer", &Members::layer},
+            {"active", &Members::active},
+            {"position", &Members::position},
+            {"rotation", &Members::rotation},
+            {"scale", &Members::scale},
+            {"components", &Members::components},
+            {"children", &Members::children}};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            auto found = std::find_if(std::begin(known), std::end(known),
+                                      [&](const auto& k) { return k.first == key; });
+            if (found != std::end(known)) {
+                m.*(found->second) = &it.value();
+            } else if (!m.hasUnknown) {
+                m.hasUnknown = true;
+                m.unknown = key;
+            }
+        }
+        return m;
+    }
+
+    // `parentPath` is the parent's Path(), handed down rather than walked up again per object.
+    Object& BuildObject(const nlohmann::json& j, Object* parent, std::string_view parentPath) {
         if (!j.is_object())
             throw DataError(file + ": an object entry must be a JSON object");
         if (j.contains("instance"))
             return BuildInstance(j, parent);
-        std::string name = j.value("name", std::string("Object"));
-        Object& o = NewObject(name, parent);
-        std::string where = o.Path();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"name",       "id",       "tag",      "layer",
-                                          "active",     "position", "rotation", "scale",
-                                          "components", "children"};
-            if (std::find_if(std::begin(known), std::end(known),
-                             [&](const char* k) { return it.key() == k; }) == std::end(known)) {
-                throw DataError(file + ": " + where + ": unknown member \"" + it.key() + "\"");
-            }
+        const Members m = FindMembers(j);
+        std::string name = m.name ? m.name->get<std::string>() : std::string("Object");
+        Object& o = NewObject(std::move(name), parent);
+        std::string where = parent ? std::string(parentPath) + "/" + o.Name() : o.Name();
+        if (m.hasUnknown)
+            throw DataError(file + ": " + where + ": unknown member \"" + m.unknown + "\"");
+        if (m.id)
+            Remember(m.id->get<std::string>(), o, where);
+        if (m.tag)
+            o.tag = m.tag->get<std::string>();
+        if (m.layer)
+            o.layer = ReadLayer(*m.layer, where);
+        if (m.active)
+            o.activeSelf = m.active->get<bool>();
+        {
+            LoadContext ctx{runtime, file, where, {}};
+            if (m.position)
+                FieldCodec<Vector3>::Read(*m.position, o.transform.localPosition, ctx);
+            if (m.rotation)
+                FieldCodec<Quaternion>::Read(*m.rotation, o.transform.localRotation, ctx);
+            if (m.scale)
+                FieldCodec<Vector3>::Read(*m.scale, o.transform.localScale, ctx);
         }
-        if (j.contains("id"))
-            Remember(j["id"].get<std::string>(), o, where);
-        if (j.contains("tag"))
-            o.tag = j["tag"].get<std::string>();
-        if (j.contains("layer"))
-            o.layer = ReadLayer(j["layer"], where);
-        if (j.contains("active"))
-            o.activeSelf = j["active"].get<bool>();
-        ReadPose(j, o, where);
-        if (j.contains("components")) {
-            for (const auto& cj : j["components"]) {
+        if (m.components) {
+            for (const auto& cj : *m.components) {
                 std::string type = cj.value("type", std::string());
                 const TypeInfo* info = TypeRegistry::Instance().Find(type);
                 if (!info || !info->createComponent) {
@@ -125,18 +167,18 @@ private:
                                     "'");
                 }
                 Component& c = o.Attach(info->createComponent());
-                if (cj.contains("enabled"))
-                    c.enabled = cj["enabled"].get<bool>();
-                if (cj.contains("id"))
-                    Remember(cj["id"].get<std::string>(), c, where);
+                if (auto e = cj.find("enabled"); e != cj.end())
+                    c.enabled = e->get<bool>();
+                if (auto id = cj.find("id"); id != cj.end())
+                    Remember(id->get<std::string>(), c, where);
                 created.push_back(&c);
-                if (cj.contains("fields"))
-                    pending.push_back({&c, info, &cj["fields"], where + "/" + type});
+                if (auto fields = cj.find("fields"); fields != cj.end())
+                    pending.push_back({&c, info, &*fields, where + "/" + type});
             }
         }
-        if (j.contains("children")) {
-            for (const auto& child : j["children"])
-                BuildObject(child, &o);
+        if (m.children) {
+            for (const auto& child : *m.children)
+                BuildObject(child, &o, where);
         }
         return o;
     }
@@ -195,22 +237,59 @@ private:
     Runtime& runtime;
     std::string file;
     Scene& scene;
-    std::unordered_map<std::string, Entity*> ids;
+    // Looked up by string_view without making a string of each reference's id.
+    struct IdHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+    std::unordered_map<std::string, Entity*, IdHash, std::equal_to<>> ids;
     std::vector<Pending> pending;
     std::vector<Component*> created;
 };
 
 namespace {
 
+// The file is read whole instead of being pulled through a stream a character at a time, and
+// read by the data reader; what it declines goes to the general parser, whose errors name the
+// line and column.
 nlohmann::json ParseFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DataError(path + ": cannot be read");
+    // One allocation of the file's size: a growing buffer copied the large scenes over and over.
+    std::string text;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (ec || in.peek() != std::char_traits<char>::eof()) {
+        // The size was unknown or the file grew meanwhile: the rest is read as it comes.
+        in.clear();
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += std::move(rest).str();
+    }
+    nlohmann::json j;
+    if (ReadDataJson(text, j))
+        return j;
     try {
-        return nlohmann::json::parse(in);
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw DataError(path + ": " + e.what());
     }
+}
+
+// The file's list of objects, read in place (a copy of a large scene's objects costs about as
+// much as parsing them); an empty list when the file names none.
+const nlohmann::json& ObjectsOf(const nlohmann::json& j, const std::string& path) {
+    static const nlohmann::json none = nlohmann::json::array();
+    if (!j.is_object())
+        throw DataError(path + ": expected {\"objects\": [...]}");
+    auto it = j.find("objects");
+    return it == j.end() ? none : *it;
 }
 
 }  // namespace
@@ -225,7 +304,7 @@ bool Runtime::LoadSceneFile(std::string_view name, int buildIndex) {
     UnloadScene(*activeScene);
     activeScene = std::make_unique<Scene>(std::string(name), buildIndex, Scene::Kind::Normal);
     SceneBuilder builder(*this, path, *activeScene);
-    std::vector<Object*> roots = builder.Build(j.value("objects", nlohmann::json::array()));
+    std::vector<Object*> roots = builder.Build(ObjectsOf(j, path));
     builder.Finish(roots, true);
     return true;
 }
@@ -234,7 +313,7 @@ std::vector<Object*> Runtime::InspectSceneFile(std::string_view name) {
     std::string path = dataDir + "/scenes/" + std::string(name) + ".json";
     nlohmann::json j = ParseFile(path);
     SceneBuilder builder(*this, path, *templateScene);
-    return builder.Build(j.value("objects", nlohmann::json::array()));
+    return builder.Build(ObjectsOf(j, path));
 }
 
 // ---- Resources -----------------------------------------------------------------------------
@@ -245,7 +324,7 @@ Resources::~Resources() = default;
 
 Object* Resources::LoadTemplateFile(const std::string& path, const std::string& resourcePath) {
     nlohmann::json j = ParseFile(path);
-    const nlohmann::json& objects = j.value("objects", nlohmann::json::array());
+    const nlohmann::json& objects = ObjectsOf(j, path);
     if (objects.size() != 1)
         throw DataError(path + ": a template holds exactly one root object");
     SceneBuilder builder(runtime, path, runtime.TemplateScene());
@@ -265,22 +344,26 @@ Object* Resources::Template(std::string_view resourcePath) {
     return LoadTemplateFile(path, std::string(resourcePath));
 }
 
-const std::vector<Object*>& Resources::LoadAll(std::string_view folder) {
-    if (auto it = folders.find(folder); it != folders.end())
-        return it->second;
-    std::vector<Object*>& list = folders[std::string(folder)];
-    ++folderLoads[std::string(folder)];
+std::vector<std::string> Resources::FolderNames(std::string_view folder) const {
+    std::vector<std::string> stems;
     std::filesystem::path dir = std::filesystem::path(dataDir) / "templates" / std::string(folder);
     std::error_code ec;
     if (dataDir.empty() || !std::filesystem::is_directory(dir, ec))
-        return list;
-    std::vector<std::string> stems;
+        return stems;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() == ".json")
             stems.push_back(entry.path().stem().string());
     }
     std::sort(stems.begin(), stems.end());
-    for (const std::string& stem : stems) {
+    return stems;
+}
+
+const std::vector<Object*>& Resources::LoadAll(std::string_view folder) {
+    if (auto it = folders.find(folder); it != folders.end())
+        return it->second;
+    std::vector<Object*>& list = folders[std::string(folder)];
+    ++folderLoads[std::string(folder)];
+    for (const std::string& stem : FolderNames(folder)) {
         if (Object* t = Template(std::string(folder) + "/" + stem))
             list.push_back(t);
     }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelHelperRepository.h"
@@ -12,6 +14,7 @@
 #include "game/boot/BootCheck.h"
 #include "game/boot/GearSprites.h"
 #include "game/boot/HeaderNames.h"
+#include "game/boot/MapPieceCounts.h"
 #include "game/boot/SelectedNames.h"
 #include "sdk/services/KestruneLog.h"
 
@@ -19,6 +22,10 @@ namespace Rotamint::Managers {
 namespace {
 
 constexpr std::string_view Tag = "BackupManager";
+constexpr std::string_view MapFolder = MapPieceCounts::Folder;
+constexpr std::string_view PieceCountsRecord = MapPieceCounts::RecordName;
+
+ENGINE_NEEDS_RESOURCE(Record, "MapPieceCounts", "the boot's count of the maps' pieces");
 
 }  // namespace
 
@@ -92,6 +99,50 @@ void BackupManager::OnStart() {
 
 // The classic maps are the templates that are not live events, numbered 1 to N without gaps.
 bool BackupManager::CountBoardPieces() {
+    if (const MapPieceCounts* counts = RecordedCounts()) {
+        levelGearLengths = counts->gearParents;
+        levelAreaLengths = counts->lockedAreas;
+        levelMultiplierParentLengths = counts->multiplierParents;
+        levelTriggerBoxLengths = counts->triggerBoxes;
+        return true;
+    }
+    return CountFromTemplates();
+}
+
+// The record stands in for the templates only while it can describe them: once one of the
+// classic maps' templates is in memory (code may have changed it since) the templates are
+// counted, and a record that names other maps than the folder holds is stale.
+const MapPieceCounts* BackupManager::RecordedCounts() const {
+    Engine::Resources& resources = GetRuntime().GetResources();
+    const auto* counts = resources.GetRecord<MapPieceCounts>(PieceCountsRecord);
+    if (!counts || !counts->IsWellFormed()) {
+        Engine::Log::Warning(Tag, std::string("the record '") + std::string(PieceCountsRecord) +
+                                      (counts ? "' is malformed" : "' is missing") +
+                                      "; the board pieces are counted from the map templates");
+        return nullptr;
+    }
+    const std::string prefix = std::string(MapFolder) + "/";
+    if (resources.FolderLoads(MapFolder) > 0 ||
+        std::any_of(counts->templates.begin(), counts->templates.end(),
+                    [&](const std::string& t) { return resources.IsLoaded(prefix + t); })) {
+        return nullptr;
+    }
+    std::vector<std::string> names = resources.FolderNames(MapFolder);
+    bool matches = names.size() == counts->templates.size() + events.size();
+    for (const std::string& name : counts->templates)
+        matches = matches && std::binary_search(names.begin(), names.end(), name);
+    if (!matches) {
+        Engine::Log::Warning(Tag, std::string("the record '") + std::string(PieceCountsRecord) +
+                                      "' does not name the classic maps of the folder '" +
+                                      std::string(MapFolder) +
+                                      "'; the board pieces are counted from the map templates");
+        return nullptr;
+    }
+    return counts;
+}
+
+bool BackupManager::CountFromTemplates() {
+    // The count reads the whole folder, so every map number is searched among all templates.
     int n = LevelHelperRepository::LevelHelperCount() - static_cast<int>(events.size());
     std::vector<LevelHelper*> maps;
     for (int map = 1; map <= n; ++map) {

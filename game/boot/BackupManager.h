@@ -11,6 +11,7 @@ namespace Rotamint {
 class GearSprites;
 class HeaderNames;
 class LevelHelper;
+class MapPieceCounts;
 class SelectedNames;
 }  // namespace Rotamint
 
@@ -66,6 +67,8 @@ protected:
 
 private:
     bool CountBoardPieces();
+    const MapPieceCounts* RecordedCounts() const;
+    bool CountFromTemplates();
     bool CheckConfiguration();
     void DrawNames(SelectedNames& record);
     void ShufflePairs(SelectedNames& record);

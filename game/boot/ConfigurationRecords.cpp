@@ -1,11 +1,14 @@
 // Field declarations and registration of the boot configuration records authored under
 // data/records.
+#include <algorithm>
+
 #include "engine/Registry.h"
 #include "game/boot/CoinInstantiateProbabilitiesSortGame.h"
 #include "game/boot/DiamondValues.h"
 #include "game/boot/GearIncomesPerLevel.h"
 #include "game/boot/GearSprites.h"
 #include "game/boot/HeaderNames.h"
+#include "game/boot/MapPieceCounts.h"
 #include "game/boot/SelectedNames.h"
 
 namespace Rotamint {
@@ -52,12 +55,33 @@ void SelectedNames::Describe(Engine::Fields<SelectedNames>& f) {
     f("selectedNames", &SelectedNames::selectedNames);
 }
 
+void MapPieceCounts::Describe(Engine::Fields<MapPieceCounts>& f) {
+    using M = MapPieceCounts;
+    f("templates", &M::templates)("gearParents", &M::gearParents)("lockedAreas", &M::lockedAreas)(
+        "multiplierParents", &M::multiplierParents)("triggerBoxes", &M::triggerBoxes);
+}
+
+bool MapPieceCounts::IsWellFormed() const {
+    const size_t maps = templates.size();
+    if (maps == 0)
+        return false;
+    for (const std::vector<int32_t>* list :
+         {&gearParents, &lockedAreas, &multiplierParents, &triggerBoxes}) {
+        if (list->size() != maps ||
+            std::any_of(list->begin(), list->end(), [](int32_t n) { return n < 0; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ENGINE_REGISTER_RECORD(GearIncomesPerLevel, "GearIncomesPerLevel");
 ENGINE_REGISTER_RECORD(DiamondValues, "DiamondValues");
 ENGINE_REGISTER_RECORD(CoinInstantiateProbabilitiesSortGame,
                        "CoinInstantiateProbabilitiesSortGame");
 ENGINE_REGISTER_RECORD(GearSprites, "GearSprites");
 ENGINE_REGISTER_RECORD(HeaderNames, "HeaderNames");
+ENGINE_REGISTER_RECORD(MapPieceCounts, "MapPieceCounts");
 ENGINE_REGISTER_RECORD(SelectedNames, "SelectedNames");
 
 }  // namespace Rotamint

@@ -9,6 +9,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "game/board/LevelHelperRepository.h"
 #include "game/boot/ABManager.h"
@@ -119,7 +120,10 @@ void SplashController::ClearPerLaunchKeys() {
     Engine::PreferenceStore& prefs = Prefs();
     prefs.SetInt("autoClickerTimer", 0);
     prefs.SetInt("incomeTimer", 0);
-    int lastMap = std::max(5, LevelHelperRepository::LevelHelperCount());
+    // Only the number of map templates matters here, and the folder's listing gives it without
+    // parsing them (every file of the folder is one map template).
+    const auto maps = static_cast<int>(GetRuntime().GetResources().FolderNames("LEVELS").size());
+    int lastMap = std::max(5, maps);
     for (int i = 0; i <= lastMap; ++i) {
         std::string n = std::to_string(i);
         prefs.SetInt("freeGearButtonRemainedTimeLv" + n, 0);

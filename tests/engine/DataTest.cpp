@@ -146,6 +146,37 @@ TEST(Data, InstantiateClonesCurrentValuesAndRemapsInnerReferences) {
     EXPECT_EQ(placed->GetComponent<Everything>()->inner.Get(), placed->FindChild("Kid"));
 }
 
+TEST(Data, LayoutBetweenTokensIsIgnoredAndTextInStringsKept) {
+    Data data;
+    data.dir.Write("templates/Spaced.json",
+                   "{ \"objects\" :\r\n\t[ { \"name\" : \"A  \\\"b\\\" ,\\\\\" ,\n"
+                   "  \"components\" : [ { \"type\" : \"TestEverything\" , \"fields\" : {\n"
+                   "    \"text\" : \"two  spaces\\t[ : , ]\" , \"whole\" : -12 , \"list\" : [ 1 "
+                   ",\n 2 ] } } ] } ] }\n");
+    Runtime rt({.dataDir = data.Path()});
+    Object* spaced = rt.GetResources().Template("Spaced");
+    ASSERT_NE(spaced, nullptr);
+    EXPECT_EQ(spaced->Name(), "A  \"b\" ,\\");
+    auto* e = spaced->GetComponent<Everything>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text, "two  spaces\t[ : , ]");
+    EXPECT_EQ(e->whole, -12);
+    EXPECT_EQ(e->list, (std::vector<int>{1, 2}));
+}
+
+TEST(Data, FolderNamesListTheTemplatesWithoutLoadingThem) {
+    Data data;
+    Runtime rt({.dataDir = data.Path()});
+    Engine::Resources& resources = rt.GetResources();
+    EXPECT_EQ(resources.FolderNames("LEVELS"), (std::vector<std::string>{"Level01", "Level02"}));
+    EXPECT_TRUE(resources.FolderNames("MISSING").empty());
+    EXPECT_FALSE(resources.IsLoaded("LEVELS/Level01"));
+    EXPECT_EQ(resources.FolderLoads("LEVELS"), 0);
+    resources.Template("LEVELS/Level02");
+    EXPECT_TRUE(resources.IsLoaded("LEVELS/Level02"));
+    EXPECT_FALSE(resources.IsLoaded("LEVELS/Level01"));
+}
+
 TEST(Data, ResourceFoldersLoadOnceInNameOrder) {
     Data data;
     Runtime rt({.dataDir = data.Path()});
@@ -180,6 +211,12 @@ TEST(Data, MalformedFilesFailNamingFileAndField) {
         {R"({"objects": [{"name": "X", "layer": "Sky"}]})", "unknown layer 'Sky'"},
         {R"({"objects": [{"name": "X", "colour": 1}]})", "unknown member \"colour\""},
         {R"({"objects": [ {"name": "X"} )", "parse error"},
+        // Two values apart stay apart: dropping the layout must not join them into one.
+        {R"({"objects": [{"name": "X", "components": [{"type": "TestMarker", "fields": {"count": 1 2}}]}]})",
+         "parse error"},
+        {R"({"objects": [{"name": "X", "active": tru e}]})", "parse error"},
+        // The error names the line of the file as written.
+        {"{\n  \"objects\": [\n    {\"name\": \"X\"}}\n  ]\n}\n", "line 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);

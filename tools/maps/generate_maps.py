@@ -12,6 +12,8 @@
 - in data/scenes/RuvuDudodEruri.json the pool definitions and the camera pose of every board;
 - in data/scenes/Splash.json the remote defaults that follow the maps (area prices, level
   requirements, placed-gear prices, map prices);
+- in data/records/maps.json the piece counts of every classic map (board slots, locked areas,
+  multiplier lines, trigger boxes), which the boot reads instead of parsing every template;
 - tests/game/board/SlotGraphs.json, the neighbour graph each board is meant to have, taken from
   the descriptions below (not from distances), which the board tests hold the engine's overlap
   search to.
@@ -39,6 +41,7 @@ RECORDS = os.path.join(ROOT, "data", "records", "board.json")
 SPLASH = os.path.join(ROOT, "data", "scenes", "Splash.json")
 MAIN = os.path.join(ROOT, "data", "scenes", "RuvuDudodEruri.json")
 ORACLE = os.path.join(ROOT, "tests", "game", "board", "SlotGraphs.json")
+PIECES = os.path.join(ROOT, "data", "records", "maps.json")
 
 # ---- Geometry -----------------------------------------------------------------------------
 # Cells of a board picture are SPACING apart. A slot's neighbour search reaches
@@ -1121,6 +1124,23 @@ POOLS = [
 ]
 
 
+# The LevelHelper lists whose lengths lay out the saved per-map arrays.
+PIECE_LISTS = ["gearParents", "lockedAreas", "multiplierParents", "triggerBoxes"]
+
+
+def piece_counts(templates):
+    """The record of the classic maps' piece counts, map 1 first, read off their templates."""
+    fields = {"templates": [name for name, _ in templates]}
+    for field in PIECE_LISTS:
+        fields[field] = []
+    for name, data in templates:
+        helper = next(c["fields"] for c in data["objects"][0]["components"]
+                      if c["type"] == "LevelHelper")
+        for field in PIECE_LISTS:
+            fields[field].append(len(helper[field]))
+    return {"records": [{"type": "MapPieceCounts", "name": "MapPieceCounts", "fields": fields}]}
+
+
 def update_main_scene(scene, poses):
     camera = None
     pool = None
@@ -1176,12 +1196,14 @@ def main():
     outputs = {}
     oracle = {}
     poses = []
+    classic_maps = []
     for number, slots, areas, lines, boxes in CLASSIC:
         name = f"Level{number:02d}"
         origin = MAP_STRIDE * (number - 1)
         data, board = build_map(name, number, number, number, slots, areas, lines, boxes,
                                 numbering, True, origin)
         outputs[os.path.join(LEVELS, name + ".json")] = dump(data)
+        classic_maps.append((name, data))
         oracle[name] = oracle_entry(board)
         poses.append(camera_pose(board, origin))
     event_poses = []
@@ -1205,6 +1227,7 @@ def main():
         outputs[os.path.join(POOL, name + ".json")] = dump(template)
     outputs[RECORDS] = dump(board_records())
     outputs[ORACLE] = dump(oracle)
+    outputs[PIECES] = dump(piece_counts(classic_maps))
 
     with open(SPLASH) as f:
         splash = json.load(f)

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/DataJson.h"
+
+namespace {
+
+// Equal in value and in how each number is stored (nlohmann's == takes 1, 1u and 1.0 as equal).
+bool SameDocument(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type())
+        return false;
+    if (a.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt) {
+            if (it.key() != jt.key() || !SameDocument(*it, *jt))
+                return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (!SameDocument(a[i], b[i]))
+                return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+}  // namespace
+
+TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
+    enum class Expect { Same, Declined, Malformed };
+    struct Case {
+        std::string text;
+        Expect expect;
+    };
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const Case cases[] = {
+        {R"( {"a": [1, -2, 3.5, 1e3, -0, 0.0, 2E-2, 18446744073709551615, -9223372036854775808],
+             "b": {"c": null, "d": true, "e": false, "f": {}, "g": []},
+             "s": "x\"\\\/\b\f\n\r\t y", "": ""} )",
+         Expect::Same},
+        {R"({"k": 1, "k": "last"})", Expect::Same},
+        {"\t7\r\n", Expect::Same},
+        {R"("top")", Expect::Same},
+        {R"(["\u00e9"])", Expect::Declined},
+        {"[\"\xC3\xA9\"]", Expect::Declined},
+        {"18446744073709551616", Expect::Declined},
+        {"-9223372036854775809", Expect::Declined},
+        {deep, Expect::Declined},
+        {"01", Expect::Malformed},
+        {"1.", Expect::Malformed},
+        {".5", Expect::Malformed},
+        {"-", Expect::Malformed},
+        {"1e", Expect::Malformed},
+        {"+1", Expect::Malformed},
+        {"1e999", Expect::Malformed},
+        {"[1,]", Expect::Malformed},
+        {"[1,,2]", Expect::Malformed},
+        {R"({"a": 1,})", Expect::Malformed},
+        {"[1 2]", Expect::Malformed},
+        {R"({"a" 1})", Expect::Malformed},
+        {R"({a: 1})", Expect::Malformed},
+        {R"("abc)", Expect::Malformed},
+        {"\"a\tb\"", Expect::Malformed},
+        {R"("\x")", Expect::Malformed},
+        {"tru", Expect::Malformed},
+        {"nulls", Expect::Malformed},
+        {"[1]]", Expect::Malformed},
+        {"", Expect::Malformed},
+        {std::string("[1\0]", 4), Expect::Malformed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        nlohmann::json general = nlohmann::json::parse(c.text, nullptr, false);
+        nlohmann::json read;
+        bool accepted = Engine::ReadDataJson(c.text, read);
+        switch (c.expect) {
+            case Expect::Same:
+                ASSERT_TRUE(accepted);
+                EXPECT_TRUE(SameDocument(read, general)) << read.dump() << " vs " << general.dump();
+                break;
+            case Expect::Declined:
+                EXPECT_FALSE(accepted);
+                EXPECT_FALSE(general.is_discarded());
+                break;
+            case Expect::Malformed:
+                EXPECT_FALSE(accepted);
+                EXPECT_TRUE(general.is_discarded());
+                break;
+        }
+    }
+}
