@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
 
 #include "engine/PreferenceStore.h"
@@ -285,14 +286,14 @@ void StoreManager::OpenRemoveAdsOfferFirst() {
 
 // ---- Player level ------------------------------------------------------------------------------
 
-void StoreManager::AssignKestruneLevel() {
+void StoreManager::AssignKestruneLevel(std::optional<double> savedWealth) {
     if (StoreManager* store = Instance())
-        store->AssignLevel(false);
+        store->AssignLevel(false, savedWealth);
 }
 
-void StoreManager::AssignKestruneLevelLiveEvent() {
+void StoreManager::AssignKestruneLevelLiveEvent(std::optional<double> savedWealth) {
     if (StoreManager* store = Instance())
-        store->AssignLevel(true);
+        store->AssignLevel(true, savedWealth);
 }
 
 void StoreManager::ResetKestruneLevelLiveEvent() {
@@ -300,7 +301,7 @@ void StoreManager::ResetKestruneLevelLiveEvent() {
         store->kestruneLevelLiveEvent = 1;
 }
 
-void StoreManager::AssignLevel(bool liveEvent) {
+void StoreManager::AssignLevel(bool liveEvent, std::optional<double> savedWealth) {
     const std::vector<int64_t>& limits = kestruneLevelLimits;
     if (limits.empty())
         return;
@@ -310,7 +311,11 @@ void StoreManager::AssignLevel(bool liveEvent) {
     const std::string_view levelKey = liveEvent ? K::KestruneLevelLiveEvent : K::KestruneLevel;
 
     if (level < last) {
-        const double earned = ReadAmountOr(prefs, liveEvent ? K::BlueDiamondWealth : K::Wealth, 0);
+        // Every gain asks: the amount its caller just wrote spares parsing it back.
+        const double earned =
+            savedWealth && std::isfinite(*savedWealth)
+                ? *savedWealth
+                : ReadAmountOr(prefs, liveEvent ? K::BlueDiamondWealth : K::Wealth, 0);
         const int32_t before = level;
         while (level < last && earned >= static_cast<double>(limits[level + 1])) {
             level += 1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,9 +94,10 @@ public:
     // the run's store manager.
     static void Rewarded();
     // After every money (blue-diamond) gain: re-evaluates the player level against the saved
-    // total earnings; nothing without the run's store manager.
-    static void AssignKestruneLevel();
-    static void AssignKestruneLevelLiveEvent();
+    // total earnings; nothing without the run's store manager. A caller that has just saved
+    // them passes the amount it wrote, which reads back as the same number.
+    static void AssignKestruneLevel(std::optional<double> savedWealth = std::nullopt);
+    static void AssignKestruneLevelLiveEvent(std::optional<double> savedWealth = std::nullopt);
     // A new live event starts its player level from the first; the saved key is the caller's.
     static void ResetKestruneLevelLiveEvent();
     // The stage-completed popup before an interstitial; `closeCallback` runs once either way.
@@ -129,7 +131,7 @@ private:
 
     Engine::Routine InterstitialLoop();
     void RewardedCount();
-    void AssignLevel(bool liveEvent);
+    void AssignLevel(bool liveEvent, std::optional<double> savedWealth);
     void RaisePlayerRow(bool liveEvent);
     void SendMilestones(Series series, int32_t value);
     void SendPlayReport();

@@ -299,7 +299,7 @@ void ScoreManager::ChangeMoneyValue(double amount) {
         if (amount > 0) {
             wealth += amount;
             WriteAmount(Prefs(), K::Wealth, wealth);
-            StoreManager::AssignKestruneLevel();
+            StoreManager::AssignKestruneLevel(wealth);
             if (AchievementManager* missions = achievementManager.Get())
                 missions->earnTotalEvent.Invoke();
         }
@@ -339,7 +339,7 @@ void ScoreManager::ChangeBlueDiamondValue(double amount) {
         if (amount > 0) {
             blueDiamondWealth += amount;
             WriteAmount(Prefs(), K::BlueDiamondWealth, blueDiamondWealth);
-            StoreManager::AssignKestruneLevelLiveEvent();
+            StoreManager::AssignKestruneLevelLiveEvent(blueDiamondWealth);
             if (AchievementManager* missions = achievementManager.Get())
                 missions->earnTotalEvent.Invoke();
         }
