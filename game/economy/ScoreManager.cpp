@@ -304,8 +304,14 @@ void ScoreManager::ChangeMoneyValue(double amount) {
                 missions->earnTotalEvent.Invoke();
         }
     }
-    StopRoutine(pendingHudRefresh);
-    pendingHudRefresh = StartRoutine(RefreshHudAfterMoneyChange());
+    // The refresh comes once the money has stood still for the wait. Every gear's turn pays,
+    // so a waiting refresh is moved on, not started anew: it wakes at the same frame.
+    const Engine::Ticks wait = Engine::SecondsToTicks(updateUIWaitTime);
+    hudRefreshDue = GetTime().ScaledNow() + wait;
+    if (wait <= 0)
+        StopRoutine(pendingHudRefresh);  // a wait of none is for the next frame after the last
+    if (wait <= 0 || !pendingHudRefresh)
+        pendingHudRefresh = StartRoutine(RefreshHudAfterMoneyChange());
 }
 
 bool ScoreManager::IsChargeablePrice(double price, std::string_view what) {
@@ -320,7 +326,22 @@ bool ScoreManager::IsChargeablePrice(double price, std::string_view what) {
 }
 
 Engine::Routine ScoreManager::RefreshHudAfterMoneyChange() {
+    // Stopped while it waits (the manager disabled or destroyed), the refresh is no longer
+    // pending: the next change starts another.
+    struct Pending {
+        ScoreManager& score;
+        bool waiting = true;
+        ~Pending() {
+            if (waiting)
+                score.pendingHudRefresh = {};
+        }
+    } pending{*this};
     co_await Engine::WaitSeconds(updateUIWaitTime);
+    while (GetTime().ScaledNow() < hudRefreshDue) {
+        co_await Engine::WaitAwaiter<Engine::WaitKind::ScaledTime>{hudRefreshDue -
+                                                                   GetTime().ScaledNow()};
+    }
+    pending.waiting = false;
     pendingHudRefresh = {};
     if (UI::UIManager* ui = UI::UIManager::Instance()) {
         ui->UpdateMoneyText();

@@ -391,6 +391,7 @@ private:
     int32_t WeakestPlaceBelow(int32_t level) const;
 
     Engine::RoutineHandle pendingHudRefresh;
+    Engine::Ticks hudRefreshDue = 0;  // scaled time of the pending refresh
     Engine::RoutineHandle x2IncomeEnd;
     uint64_t x2IncomeRingTween = 0;
     // Counts auto-clicker grants: an end whose grant was followed by another leaves the hand

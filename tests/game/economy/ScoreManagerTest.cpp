@@ -329,6 +329,35 @@ TEST(ScoreManager, MoneyRefusesToGoNegativeAndRefreshesTheHudOnceAfterTheLastCha
     EXPECT_EQ(earned, 1);
 }
 
+// A refresh stopped while it waits (the manager's routines ended, as a disable ends them) is
+// not left counted as pending: the next change still brings one, and a change made while one
+// waits moves it on to a wait after that change.
+TEST(ScoreManager, AStoppedHudRefreshLeavesTheNextChangeItsOwn) {
+    PreferenceStore prefs;
+    EconomyLaunch launch(prefs);
+    launch.Main();
+    Engine::Runtime& rt = launch.Runtime();
+    HudProbe& hud = InstallHudProbe(rt);
+    ScoreManager& s = *ScoreManager::Instance();
+    s.StopAllRoutines();
+
+    s.ChangeMoneyValue(1);
+    EXPECT_TRUE(s.IsHudRefreshPending());
+    s.StopAllRoutines();
+    EXPECT_FALSE(s.IsHudRefreshPending());
+    rt.RunSeconds(1);
+    EXPECT_EQ(hud.money, 0);
+
+    s.ChangeMoneyValue(1);
+    rt.RunFrames(6);  // 0.1 s
+    s.ChangeMoneyValue(1);
+    rt.RunFrames(8);  // 0.233 s after the first change, 0.133 s after the second
+    EXPECT_EQ(hud.money, 0);
+    rt.RunFrames(1);
+    EXPECT_EQ(hud.money, 1);
+    EXPECT_FALSE(s.IsHudRefreshPending());
+}
+
 TEST(ScoreManager, BlueDiamondsRefuseToGoNegativeAndRefreshAtOnce) {
     PreferenceStore prefs;
     // Without live events no background income pays (or writes) diamonds.
