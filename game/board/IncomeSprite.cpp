@@ -55,29 +55,38 @@ void IncomeSprite::ChangeTextAndStartDisappear(double income) {
         text->text =
             std::string(InEvent() ? DiamondIcon : "$") + UI::UIManager::MoneyFormat(income);
     }
-    StartRoutine(Disappear(std::string(PoolTag)));
+    StartRoutine(Disappear());
 }
 
-Engine::Routine IncomeSprite::Disappear(std::string tag) {
+Engine::Routine IncomeSprite::Disappear() {
     Engine::Object& self = GetObject();
     Engine::UI::Text* text = moneyText.Get();
     if (text) {
         text->GetTransform().localScale = Engine::Vector3::One();
         Engine::Tweens::Scale(text->GetObject(), GrowScale, GrowTime);
     }
+    // A use stopped on its way (its object switched off) left its rise running.
+    const bool earlierRiseRuns = rise.IsActive();
+    rise = {};
     if (const Engine::Camera* camera = Engine::Camera::Main()) {
         const Engine::Transform& eye = camera->GetTransform();
-        Engine::Tweens::Move(self, eye.Position() + eye.Up() * static_cast<float>(upValue),
-                             RiseTime)
-            .SetEase(Engine::Ease::Linear);
+        rise = Engine::Tweens::Move(self, eye.Position() + eye.Up() * static_cast<float>(upValue),
+                                    RiseTime);
+        rise.SetEase(Engine::Ease::Linear);
     }
     co_await Engine::WaitSeconds(waitTimeToDisappear);
     if (Engine::UI::Text* label = moneyText.Get())
         Engine::Tweens::Scale(label->GetObject(), ShrunkScale, incomeSpriteDisappearTime - 0.5f);
     co_await Engine::WaitSeconds(incomeSpriteDisappearTime - 0.4f);
-    Engine::Tweens::Kill(self);
+    // The rise is the only tween of the sprite itself (the text under it has its own): ended
+    // through its handle, without a search of every running tween for the sprite's, unless an
+    // earlier one is left to end with it.
+    if (earlierRiseRuns)
+        Engine::Tweens::Kill(self);
+    else
+        rise.Kill();
     if (ObjectPool* pool = ObjectPool::instance())
-        pool->ReleaseObject(tag, self, true);
+        pool->ReleaseObject(PoolTag, self, true);
 }
 
 void IncomeSprite::ReleaseSuddenly() {

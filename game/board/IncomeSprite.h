@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/tween/Tween.h"
 
 namespace Engine::UI {
 class Text;
@@ -40,8 +41,10 @@ protected:
     void OnStart() override;
 
 private:
+    Engine::Tween rise;  // the last use's move towards the camera
+
     void AssignColor();
-    Engine::Routine Disappear(std::string tag);
+    Engine::Routine Disappear();
 };
 
 }  // namespace Rotamint

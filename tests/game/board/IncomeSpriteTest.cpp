@@ -4,6 +4,7 @@
 
 #include "engine/Object.h"
 #include "engine/Runtime.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "game/board/IncomeSprite.h"
 #include "game/board/LevelHelper.h"
@@ -52,6 +53,26 @@ TEST(IncomeSprite, ShowsWhatTheTurnPaidAndGoesBackToThePool) {
     game.Rt().RunSeconds(sprite.incomeSpriteDisappearTime + 0.2);
     EXPECT_EQ(ObjectPool::instance()->poolDictionary["incomeSprite"].size(), idle);
     EXPECT_TRUE(sprite.GetObject().ActiveSelf());  // left active, shrunk away
+}
+
+// A use cut short (the sprite switched off and on again) leaves its rise running; the end of
+// the next use still stops every move of the sprite, or the idle sprite would drift on.
+TEST(IncomeSprite, AUseCutShortLeavesNoRiseRunningAfterTheNext) {
+    BoardLaunch game(BoardSave{.slots = {{0, 12}}});
+    Turn(game, *game.GearOn(0));
+    IncomeSprite& sprite = LastShown(game);
+    Engine::Object& object = sprite.GetObject();
+    game.Rt().RunSeconds(0.2);
+    object.SetActive(false);
+    object.SetActive(true);
+    ASSERT_TRUE(Engine::Tweens::IsTweening(object));
+
+    sprite.ChangeTextAndStartDisappear(1);
+    game.Rt().RunSeconds(sprite.incomeSpriteDisappearTime + 0.2);
+    EXPECT_FALSE(Engine::Tweens::IsTweening(object));
+    const Engine::Vector3 rest = object.GetTransform().Position();
+    game.Rt().RunSeconds(1);
+    EXPECT_EQ(object.GetTransform().Position(), rest);
 }
 
 TEST(IncomeSprite, TheLiveEventShowsDiamondsAndDoubledIncomeItsColour) {
