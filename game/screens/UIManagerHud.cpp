@@ -135,6 +135,14 @@ double Speed(const std::vector<Engine::Ref<MainGear>>& gears, size_t i, bool cur
     return current ? gear->currentSpeed : gear->notClickingSpeed;
 }
 
+// The saved income key of map `map` (from 1), built once: every main-gear hit reads them all.
+const std::string& IncomeKeyOfMap(size_t map) {
+    static std::vector<std::string> keys;
+    while (keys.size() <= map)
+        keys.push_back(std::string(UIManager::Keys::IncomeLastSecLv) + std::to_string(keys.size()));
+    return keys[map];
+}
+
 const MainGear* FirstMainGear(const OutsideGear& gear) {
     const Engine::Object* first = gear.mainGears.empty() ? nullptr : gear.mainGears[0].Get();
     return first ? first->GetComponent<MainGear>() : nullptr;
@@ -349,8 +357,8 @@ void UIManager::IncomeOnClassicMap(int32_t map) {
     // Each map's income per turn of its main gear; the stored figures exclude the doubling.
     std::vector<double> perTurn(maps, 0);
     for (size_t i = 0; i < maps; ++i) {
-        const std::string key = std::string(Keys::IncomeLastSecLv) + std::to_string(i + 1);
-        perTurn[i] = NumberText::ParseDouble(prefs.GetString(key, "0")).value_or(0);
+        perTurn[i] =
+            NumberText::ParseDouble(prefs.GetString(IncomeKeyOfMap(i + 1), "0")).value_or(0);
         if (doubled)
             perTurn[i] *= 2;
     }
@@ -396,7 +404,7 @@ void UIManager::IncomeOnClassicMap(int32_t map) {
             missions->TriggerEarnPerSecondEvent();
         prefs.SetString(Keys::IncomeLastSec, NumberText::FormatDouble(base));
     }
-    prefs.SetString(std::string(Keys::IncomeLastSecLv) + std::to_string(map),
+    prefs.SetString(IncomeKeyOfMap(static_cast<size_t>(map)),
                     NumberText::FormatDouble(doubled ? live / 2 : live));
 
     double others = 0, shown = 0;
