@@ -168,6 +168,10 @@ protected:
             if (at == end)
                 return false;
             const auto c = static_cast<unsigned char>(*at);
+            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+                ++at;  // the common case first: a plain character
+                continue;
+            }
             if (c == '"') {
                 out.append(run, at);
                 ++at;
@@ -180,8 +184,6 @@ protected:
                 run = at;
             } else if (c < 0x20) {
                 return false;
-            } else if (c < 0x80) {
-                ++at;
             } else {
                 const size_t length = Utf8Sequence(at, end);
                 if (length == 0)
@@ -356,12 +358,12 @@ private:
             return true;
         }
         uint32_t seen = 0;
-        std::string name;
+        std::string decoded;
         for (;;) {
             if (at == end || *at != '"')
                 return false;
-            name.clear();
-            if (!String(name))
+            std::string_view name;
+            if (!Name(name, decoded))
                 return false;
             size_t index = 0;
             for (std::string_view known : names) {
@@ -391,6 +393,27 @@ private:
             ++at;
             SkipSpace();
         }
+    }
+
+    // A member name, from its opening quote to past the closing one. Names are nearly always
+    // plain ASCII and are then taken where they stand; any other is decoded into `decoded`.
+    bool Name(std::string_view& out, std::string& decoded) {
+        const char* const start = at + 1;
+        for (const char* p = start; p != end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<size_t>(p - start));
+                at = p + 1;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80)
+                break;
+        }
+        decoded.clear();
+        if (!String(decoded))
+            return false;
+        out = decoded;
+        return true;
     }
 
     bool Null() {
