@@ -597,7 +597,7 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
     std::optional<AckPayloadWrapper> result;
     std::exception_ptr failure;
     try {
-        const std::string json = WriteEnvelope(id, messageType, channelId, payload);
+        std::string json = WriteEnvelope(id, messageType, channelId, payload);
         if (Recording())
             KestruneLog::Log(Tag,
                              "Sending " + messageType + " to " + channelId + " with ID: " + id);
@@ -616,7 +616,7 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
                 }
             });
         }
-        co_await _webSocketClient->SendTextAsync(json);
+        co_await _webSocketClient->SendTextAsync(std::move(json));
 
         if (waitForAck) {
             // Game time: a paused game does not run the wait out.
