@@ -414,19 +414,23 @@ bool Is(const std::exception_ptr& error) {
     }
 }
 
+void DeliverContent(ChatClient& client, bool created, const std::string& channel,
+                    MessageContentPayload message) {
+    if (created) {
+        if (client.MessageCreated.HasSubscribers())
+            client.MessageCreated.Invoke({channel, std::move(message)});
+    } else if (client.MessageUpdated.HasSubscribers()) {
+        client.MessageUpdated.Invoke({channel, std::move(message)});
+    }
+}
+
 void Dispatch(ChatClient& client, const std::string& type, const std::string& channel,
               const Json* payload) {
     const std::string kind = Lower(type);
     if (kind == "message_created" || kind == "message_updated") {
         if (!payload)
             return;
-        MessageContentPayload message = ReadContent(*payload);
-        if (kind == "message_created") {
-            if (client.MessageCreated.HasSubscribers())
-                client.MessageCreated.Invoke({channel, std::move(message)});
-        } else if (client.MessageUpdated.HasSubscribers()) {
-            client.MessageUpdated.Invoke({channel, std::move(message)});
-        }
+        DeliverContent(client, kind == "message_created", channel, ReadContent(*payload));
     } else if (kind == "message_deleted") {
         if (!payload)
             return;
@@ -593,7 +597,7 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
     std::optional<AckPayloadWrapper> result;
     std::exception_ptr failure;
     try {
-        const std::string json = WriteEnvelope(id, messageType, channelId, payload);
+        std::string json = WriteEnvelope(id, messageType, channelId, payload);
         if (Recording())
             KestruneLog::Log(Tag,
                              "Sending " + messageType + " to " + channelId + " with ID: " + id);
@@ -612,7 +616,7 @@ Task<std::optional<AckPayloadWrapper>> ChatClient::SendEnvelopeAsync(
                 }
             });
         }
-        co_await _webSocketClient->SendTextAsync(json);
+        co_await _webSocketClient->SendTextAsync(std::move(json));
 
         if (waitForAck) {
             // Game time: a paused game does not run the wait out.
@@ -758,6 +762,25 @@ void ChatClient::HandleMessage(const std::vector<uint8_t>& bytes) {
         // Message bodies stay out of crash-report breadcrumbs.
         if (recording)
             KestruneLog::LogBody(Tag, "Received: ", Shorten(text, 200, 197));
+
+        // Messages, nearly every frame of the chat, are read without building the library's
+        // value; any other envelope, and any message of a shape the direct reader does not
+        // take, is read through the library.
+        ChatJson::ContentEnvelope direct;
+        if (ChatJson::TryReadContentEnvelope(text, direct)) {
+            const std::string kind = Lower(direct.type);
+            if (kind == "message_created" || kind == "message_updated") {
+                try {
+                    DeliverContent(*this, kind == "message_created", direct.channel,
+                                   std::move(direct.message));
+                } catch (const std::exception& e) {
+                    KestruneLog::LogError(
+                        Tag, "Error processing message of type " + direct.type + ": " + e.what(),
+                        false);
+                }
+                return;
+            }
+        }
 
         const Json envelope = ChatJson::Parse(text);
         if (!envelope.is_object()) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -49,7 +51,7 @@ public:
         return at == end;
     }
 
-private:
+protected:
     void SkipSpace() {
         while (at != end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
             ++at;
@@ -166,6 +168,10 @@ private:
             if (at == end)
                 return false;
             const auto c = static_cast<unsigned char>(*at);
+            if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+                ++at;  // the common case first: a plain character
+                continue;
+            }
             if (c == '"') {
                 out.append(run, at);
                 ++at;
@@ -178,8 +184,6 @@ private:
                 run = at;
             } else if (c < 0x20) {
                 return false;
-            } else if (c < 0x80) {
-                ++at;
             } else {
                 const size_t length = Utf8Sequence(at, end);
                 if (length == 0)
@@ -311,7 +315,212 @@ private:
     const char* end;
 };
 
+// The direct reader of a message envelope; every method returns false where the text is not
+// the shape it takes.
+class ContentReader : private Reader {
+public:
+    explicit ContentReader(std::string_view text) : Reader(text) {}
+
+    bool Envelope(ContentEnvelope& out) {
+        bool payloadSeen = false;
+        std::string scratch;
+        const bool read = Members({"id", "type", "channel", "payload"}, [&](size_t member) {
+            switch (member) {
+                case 0:
+                    return OptionalString(scratch);  // the envelope's id: not kept
+                case 1:
+                    return OptionalString(out.type);
+                case 2:
+                    return OptionalString(out.channel);
+                default:
+                    payloadSeen = true;
+                    return Content(out.message);
+            }
+        });
+        if (!read || !payloadSeen || out.type.empty() || out.channel.empty())
+            return false;
+        SkipSpace();
+        return at == end;
+    }
+
+private:
+    // An object whose member names are all among `names`, each at most once; `member` reads
+    // the value of the name at the index it is given.
+    template <typename ReadMember>
+    bool Members(std::initializer_list<std::string_view> names, ReadMember&& member) {
+        SkipSpace();
+        if (at == end || *at != '{')
+            return false;
+        ++at;
+        SkipSpace();
+        if (at != end && *at == '}') {
+            ++at;
+            return true;
+        }
+        uint32_t seen = 0;
+        std::string decoded;
+        for (;;) {
+            if (at == end || *at != '"')
+                return false;
+            std::string_view name;
+            if (!Name(name, decoded))
+                return false;
+            size_t index = 0;
+            for (std::string_view known : names) {
+                if (known == name)
+                    break;
+                ++index;
+            }
+            if (index == names.size() || (seen & (1u << index)) != 0)
+                return false;
+            seen |= 1u << index;
+            SkipSpace();
+            if (at == end || *at != ':')
+                return false;
+            ++at;
+            SkipSpace();
+            if (at == end || !member(index))
+                return false;
+            SkipSpace();
+            if (at == end)
+                return false;
+            if (*at == '}') {
+                ++at;
+                return true;
+            }
+            if (*at != ',')
+                return false;
+            ++at;
+            SkipSpace();
+        }
+    }
+
+    // A member name, from its opening quote to past the closing one. Names are nearly always
+    // plain ASCII and are then taken where they stand; any other is decoded into `decoded`.
+    bool Name(std::string_view& out, std::string& decoded) {
+        const char* const start = at + 1;
+        for (const char* p = start; p != end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<size_t>(p - start));
+                at = p + 1;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80)
+                break;
+        }
+        decoded.clear();
+        if (!String(decoded))
+            return false;
+        out = decoded;
+        return true;
+    }
+
+    bool Null() {
+        if (end - at < 4 || std::memcmp(at, "null", 4) != 0)
+            return false;
+        at += 4;
+        return true;
+    }
+
+    bool OptionalString(std::string& out) {
+        if (*at == 'n')
+            return Null();
+        if (*at != '"')
+            return false;
+        out.clear();
+        return String(out);
+    }
+
+    template <typename Integer>
+    bool OptionalInteger(Integer& out) {
+        if (*at == 'n')
+            return Null();
+        Json number;
+        if (!Number(number))
+            return false;
+        const int64_t value = number.is_number_unsigned()
+                                  ? static_cast<int64_t>(number.get<uint64_t>())
+                                  : number.get<int64_t>();
+        // Out of range: the library's reading fails the record with its own error.
+        if (value < std::numeric_limits<Integer>::min() ||
+            value > std::numeric_limits<Integer>::max())
+            return false;
+        out = static_cast<Integer>(value);
+        return true;
+    }
+
+    bool Content(Model::MessageContentPayload& out) {
+        if (*at != '{')
+            return false;  // a null payload as well: the library's reading then sends nothing
+        return Members({"id", "sender", "sender_name", "sender_profile_picture", "sender_status",
+                        "sender_badge", "sender_level", "payload_type", "payload", "created_at",
+                        "updated_at", "version", "deleted_at"},
+                       [&](size_t member) {
+                           switch (member) {
+                               case 0:
+                                   return OptionalString(out.Id);
+                               case 1:
+                                   return OptionalString(out.SenderId);
+                               case 2:
+                                   return OptionalString(out.SenderName);
+                               case 3:
+                                   return OptionalString(out.SenderProfilePicture);
+                               case 4:
+                                   return OptionalInteger(out.SenderStatus);
+                               case 5:
+                                   return OptionalInteger(out.SenderBadge);
+                               case 6:
+                                   return OptionalInteger(out.SenderLevel);
+                               case 7:
+                                   return OptionalString(out.PayloadType);
+                               case 8:
+                                   return SpecificPayload(out.SpecificPayload);
+                               case 9:
+                                   return OptionalInteger(out.CreatedAt);
+                               case 10:
+                                   return OptionalInteger(out.UpdatedAt);
+                               case 11:
+                                   return OptionalInteger(out.Version);
+                               default: {
+                                   int64_t deleted = 0;
+                                   if (*at == 'n')
+                                       return Null();
+                                   if (!OptionalInteger(deleted))
+                                       return false;
+                                   out.DeletedAt = deleted;
+                                   return true;
+                               }
+                           }
+                       });
+    }
+
+    bool SpecificPayload(std::optional<Model::MessagePayload>& out) {
+        if (*at == 'n')
+            return Null();
+        Model::MessagePayload payload;
+        const bool read = Members({"text_message"}, [&](size_t) {
+            if (*at == 'n')
+                return Null();
+            std::string text;
+            if (!OptionalString(text))
+                return false;
+            payload.TextMessage = std::move(text);
+            return true;
+        });
+        if (!read)
+            return false;
+        out = std::move(payload);
+        return true;
+    }
+};
+
 }  // namespace
+
+bool TryReadContentEnvelope(std::string_view text, ContentEnvelope& out) {
+    ContentReader reader(text);
+    return reader.Envelope(out);
+}
 
 std::optional<Json> TryParse(std::string_view text) {
     Json value;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "social/chat/ChatPayloads.h"
+
 namespace KestruneSocial::Chat::Core::ChatJson {
 
 // Objects and arrays nested deeper than this are left to the JSON library.
@@ -20,6 +22,22 @@ nlohmann::json Parse(std::string_view text);
 // text to the library (malformed JSON, fractions and exponents, whole numbers of more than 18
 // digits, nesting deeper than MaxDepth).
 std::optional<nlohmann::json> TryParse(std::string_view text);
+
+// An envelope whose payload is one chat message ("message_created", "message_updated").
+struct ContentEnvelope {
+    std::string type;     // as sent
+    std::string channel;  // never empty
+    Model::MessageContentPayload message;
+};
+
+// Reads such an envelope straight into its record, giving what reading the library's value of
+// the text member by member gives: an absent or null member keeps its default. Only the common
+// shape is taken: the envelope's "id", "type", "channel" and "payload", the message's own
+// members, a text message as its payload, each member once, strings, whole numbers in range.
+// Anything else (another member, a repeated or mistyped one, an empty type or channel, a
+// malformed text) gives false, and the caller reads the text through the library as before,
+// with its defaults and errors.
+bool TryReadContentEnvelope(std::string_view text, ContentEnvelope& out);
 
 // Appends `text` as a JSON string the way the library's compact dump writes it (UTF-8 kept as
 // it is; quote, backslash and control characters escaped). False, with nothing appended, for a

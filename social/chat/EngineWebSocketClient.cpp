@@ -160,6 +160,9 @@ Task<void> EngineWebSocketClient::ConnectAsync(std::string url, Headers headers)
 Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint64_t connection) {
     auto self = shared_from_this();
     std::vector<uint8_t> buffer(ReceiveBufferSize);
+    // The whole message handed to OnMessage; it and _messageBuffer trade places for every
+    // message, so a stream of messages reuses their two allocations.
+    std::vector<uint8_t> message;
     _messageBuffer.clear();
 
     std::exception_ptr escaped;
@@ -218,7 +221,8 @@ Task<void> EngineWebSocketClient::ReceiveLoopAsync(CancellationToken token, uint
             _messageBuffer.insert(_messageBuffer.end(), buffer.begin(),
                                   buffer.begin() + static_cast<std::ptrdiff_t>(result.count));
             if (result.endOfMessage) {
-                std::vector<uint8_t> message = std::exchange(_messageBuffer, {});
+                message.clear();
+                message.swap(_messageBuffer);
                 try {
                     OnMessage.Invoke(message);
                 } catch (const std::exception& e) {

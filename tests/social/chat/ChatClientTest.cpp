@@ -351,6 +351,44 @@ TEST(ChatClient, ReadsTheServersEnvelopesIntoItsEvents) {
                                               "denied muted", "history 2 more"}));
 }
 
+// Messages of the common shape are read without the JSON library's value; one member more
+// sends the same message through it. Both must give the same record.
+TEST(ChatClient, ReadsAMessageAlikeWithAndWithoutTheJsonLibrary) {
+    const std::string members =
+        R"("id":"m1","sender":"p2","sender_name":"Ann \u00e9","sender_profile_picture":"pic",)"
+        R"("sender_status":1,"sender_badge":null,"sender_level":-3,"payload_type":"text_message",)"
+        R"("payload":{"text_message":"hi \"you\""},"created_at":1700000000000,)"
+        R"("updated_at":1700000000001,"version":4,"deleted_at":17)";
+    auto describe = [](const Model::MessageContentPayload& m) {
+        const auto& text = m.SpecificPayload ? m.SpecificPayload->TextMessage : std::nullopt;
+        return m.Id + "|" + m.SenderId + "|" + m.SenderName + "|" + m.SenderProfilePicture + "|" +
+               std::to_string(m.SenderStatus) + "|" + std::to_string(m.SenderBadge) + "|" +
+               std::to_string(m.SenderLevel) + "|" + m.PayloadType + "|" +
+               (text ? *text : "<none>") + "|" + std::to_string(m.CreatedAt) + "|" +
+               std::to_string(m.UpdatedAt) + "|" + std::to_string(m.Version) + "|" +
+               (m.DeletedAt ? std::to_string(*m.DeletedAt) : "<none>");
+    };
+    std::vector<std::string> seen;
+    Fixture f;
+    f.client->MessageCreated.Subscribe([&](const Model::MessageCreatedEventArgs& e) {
+        seen.push_back("created " + e.ChannelId + " " + describe(e.Message));
+    });
+    f.client->MessageUpdated.Subscribe([&](const Model::MessageUpdatedEventArgs& e) {
+        seen.push_back("updated " + e.ChannelId + " " + describe(e.Message));
+    });
+    for (const std::string type : {"message_created", "MESSAGE_UPDATED"}) {
+        for (const std::string extra : {"", R"(,"unknown":{"ignored":true})"}) {
+            f.socket->Receive(R"({"id":"e1","type":")" + type +
+                              R"(","channel":"team_1","payload":{)" + members + extra + "}}");
+        }
+    }
+    const std::string record =
+        "m1|p2|Ann \u00e9|pic|1|0|-3|text_message|hi \"you\"|1700000000000|1700000000001|4|17";
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"created team_1 " + record, "created team_1 " + record,
+                                        "updated team_1 " + record, "updated team_1 " + record}));
+}
+
 TEST(ChatClient, ReadsEveryMemberOfAContentPayload) {
     Fixture f;
     std::optional<Model::MessageContentPayload> got;

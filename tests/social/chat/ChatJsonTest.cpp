@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace ChatJson = KestruneSocial::Chat::Core::ChatJson;
+namespace Model = KestruneSocial::Chat::Model;
 using Json = nlohmann::json;
 
 // Equal values of equal types all the way down: the library's == takes 5 (unsigned) and 5
@@ -130,6 +133,90 @@ TEST(ChatJson, WritesStringsAsTheLibraryDumpsThemAndRefusesWhatItCannotDump) {
         std::string out = "x";
         EXPECT_FALSE(ChatJson::AppendString(out, text));
         EXPECT_EQ(out, "x");
+    }
+}
+
+// What the server sends for a message, with `content` as the message's members.
+std::string Envelope(const std::string& content) {
+    return R"({"id":"e1","type":"message_created","channel":"team_t1","payload":{)" + content +
+           "}}";
+}
+
+TEST(ChatJson, ReadsMessageEnvelopesStraightIntoTheirRecords) {
+    ChatJson::ContentEnvelope full;
+    ASSERT_TRUE(ChatJson::TryReadContentEnvelope(
+        " { \"type\" : \"Message_Updated\", \"channel\":\"team_\\u0074\", \"payload\":{"
+        R"("id":"m1","sender":"p1","sender_name":"T\u00e9ster \"q\"","sender_profile_picture":"",)"
+        R"("sender_status":-2147483648,"sender_badge":2,"sender_level":2147483647,)"
+        R"("payload_type":"text_message","payload":{"text_message":"h\u00e9 😀"},)"
+        R"("created_at":-1700000000123,"updated_at":999999999999999999,"version":1,)"
+        R"("deleted_at":5}, "\u0069d" : "e7" } )",
+        full));
+    EXPECT_EQ(full.type, "Message_Updated");
+    EXPECT_EQ(full.channel, "team_t");
+    const Model::MessageContentPayload& m = full.message;
+    EXPECT_EQ(m.Id, "m1");
+    EXPECT_EQ(m.SenderId, "p1");
+    EXPECT_EQ(m.SenderName, "T\u00e9ster \"q\"");
+    EXPECT_EQ(m.SenderStatus, INT32_MIN);
+    EXPECT_EQ(m.SenderBadge, 2);
+    EXPECT_EQ(m.SenderLevel, INT32_MAX);
+    EXPECT_EQ(m.PayloadType, "text_message");
+    ASSERT_TRUE(m.SpecificPayload && m.SpecificPayload->TextMessage);
+    EXPECT_EQ(*m.SpecificPayload->TextMessage, "h\u00e9 😀");
+    EXPECT_EQ(m.CreatedAt, -1700000000123);
+    EXPECT_EQ(m.UpdatedAt, 999999999999999999);
+    EXPECT_EQ(m.Version, 1);
+    EXPECT_EQ(m.DeletedAt, std::optional<int64_t>(5));
+
+    // Absent and null members keep their defaults; an empty payload object is still one.
+    ChatJson::ContentEnvelope nulls;
+    ASSERT_TRUE(ChatJson::TryReadContentEnvelope(
+        Envelope(R"("id":null,"sender_level":null,"payload":{"text_message":null},)"
+                 R"("created_at":null,"deleted_at":null)"),
+        nulls));
+    EXPECT_EQ(nulls.message.Id, "");
+    EXPECT_EQ(nulls.message.SenderLevel, 0);
+    EXPECT_EQ(nulls.message.CreatedAt, 0);
+    EXPECT_FALSE(nulls.message.DeletedAt.has_value());
+    ASSERT_TRUE(nulls.message.SpecificPayload.has_value());
+    EXPECT_FALSE(nulls.message.SpecificPayload->TextMessage.has_value());
+    ChatJson::ContentEnvelope bare;
+    ASSERT_TRUE(ChatJson::TryReadContentEnvelope(Envelope(R"("payload":null)"), bare));
+    EXPECT_FALSE(bare.message.SpecificPayload.has_value());
+}
+
+// Each of these is read through the library instead, which keeps its defaults, its handling
+// of unknown members and repeats, and its errors.
+TEST(ChatJson, LeavesOtherEnvelopesToTheLibrary) {
+    const std::vector<std::string> texts = {
+        Envelope(R"("id":"a","id":"b")"),
+        R"({"type":"message_created","type":"message_created","channel":"c","payload":{}})",
+        Envelope(R"("id":"a","senders":["p1"])"),
+        R"({"type":"message_created","channel":"c","payload":{},"extra":1})",
+        Envelope(R"("payload":{"help_request":{"requested":1}})"),
+        Envelope(R"("payload":{"text_message":"a","text_message":"b"})"),
+        Envelope(R"("sender_level":2147483648)"),
+        Envelope(R"("sender_status":-2147483649)"),
+        Envelope(R"("created_at":1.5)"),
+        Envelope(R"("created_at":1234567890123456789)"),
+        Envelope(R"("sender_level":"17")"),
+        Envelope(R"("sender_name":5)"),
+        Envelope(R"("payload":"text")"),
+        R"({"id":true,"type":"message_created","channel":"c","payload":{}})",
+        R"({"type":"message_created","channel":"","payload":{}})",
+        R"({"type":null,"channel":"c","payload":{}})",
+        R"({"type":"message_created","channel":"c"})",
+        R"({"type":"message_created","channel":"c","payload":null})",
+        R"({"type":"message_created","channel":"c","payload":[]})",
+        Envelope(R"("id":"a")") + " x",
+        Envelope(R"("id":"a)"),
+        Envelope(R"("id":"a",)"),
+        R"([{"type":"message_created","channel":"c","payload":{}}])",
+    };
+    for (const std::string& text : texts) {
+        ChatJson::ContentEnvelope out;
+        EXPECT_FALSE(ChatJson::TryReadContentEnvelope(text, out)) << text;
     }
 }
 
