@@ -13,14 +13,14 @@ namespace KestruneSocial::Chat::Core::ChatJson {
 constexpr int MaxDepth = 128;
 
 // The value nlohmann::json::parse gives for `text`, and its parse error for a text that is
-// not JSON. Every frame of the chat is one such text, so the shapes the server sends (objects,
-// arrays, strings, whole numbers, literals) are read directly; whatever the direct reader
-// declines goes to the library, which then decides it exactly as it always did.
+// not JSON. Every frame of the chat is one such text, so it is read by the engine's direct
+// reader; whatever that declines goes to the library, which then decides it exactly as it
+// always did.
 nlohmann::json Parse(std::string_view text);
 
 // The direct reader alone: the same value as the library's, or nothing where it leaves the
-// text to the library (malformed JSON, fractions and exponents, whole numbers of more than 18
-// digits, nesting deeper than MaxDepth).
+// text to the library (malformed JSON, whole numbers beyond 64 bits, doubles beyond range,
+// nesting deeper than MaxDepth).
 std::optional<nlohmann::json> TryParse(std::string_view text);
 
 // An envelope whose payload is one chat message ("message_created", "message_updated").

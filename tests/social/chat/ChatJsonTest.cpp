@@ -39,6 +39,8 @@ TEST(ChatJson, ReadsWhatTheServerSendsAsTheJsonLibraryDoes) {
         R"("created_at":1700000000123,"deleted_at":null,"senders":["a",null,"b"]}})",
         " \t\r\n{ \"a\" : [ 1 , -2 , 0 , -0 , true , false , null , { } , [ ] ] } \n",
         R"({"big":999999999999999999,"low":-999999999999999999})",
+        R"({"fraction":1.5,"exponent":1e3,"huge":18446744073709551615,)"
+        R"("lowest":-9223372036854775808})",
         R"({"same":1,"same":"last one wins"})",
         R"({"":"empty name","esc":"\"\\\/\b\f\n\r\t","nul":"a\u0000b"})",
         R"({"u":"\u00e9\u20AC\ud83d\ude00","raw":"é€😀 ߿ ࠀ 𐀀 􏿿","del":")"
@@ -57,11 +59,8 @@ TEST(ChatJson, ReadsWhatTheServerSendsAsTheJsonLibraryDoes) {
 
 TEST(ChatJson, LeavesWhatItCannotReadWithCertaintyToTheLibrary) {
     const std::vector<std::string> valid = {
-        R"({"fraction":1.5})",
-        R"({"exponent":1e3})",
-        R"({"huge":18446744073709551615})",
         R"({"past":18446744073709551616})",
-        R"({"low":-9223372036854775808})",
+        R"({"below":-9223372036854775809})",
         "\xEF\xBB\xBF{\"after a byte order mark\":1}",
         std::string(ChatJson::MaxDepth + 1, '[') + std::string(ChatJson::MaxDepth + 1, ']'),
     };
@@ -199,7 +198,7 @@ TEST(ChatJson, LeavesOtherEnvelopesToTheLibrary) {
         Envelope(R"("sender_level":2147483648)"),
         Envelope(R"("sender_status":-2147483649)"),
         Envelope(R"("created_at":1.5)"),
-        Envelope(R"("created_at":1234567890123456789)"),
+        Envelope(R"("created_at":9223372036854775808)"),
         Envelope(R"("sender_level":"17")"),
         Envelope(R"("sender_name":5)"),
         Envelope(R"("payload":"text")"),
