@@ -12,9 +12,9 @@ namespace Engine {
 // doubles (correctly rounded, as the parser rounds them); a repeated member name keeps its last
 // value; strings must be well-formed UTF-8, escapes (surrogate pairs too) decoded. Every method
 // returns false where the text is not what it can read with certainty - any error, a number out
-// of range, containers nested deeper than the reader's limit - and the caller hands the whole text to the
-// parser, which then gives the document or its error exactly as it always did. Readers of one
-// shape build on it (the chat's envelopes).
+// of range, containers nested deeper than the reader's limit - and the caller hands the whole text
+// to the parser, which then gives the document or its error exactly as it always did. Readers of
+// one shape build on it (the chat's envelopes).
 class JsonReader {
 public:
     JsonReader(std::string_view text, int maxDepth)
