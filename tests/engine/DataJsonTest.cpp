@@ -4,35 +4,7 @@
 #include <string>
 
 #include "engine/DataJson.h"
-
-namespace {
-
-// Equal in value and in how each number is stored (nlohmann's == takes 1, 1u and 1.0 as equal).
-bool SameDocument(const nlohmann::json& a, const nlohmann::json& b) {
-    if (a.type() != b.type())
-        return false;
-    if (a.is_object()) {
-        if (a.size() != b.size())
-            return false;
-        for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt) {
-            if (it.key() != jt.key() || !SameDocument(*it, *jt))
-                return false;
-        }
-        return true;
-    }
-    if (a.is_array()) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (!SameDocument(a[i], b[i]))
-                return false;
-        }
-        return true;
-    }
-    return a == b;
-}
-
-}  // namespace
+#include "tests/support/SameJson.h"
 
 TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
     enum class Expect { Same, Declined, Malformed };
@@ -85,7 +57,8 @@ TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
         switch (c.expect) {
             case Expect::Same:
                 ASSERT_TRUE(accepted);
-                EXPECT_TRUE(SameDocument(read, general)) << read.dump() << " vs " << general.dump();
+                EXPECT_TRUE(TestSupport::SameJson(read, general))
+                    << read.dump() << " vs " << general.dump();
                 break;
             case Expect::Declined:
                 EXPECT_FALSE(accepted);
