@@ -519,12 +519,21 @@ void World::RebuildStatics() {
         }
     };
     for (size_t i = 0; i < finite.size(); ++i) {
+        ColliderSlot& cs = slots[finite[i]];
         if (sizes[i] > 4 * g.cell) {
+            cs.rank = static_cast<uint32_t>(g.large.size());
             g.large.push_back(finite[i]);
             continue;
         }
+        cs.rank = Gridded | static_cast<uint32_t>(g.gridded.size());
+        cs.cellX =
+            std::min(static_cast<int>((cs.box.min.x - g.bounds.min.x) * g.inverseCell), g.nx - 1);
+        cs.cellY =
+            std::min(static_cast<int>((cs.box.min.y - g.bounds.min.y) * g.inverseCell), g.ny - 1);
+        cs.cellZ =
+            std::min(static_cast<int>((cs.box.min.z - g.bounds.min.z) * g.inverseCell), g.nz - 1);
         g.gridded.push_back(finite[i]);
-        cellsOf(slots[finite[i]].box, [&](size_t c) { ++g.cellStart[c + 1]; });
+        cellsOf(cs.box, [&](size_t c) { ++g.cellStart[c + 1]; });
     }
     for (size_t c = 0; c < cells; ++c)
         g.cellStart[c + 1] += g.cellStart[c];
@@ -593,6 +602,75 @@ void World::LookUpNear(BodySlot& b) {
     ForStatics(b.nearBox, [&](uint32_t st) { b.near.push_back(st); });
     FillLanes(b.nearLanes, b.near.size(),
               [&](size_t i) -> const Aabb& { return slots[b.near[i]].box; });
+}
+
+void World::LookUpPushNear(BodySlot& b, const Aabb& query, Vector3 v) {
+    b.pushVersion = staticsVersion;
+    b.pushNear.clear();
+    // Around all of the body's colliders, with room for its own size and a few steps of its
+    // speed: a falling or rolling coin looks again only now and then.
+    Aabb around = query;
+    for (uint32_t s : b.colliders) {
+        const Aabb& box = slots[s].box;
+        if (slots[s].shape.type != ShapeType::Plane)
+            around = UnionOfFinite(around, box);
+    }
+    Vector3 size = around.max - around.min;
+    float reach = std::max({size.x, size.y, size.z});
+    Vector3 room = Vector3{reach, reach, reach} +
+                   Vector3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)} * 0.1f;
+    b.pushBox = {around.min - room, around.max + room};
+    if (!(b.pushBox.min.x <= b.pushBox.max.x && b.pushBox.min.y <= b.pushBox.max.y &&
+          b.pushBox.min.z <= b.pushBox.max.z)) {
+        b.pushBox = query;  // not finite: this query alone
+    }
+    ForStatics(b.pushBox, [&](uint32_t st) { b.pushNear.push_back(st); });
+    FillLanes(b.pushLanes, b.pushNear.size(),
+              [&](size_t i) -> const Aabb& { return slots[b.pushNear[i]].box; });
+}
+
+// Visits the finite statics whose bounds meet `query` in the order ForStatics would, from the
+// body's own list: the large ones in their order, then by the first of the query's cells (z,
+// then y, then x) that holds them and, within a cell, in the order they were put in it. A push
+// moves the body, so the order the statics are met in is part of where it ends up.
+template <typename F>
+void World::ForPushStatics(BodySlot& b, const Aabb& query, Vector3 v, F&& visit) {
+    const StaticGrid& g = grid;
+    if (!g.any || !query.Overlaps(g.bounds))
+        return;
+    if (b.pushVersion != staticsVersion || !Inside(query, b.pushBox))
+        LookUpPushNear(b, query, v);
+    auto first = [&](float lo, float origin, int n) {
+        float f = (lo - origin) * g.inverseCell;
+        return f <= 0 ? 0 : std::min(static_cast<int>(f), n - 1);
+    };
+    const int qx = first(query.min.x, g.bounds.min.x, g.nx);
+    const int qy = first(query.min.y, g.bounds.min.y, g.ny);
+    const int qz = first(query.min.z, g.bounds.min.z, g.nz);
+    pushOrder.clear();
+    const size_t blocks = b.pushLanes.size() / 24;
+    for (size_t k = 0; k < blocks; ++k) {
+        for (unsigned bits = MeetMask(b.pushLanes.data() + k * 24, query); bits != 0;
+             bits &= bits - 1) {
+            const size_t i = k * 4 + static_cast<size_t>(std::countr_zero(bits));
+            if (i >= b.pushNear.size())
+                continue;
+            const uint32_t st = b.pushNear[i];
+            const ColliderSlot& cs = slots[st];
+            uint64_t key = cs.rank;
+            if (cs.rank & Gridded) {
+                const int x = std::max(cs.cellX, qx), y = std::max(cs.cellY, qy),
+                          z = std::max(cs.cellZ, qz);
+                const auto cell = static_cast<uint64_t>((z * g.ny + y) * g.nx + x);
+                key = (cell + 1) << 32 | (cs.rank & ~Gridded);
+            }
+            pushOrder.emplace_back(key, st);
+        }
+    }
+    if (pushOrder.size() > 1)
+        std::sort(pushOrder.begin(), pushOrder.end());
+    for (const auto& [key, st] : pushOrder)
+        visit(st);
 }
 
 // Visits the body's near statics whose bounds meet `box`, four at a time.
@@ -834,7 +912,7 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
                 pushed |= push(self.shape, other.shape);
             };
             Aabb query = self.box;
-            ForStatics(query, obstacle);
+            ForPushStatics(b, query, v, obstacle);
             for (uint32_t u : unboundedStatics)
                 obstacle(u);
             // A kinematic body none of whose solid colliders could meet this one is passed by

@@ -66,6 +66,7 @@ public:
 
 private:
     static constexpr uint32_t None = UINT32_MAX;
+    static constexpr uint32_t Gridded = 0x80000000u;
 
     struct ColliderSlot {
         Collider* collider = nullptr;  // null: a free slot
@@ -78,8 +79,12 @@ private:
         Geometry::Aabb sweptBox;      // this step: everything the shape passed through
         uint32_t liveStep = 0;        // the step `live` was taken in
         uint32_t visit = 0;           // the last grid query that met it
-        uint64_t hearsRevision = 0;   // Runtime::HookRevision() when `hears` was found; 0: never
-        Vector3 stepCenter;           // the shape's centre and bounds at the end of the last step
+        // A finite static's place in the grid: its index among the large ones, or Gridded and
+        // its index among those in cells, whose lowest cell it also keeps.
+        uint32_t rank = 0;
+        int cellX = 0, cellY = 0, cellZ = 0;
+        uint64_t hearsRevision = 0;  // Runtime::HookRevision() when `hears` was found; 0: never
+        Vector3 stepCenter;          // the shape's centre and bounds at the end of the last step
         Geometry::Aabb stepBox;
         float travel = 0;          // this step: how far the shape moved (when it sweeps)
         float extent = 0;          // this step: its smallest half size
@@ -135,6 +140,12 @@ private:
         // Kinematic, this step: the bounds of its live solid colliders but planes, for the
         // dynamic bodies pushed out of them.
         Geometry::Aabb solidBox;
+        // Dynamic: the finite statics whose bounds meet `pushBox`, by fours as `nearLanes`, for
+        // the pushes out of them, kept while its colliders stay inside it.
+        std::vector<uint32_t> pushNear;
+        std::vector<float> pushLanes;
+        Geometry::Aabb pushBox;
+        uint32_t pushVersion = 0;  // `staticsVersion` when they were looked up; 0: never
     };
     // Finite statics listed in every cell of a uniform grid that their bounds overlap; a query
     // looks at the cells its box overlaps. Statics much bigger than a cell stay apart.
@@ -211,6 +222,9 @@ private:
     template <typename F>
     void ForStatics(const Geometry::Aabb& box, F&& visit);
     void LookUpNear(BodySlot& body);
+    void LookUpPushNear(BodySlot& body, const Geometry::Aabb& query, Vector3 velocity);
+    template <typename F>
+    void ForPushStatics(BodySlot& body, const Geometry::Aabb& query, Vector3 velocity, F&& visit);
     template <typename F>
     void ForNear(const BodySlot& body, const Geometry::Aabb& box, F&& visit) const;
     void SweepOf(ColliderSlot& cs, BodySlot& body, bool bodyMoved, bool dynamic, float bodyTurn,
@@ -266,6 +280,7 @@ private:
     PairSet rechecked;
     std::vector<Geometry::Shape> sweepShapes;
     std::vector<Hit> hits;
+    std::vector<std::pair<uint64_t, uint32_t>> pushOrder;  // ForPushStatics: key and slot
     uint32_t eventOrder = 0;
     ContactTrace contactTrace;
     Runtime* runtime = nullptr;  // the one whose step runs

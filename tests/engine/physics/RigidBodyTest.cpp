@@ -222,3 +222,39 @@ TEST_F(Coins, PutAwayOnAnInactiveObjectTheyComeBackWhereTheyWereLeft) {
     EXPECT_EQ(ContactListener::Take(), (Journal{"coin:begin:shelf", "coin:exit:shelf",
                                                 "coin:begin:ground", "coin:exit:ground"}));
 }
+
+// A coin at rest on the ground keeps the statics around it from step to step: a static that
+// appears under it, or one moved there and synced, still pushes it up onto its top face.
+TEST_F(Coins, AreLiftedByAStaticThatAppearsOrIsMovedUnderThem) {
+    struct Case {
+        const char* name;
+        bool placedFirst;  // the step stands aside, then is moved under the coin
+    };
+    for (Case c : {Case{"appears", false}, Case{"moved", true}}) {
+        SCOPED_TRACE(c.name);
+        Object& coin = Coin({0, 0, 4});
+        auto& rb = *coin.GetComponent<RigidBody>();
+        Object* step = nullptr;
+        auto build = [&](Vector3 at) {
+            step = &Place(rt, "step", at);
+            step->AddComponent<BoxCollider>().SetSize({2, 2, 0.4f});
+        };
+        if (c.placedFirst)
+            build({10, 0, 4.3f});
+        rt.RunSeconds(2);
+        ASSERT_NEAR(coin.GetTransform().Position().z, 4.25f, 0.01f);
+        if (c.placedFirst) {
+            step->GetTransform().localPosition = {0, 0, 4.3f};
+            SyncTransforms();
+        } else {
+            build({0, 0, 4.3f});
+        }
+        rb.WakeUp();
+        rt.RunSeconds(1);
+        // The step's top face is at 4.1: the coin of radius 0.25 rests on it.
+        EXPECT_NEAR(coin.GetTransform().Position().z, 3.85f, 0.02f);
+        rt.Destroy(coin);
+        rt.Destroy(*step);
+        rt.Frame();
+    }
+}
