@@ -95,11 +95,18 @@ void Translate(Shape& s, Aabb& box, Vector3 d) {
 }
 
 // A union that passes over bounds holding a NaN: those meet nothing, and must not hide the
-// others.
-Aabb UnionOfFinite(const Aabb& a, const Aabb& b) {
-    return {
-        {std::fmin(a.min.x, b.min.x), std::fmin(a.min.y, b.min.y), std::fmin(a.min.z, b.min.z)},
-        {std::fmax(a.max.x, b.max.x), std::fmax(a.max.y, b.max.y), std::fmax(a.max.z, b.max.z)}};
+// others. Its bounds are only compared, so which of two equal zeros it keeps is free.
+inline float MinOfFinite(float a, float b) {
+    return b < a || a != a ? b : a;
+}
+inline float MaxOfFinite(float a, float b) {
+    return b > a || a != a ? b : a;
+}
+inline Aabb UnionOfFinite(const Aabb& a, const Aabb& b) {
+    return {{MinOfFinite(a.min.x, b.min.x), MinOfFinite(a.min.y, b.min.y),
+             MinOfFinite(a.min.z, b.min.z)},
+            {MaxOfFinite(a.max.x, b.max.x), MaxOfFinite(a.max.y, b.max.y),
+             MaxOfFinite(a.max.z, b.max.z)}};
 }
 
 // Bounds kept by blocks of four, each block as the four boxes' min x, min y, min z, max x,
@@ -736,18 +743,23 @@ void World::PhysicsStep(Runtime& stepping) {
     }
     if (anyFalling) {
         kinematicAlways.assign((kinematicBodies.size() + 3) / 4, 0);
+        kinematicSolids.clear();
+        kinematicSolidStart.clear();
         for (size_t k = 0; k < kinematicBodies.size(); ++k) {
             BodySlot& b = bodies[kinematicBodies[k]];
             b.solidBox = EmptyBox();
+            kinematicSolidStart.push_back(static_cast<uint32_t>(kinematicSolids.size()));
             for (uint32_t s : b.colliders) {
                 if (slots[s].collider->IsTrigger() || !LiveThisStep(s))
                     continue;
+                kinematicSolids.push_back(s);
                 if (slots[s].shape.type == ShapeType::Plane)
                     kinematicAlways[k / 4] |= static_cast<uint8_t>(1u << (k % 4));
                 else
                     b.solidBox = UnionOfFinite(b.solidBox, slots[s].box);
             }
         }
+        kinematicSolidStart.push_back(static_cast<uint32_t>(kinematicSolids.size()));
         FillLanes(kinematicLanes, kinematicBodies.size(),
                   [&](size_t k) -> const Aabb& { return bodies[kinematicBodies[k]].solidBox; });
     }
@@ -903,13 +915,15 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
             ColliderSlot& self = slots[s];
             if (!LiveThisStep(s) || self.collider->IsTrigger())
                 continue;
-            auto obstacle = [&](uint32_t o) {
+            auto solid = [&](uint32_t o) {
                 const ColliderSlot& other = slots[o];
-                if (other.collider->IsTrigger() || !LiveThisStep(o))
-                    return;
                 if (other.shape.type != ShapeType::Plane && !other.box.Overlaps(self.box))
                     return;
                 pushed |= push(self.shape, other.shape);
+            };
+            auto obstacle = [&](uint32_t o) {
+                if (!slots[o].collider->IsTrigger() && LiveThisStep(o))
+                    solid(o);
             };
             Aabb query = self.box;
             ForPushStatics(b, query, v, obstacle);
@@ -926,8 +940,10 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
                     const size_t k = block * 4 + lane;
                     const uint32_t pushesBefore = pushes;
                     if (k < kinematicBodies.size()) {
-                        for (uint32_t o : bodies[kinematicBodies[k]].colliders)
-                            obstacle(o);
+                        for (uint32_t i = kinematicSolidStart[k]; i < kinematicSolidStart[k + 1];
+                             ++i) {
+                            solid(kinematicSolids[i]);
+                        }
                     }
                     bits &= bits - 1;
                     if (pushes != pushesBefore)
@@ -1199,6 +1215,9 @@ void World::UpdatePairs() {
         for (size_t j = i + 1; j < bodyBoxes.size() && bodyBoxes[j].lo <= bodyBoxes[i].hi; ++j) {
             const BodySlot& bi = bodies[bodyBoxes[i].slot];
             const BodySlot& bj = bodies[bodyBoxes[j].slot];
+            // Two bodies of which no collider moved have no pair to look at.
+            if (!bi.anyMoved && !bj.anyMoved)
+                continue;
             if (!bi.unbounded && !bj.unbounded && !bi.sweptBox.Overlaps(bj.sweptBox))
                 continue;
             for (uint32_t x : bi.colliders) {

@@ -275,6 +275,9 @@ private:
     // a solid plane), while dynamic bodies move this step.
     std::vector<float> kinematicLanes;
     std::vector<uint8_t> kinematicAlways;
+    // ... and their live solid colliders, in body order: those of kinematicBodies[k] from
+    // kinematicSolidStart[k] on.
+    std::vector<uint32_t> kinematicSolids, kinematicSolidStart;
     std::vector<Swept> bodyBoxes;     // this step: each live body's colliders together, along x
     std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
     PairSet rechecked;
