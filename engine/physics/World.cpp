@@ -762,6 +762,20 @@ void World::PhysicsStep(Runtime& stepping) {
         kinematicSolidStart.push_back(static_cast<uint32_t>(kinematicSolids.size()));
         FillLanes(kinematicLanes, kinematicBodies.size(),
                   [&](size_t k) -> const Aabb& { return bodies[kinematicBodies[k]].solidBox; });
+        // Each block's four bounds together, by fours again.
+        const size_t blocks = kinematicAlways.size();
+        kinematicBlockBoxes.assign(blocks, EmptyBox());
+        kinematicGroupAlways.assign((blocks + 3) / 4, 0);
+        for (size_t k = 0; k < kinematicBodies.size(); ++k) {
+            kinematicBlockBoxes[k / 4] =
+                UnionOfFinite(kinematicBlockBoxes[k / 4], bodies[kinematicBodies[k]].solidBox);
+        }
+        for (size_t block = 0; block < blocks; ++block) {
+            if (kinematicAlways[block] != 0)
+                kinematicGroupAlways[block / 4] |= static_cast<uint8_t>(1u << (block % 4));
+        }
+        FillLanes(kinematicGroupLanes, blocks,
+                  [&](size_t block) -> const Aabb& { return kinematicBlockBoxes[block]; });
     }
     for (uint32_t i : awakeBodies) {
         BodySlot& b = bodies[i];
@@ -777,12 +791,13 @@ void World::PhysicsStep(Runtime& stepping) {
     // looked at again (in the order they touched in) and the new ones.
     auto fresh = nextTouching.begin() + static_cast<ptrdiff_t>(recheckedTouching);
     std::sort(fresh, nextTouching.end());
-    mergedTouching.clear();
+    // Into lists sized beforehand: their room is kept from step to step.
+    mergedTouching.resize(keptTouching.size() + recheckedTouching);
     std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), fresh,
-               std::back_inserter(mergedTouching));
-    touching.clear();
+               mergedTouching.begin());
+    touching.resize(mergedTouching.size() + (nextTouching.size() - recheckedTouching));
     std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, nextTouching.end(),
-               std::back_inserter(touching));
+               touching.begin());
 
     size_t stillAwake = 0;
     for (uint32_t bi : awakeBodies) {
@@ -932,7 +947,17 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
             // A kinematic body none of whose solid colliders could meet this one is passed by
             // whole, four at a time; each of its colliders would have been.
             // A push moves this collider: the rest of the block is looked at from where it went.
+            // Blocks are passed by four at a time the same way, looked at again after a push.
+            unsigned groupBits = 0;
+            uint32_t groupPushes = pushes;
             for (size_t block = 0; block < kinematicAlways.size(); ++block) {
+                if (block % 4 == 0 || pushes != groupPushes) {
+                    groupBits = MeetMask(kinematicGroupLanes.data() + (block / 4) * 24, self.box) |
+                                kinematicGroupAlways[block / 4];
+                    groupPushes = pushes;
+                }
+                if ((groupBits >> (block % 4) & 1u) == 0)
+                    continue;
                 const float* lanes = kinematicLanes.data() + block * 24;
                 unsigned bits = MeetMask(lanes, self.box) | kinematicAlways[block];
                 while (bits != 0) {
@@ -1077,7 +1102,8 @@ World::Pair World::MakePair(uint32_t x, uint32_t y) const {
 }
 
 void World::UpdatePairs() {
-    keptTouching.clear();
+    keptTouching.resize(touching.size());
+    size_t kept = 0;
     nextTouching.clear();
     bodyColliders.clear();
     bodyBoxes.clear();
@@ -1102,10 +1128,11 @@ void World::UpdatePairs() {
             Evaluate(p, true);
             continue;
         }
-        keptTouching.push_back(p);
+        keptTouching[kept++] = p;
         if (HearsStay(p.a) || HearsStay(p.b))
             Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
+    keptTouching.resize(kept);
     recheckedTouching = nextTouching.size();
     auto add = [&](uint32_t x, uint32_t y) {
         Pair p = MakePair(x, y);

@@ -278,6 +278,11 @@ private:
     // ... and their live solid colliders, in body order: those of kinematicBodies[k] from
     // kinematicSolidStart[k] on.
     std::vector<uint32_t> kinematicSolids, kinematicSolidStart;
+    // ... and the bounds of each block of four, by blocks of four, with those reaching
+    // everywhere.
+    std::vector<Geometry::Aabb> kinematicBlockBoxes;
+    std::vector<float> kinematicGroupLanes;
+    std::vector<uint8_t> kinematicGroupAlways;
     std::vector<Swept> bodyBoxes;     // this step: each live body's colliders together, along x
     std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
     PairSet rechecked;
