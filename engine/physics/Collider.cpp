@@ -16,15 +16,21 @@ namespace Engine {
 
 void DeliverContact(Object& receiver, Object* bodyObject, const Contact& contact,
                     ContactPhase phase) {
-    // By index: a handler may add components (removal waits for the end of the frame).
+    // By index: a handler may add components (removal waits for the end of the frame). A
+    // component known not to handle stays is not told of one: the base handler would only
+    // mark it again, and count as a change of hooks that makes the world ask every collider
+    // anew whether it hears stays.
     int p = static_cast<int>(phase);
-    for (size_t i = 0; i < receiver.Components().size(); ++i) {
-        Runtime::SendContact(*receiver.Components()[i], contact, p);
-    }
+    const bool stay = phase == ContactPhase::Stay;
+    auto send = [&](Component& c) {
+        if (!stay || c.HearsContactStay())
+            Runtime::SendContact(c, contact, p);
+    };
+    for (size_t i = 0; i < receiver.Components().size(); ++i)
+        send(*receiver.Components()[i]);
     if (bodyObject && bodyObject != &receiver) {
-        for (size_t i = 0; i < bodyObject->Components().size(); ++i) {
-            Runtime::SendContact(*bodyObject->Components()[i], contact, p);
-        }
+        for (size_t i = 0; i < bodyObject->Components().size(); ++i)
+            send(*bodyObject->Components()[i]);
     }
 }
 

@@ -41,7 +41,8 @@ enum class ContactPhase { Begin = 0, Stay = 1, Exit = 2 };
 
 // Hands a contact to every component of `receiver` and, when the receiving collider belongs to
 // a body on another object, to every component of `bodyObject` as well. Components that are
-// disabled, inactive or being destroyed are skipped by the engine.
+// disabled, inactive or being destroyed are skipped by the engine, and a stay goes only to the
+// components that handle stays.
 void DeliverContact(Object& receiver, Object* bodyObject, const Contact& contact,
                     ContactPhase phase);
 
