@@ -374,6 +374,12 @@ TEST_F(ContactPairs, APairTouchingWhileItsSideTurnsStaysOnceAStep) {
     rt.RunFrames(3);
     EXPECT_EQ(ContactListener::Take(),
               (Journal{"wheel:stay:hub", "wheel:stay:hub", "wheel:stay:hub"}));
+    // The quiet side is not told of the stays, so from step to step no hook changes and no
+    // collider is asked again whether it hears them.
+    const uint64_t hooks = rt.HookRevision();
+    rt.RunFrames(3);
+    EXPECT_EQ(rt.HookRevision(), hooks);
+    EXPECT_EQ(ContactListener::Take().size(), 3u);
 
     Listen(hub, "hub", true);
     rt.RunFrames(2);
