@@ -1199,7 +1199,8 @@ void World::UpdatePairs() {
             return;
         b.listedStep = stepCount;
         bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x,
-                             b.unbounded ? Infinity : b.sweptBox.max.x, bi});
+                             b.unbounded ? Infinity : b.sweptBox.max.x, bi, b.anyMoved, b.unbounded,
+                             b.sweptBox});
     };
     for (uint32_t bi : bodyOrder) {
         if (bi < bodies.size())
@@ -1207,18 +1208,18 @@ void World::UpdatePairs() {
     }
     for (uint32_t bi : awakeBodies)
         list(bi);
-    auto before = [](const Swept& x, const Swept& y) {
+    auto before = [](const BodyBox& x, const BodyBox& y) {
         return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
     };
     for (size_t i = 1; i < bodyBoxes.size(); ++i) {
-        Swept e = bodyBoxes[i];
+        BodyBox e = bodyBoxes[i];
         size_t j = i;
         for (; j > 0 && before(e, bodyBoxes[j - 1]); --j)
             bodyBoxes[j] = bodyBoxes[j - 1];
         bodyBoxes[j] = e;
     }
     bodyOrder.clear();
-    for (const Swept& e : bodyBoxes)
+    for (const BodyBox& e : bodyBoxes)
         bodyOrder.push_back(e.slot);
     // Statics that appeared, changed or were moved by code, against every body-borne collider
     // that stood still (a moving one met them above).
@@ -1238,15 +1239,18 @@ void World::UpdatePairs() {
     }
     // Body-borne colliders among themselves: bodies first, by sweep and prune along x, then
     // the colliders of bodies whose bounds meet.
-    for (size_t i = 0; i < bodyBoxes.size(); ++i) {
-        for (size_t j = i + 1; j < bodyBoxes.size() && bodyBoxes[j].lo <= bodyBoxes[i].hi; ++j) {
-            const BodySlot& bi = bodies[bodyBoxes[i].slot];
-            const BodySlot& bj = bodies[bodyBoxes[j].slot];
+    const size_t listed = bodyBoxes.size();
+    for (size_t i = 0; i < listed; ++i) {
+        const BodyBox& ei = bodyBoxes[i];
+        for (size_t j = i + 1; j < listed && bodyBoxes[j].lo <= ei.hi; ++j) {
+            const BodyBox& ej = bodyBoxes[j];
             // Two bodies of which no collider moved have no pair to look at.
-            if (!bi.anyMoved && !bj.anyMoved)
+            if (!ei.moved && !ej.moved)
                 continue;
-            if (!bi.unbounded && !bj.unbounded && !bi.sweptBox.Overlaps(bj.sweptBox))
+            if (!ei.unbounded && !ej.unbounded && !ei.box.Overlaps(ej.box))
                 continue;
+            const BodySlot& bi = bodies[ei.slot];
+            const BodySlot& bj = bodies[ej.slot];
             for (uint32_t x : bi.colliders) {
                 const ColliderSlot& cx = slots[x];
                 if (!cx.live)

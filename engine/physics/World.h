@@ -180,6 +180,13 @@ private:
         uint64_t stamp;
         Collider* collider;
     };
+    // A live body along x, with what the pairing of bodies asks of it at hand.
+    struct BodyBox {
+        float lo, hi;
+        uint32_t slot;
+        bool moved, unbounded;
+        Geometry::Aabb box;
+    };
     struct Swept {
         float lo, hi;
         uint32_t slot;
@@ -283,7 +290,7 @@ private:
     std::vector<Geometry::Aabb> kinematicBlockBoxes;
     std::vector<float> kinematicGroupLanes;
     std::vector<uint8_t> kinematicGroupAlways;
-    std::vector<Swept> bodyBoxes;     // this step: each live body's colliders together, along x
+    std::vector<BodyBox> bodyBoxes;   // this step: each live body's colliders together, along x
     std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
     PairSet rechecked;
     std::vector<Geometry::Shape> sweepShapes;
