@@ -17,10 +17,10 @@ AsyncModule::~AsyncModule() {
     deadlines.clear();
     // Destroying a frame runs its locals' destructors, which may end other frames' last
     // handles but never resume anything; each frame removes itself as it goes.
-    while (!frames.empty()) {
-        void* address = *frames.begin();
-        frames.erase(frames.begin());
-        std::coroutine_handle<>::from_address(address).destroy();
+    while (frames.next != &frames) {
+        Detail::FrameLink& link = *frames.next;
+        RemoveFrame(link);
+        link.frame.destroy();
     }
 }
 
@@ -69,17 +69,17 @@ void AsyncModule::AdvanceTweens(Runtime& rt) {
 
 namespace Detail {
 
-void* RegisterFrame(std::coroutine_handle<> frame) {
+void* RegisterFrame(FrameLink& link) {
     Runtime* rt = Runtime::Current();
     if (!rt)
         return nullptr;
     AsyncModule& module = AsyncModule::Of(*rt);
-    module.AddFrame(frame);
+    module.AddFrame(link);
     return &module;
 }
 
-void UnregisterFrame(void* registry, std::coroutine_handle<> frame) {
-    static_cast<AsyncModule*>(registry)->RemoveFrame(frame);
+void UnregisterFrame(void* registry, FrameLink& link) {
+    static_cast<AsyncModule*>(registry)->RemoveFrame(link);
 }
 
 void LogUnobservedFailure(const std::exception_ptr& error) {

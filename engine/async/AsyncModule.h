@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/async/Task.h"
 
 namespace Engine::Async {
 
@@ -21,6 +21,8 @@ namespace Engine::Async {
 class AsyncModule final : public FrameModule {
 public:
     AsyncModule() = default;
+    AsyncModule(const AsyncModule&) = delete;
+    AsyncModule& operator=(const AsyncModule&) = delete;
     ~AsyncModule() override;
 
     static AsyncModule& Of(Runtime& runtime);
@@ -33,13 +35,27 @@ public:
     size_t TimerCount() const { return timers.size(); }
     // Expires when the module goes: lets holders of timer ids outlive it safely.
     std::weak_ptr<const void> Lifetime() const { return lifetime; }
-    size_t WaitingFrameCount() const { return frames.size(); }
+    size_t WaitingFrameCount() const { return frameCount; }
 
     void AdvanceTweens(Runtime& runtime) override;
 
     // ---- Used by task coroutines --------------------------------------------------------
-    void AddFrame(std::coroutine_handle<> frame) { frames.insert(frame.address()); }
-    void RemoveFrame(std::coroutine_handle<> frame) { frames.erase(frame.address()); }
+    void AddFrame(Detail::FrameLink& link) {
+        link.previous = &frames;
+        link.next = frames.next;
+        frames.next->previous = &link;
+        frames.next = &link;
+        ++frameCount;
+    }
+    // A frame not in the list (taken out already) is ignored.
+    void RemoveFrame(Detail::FrameLink& link) {
+        if (!link.next)
+            return;
+        link.previous->next = link.next;
+        link.next->previous = link.previous;
+        link.previous = link.next = nullptr;
+        --frameCount;
+    }
 
 private:
     using Key = std::pair<Ticks, uint64_t>;  // (scaled deadline, id): due order, then creation
@@ -48,7 +64,9 @@ private:
     std::shared_ptr<const void> lifetime = std::make_shared<int>(0);
     std::map<Key, std::function<void()>> timers;
     std::unordered_map<uint64_t, Ticks> deadlines;
-    std::unordered_set<void*> frames;
+    // The waiting frames, a ring through this sentinel.
+    Detail::FrameLink frames{{}, &frames, &frames};
+    size_t frameCount = 0;
     uint64_t nextTimer = 1;
 };
 

@@ -31,8 +31,15 @@ namespace Detail {
 // Frames of suspended task coroutines belong to the run context that made them: the context's
 // async module destroys those still waiting when it is torn down, so an answer that never came
 // leaks nothing. Defined in AsyncModule.cpp.
-void* RegisterFrame(std::coroutine_handle<> frame);
-void UnregisterFrame(void* registry, std::coroutine_handle<> frame);
+// A frame's place in its context's list of waiting frames: linked in place, so making and
+// ending a coroutine costs no allocation of the list's own.
+struct FrameLink {
+    std::coroutine_handle<> frame;
+    FrameLink* previous = nullptr;
+    FrameLink* next = nullptr;
+};
+void* RegisterFrame(FrameLink& link);
+void UnregisterFrame(void* registry, FrameLink& link);
 void LogUnobservedFailure(const std::exception_ptr& error);
 
 // What a task and its completion source share: the outcome once there is one, and what to run
@@ -59,6 +66,8 @@ public:
     void OnCompleted(std::function<void()> fn) {
         if (IsDone()) {
             fn();
+        } else if (!first) {
+            first = std::move(fn);
         } else {
             continuations.push_back(std::move(fn));
         }
@@ -103,9 +112,13 @@ private:
     }
 
     void RunContinuations() {
+        if (!first)
+            return;
         // A continuation may drop the last handle to this state.
         auto keep = shared_from_this();
+        std::function<void()> head = std::exchange(first, {});
         std::vector<std::function<void()>> due = std::exchange(continuations, {});
+        head();
         for (auto& fn : due)
             fn();
     }
@@ -113,6 +126,9 @@ private:
     Status status = Status::Pending;
     std::exception_ptr error;
     bool observed = false;
+    // Nearly every task has one waiter: it is kept here, without a list of its own; any
+    // later ones follow it in `continuations`, in the order they came.
+    std::function<void()> first;
     std::vector<std::function<void()>> continuations;
 };
 
@@ -156,7 +172,7 @@ public:
     PromiseBase() : state(std::make_shared<State<T>>()) {}
     ~PromiseBase() {
         if (registry)
-            UnregisterFrame(registry, frame);
+            UnregisterFrame(registry, link);
     }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -184,14 +200,14 @@ public:
 
 protected:
     void Track(std::coroutine_handle<> h) {
-        frame = h;
-        registry = RegisterFrame(h);
+        link.frame = h;
+        registry = RegisterFrame(link);
     }
 
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     std::shared_ptr<State<T>> state;
     std::variant<std::monostate, Stored, std::exception_ptr> outcome;
-    std::coroutine_handle<> frame;
+    FrameLink link;
     void* registry = nullptr;
 };
 
@@ -265,6 +281,9 @@ public:
         state->MarkObserved();
         return state->Error();
     }
+    // The failure, or null, without counting as observing it: for code that reports a failure
+    // it passes on, whose awaiter still has to look at it.
+    std::exception_ptr PeekException() const { return state ? state->Error() : nullptr; }
     // The value of a completed task; rethrows its failure. Only for completed tasks.
     decltype(auto) Result() const { return state->Value(); }
 
