@@ -48,6 +48,17 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+// Lower(text) == lower, for a lower-case ASCII `lower`, without making the lowered copy.
+bool IsLowered(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i])
+            return false;
+    }
+    return true;
+}
+
 // At most `max` characters (not bytes: a UTF-8 sequence is never split); a longer text keeps
 // its first `keep` characters and "...".
 std::string Shorten(std::string_view text, size_t max, size_t keep) {
@@ -320,8 +331,25 @@ OrderedJson WritePayload(const OutgoingPayload& payload) {
 std::optional<std::string> WriteEnvelopeDirectly(const std::string& id, const std::string& type,
                                                  const std::string& channel,
                                                  const OutgoingPayload& payload) {
+    // Room for the whole envelope at once, its texts and the members' names and punctuation.
+    size_t texts = 0;
+    std::visit(
+        [&texts](const auto& p) {
+            using P = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<P, NewMessagePayload>) {
+                texts += p.body ? p.body->size() : 0;
+            } else if constexpr (std::is_same_v<P, GrantRewardPayload>) {
+                texts += p.rewardId ? p.rewardId->size() : 0;
+            } else if constexpr (std::is_same_v<P, TargetMessagePayload>) {
+                texts += p.targetMessageId ? p.targetMessageId->size() : 0;
+            } else if constexpr (std::is_same_v<P, HistoryRequestPayload>) {
+                texts += (p.fromMessageId ? p.fromMessageId->size() : 0) +
+                         (p.requestId ? p.requestId->size() : 0);
+            }
+        },
+        payload);
     std::string out;
-    out.reserve(64 + id.size() + type.size() + channel.size());
+    out.reserve(128 + id.size() + type.size() + channel.size() + texts);
     bool valid = true;
     bool first = true;
     // Member names are plain ASCII without anything to escape.
@@ -768,11 +796,10 @@ void ChatClient::HandleMessage(const std::vector<uint8_t>& bytes) {
         // take, is read through the library.
         ChatJson::ContentEnvelope direct;
         if (ChatJson::TryReadContentEnvelope(text, direct)) {
-            const std::string kind = Lower(direct.type);
-            if (kind == "message_created" || kind == "message_updated") {
+            const bool created = IsLowered(direct.type, "message_created");
+            if (created || IsLowered(direct.type, "message_updated")) {
                 try {
-                    DeliverContent(*this, kind == "message_created", direct.channel,
-                                   std::move(direct.message));
+                    DeliverContent(*this, created, direct.channel, std::move(direct.message));
                 } catch (const std::exception& e) {
                     KestruneLog::LogError(
                         Tag, "Error processing message of type " + direct.type + ": " + e.what(),

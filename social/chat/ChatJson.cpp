@@ -2,6 +2,7 @@
 
 #include "engine/JsonReader.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -45,49 +46,62 @@ public:
         });
         if (!read || !payloadSeen || out.type.empty() || out.channel.empty())
             return false;
-        SkipSpace();
+        Space();
         return at == end;
     }
 
 private:
+    // Compact senders write no blanks at all: the shared skip is called only where one stands.
+    void Space() {
+        if (at != end && static_cast<unsigned char>(*at) <= ' ')
+            SkipSpace();
+    }
+
     // An object whose member names are all among `names`, each at most once; `member` reads
     // the value of the name at the index it is given.
     template <typename ReadMember>
     bool Members(std::initializer_list<std::string_view> names, ReadMember&& member) {
-        SkipSpace();
+        Space();
         if (at == end || *at != '{')
             return false;
         ++at;
-        SkipSpace();
+        Space();
         if (at != end && *at == '}') {
             ++at;
             return true;
         }
         uint32_t seen = 0;
+        size_t expected = 0;  // senders write the members in one order: that one is tried first
         std::string decoded;
         for (;;) {
             if (at == end || *at != '"')
                 return false;
-            std::string_view name;
-            if (!Name(name, decoded))
-                return false;
-            size_t index = 0;
-            for (std::string_view known : names) {
-                if (known == name)
-                    break;
-                ++index;
+            size_t index = names.size();
+            if (expected < names.size() && Known(names.begin()[expected])) {
+                index = expected;
+            } else {
+                std::string_view name;
+                if (!Name(name, decoded))
+                    return false;
+                index = 0;
+                for (std::string_view known : names) {
+                    if (known == name)
+                        break;
+                    ++index;
+                }
             }
             if (index == names.size() || (seen & (1u << index)) != 0)
                 return false;
             seen |= 1u << index;
-            SkipSpace();
+            expected = index + 1;
+            Space();
             if (at == end || *at != ':')
                 return false;
             ++at;
-            SkipSpace();
+            Space();
             if (at == end || !member(index))
                 return false;
-            SkipSpace();
+            Space();
             if (at == end)
                 return false;
             if (*at == '}') {
@@ -97,8 +111,19 @@ private:
             if (*at != ',')
                 return false;
             ++at;
-            SkipSpace();
+            Space();
         }
+    }
+
+    // Whether the member name at the opening quote is `known` written plainly (the names are
+    // plain ASCII, so no escaped form of one can match), stepping past it if so.
+    bool Known(std::string_view known) {
+        const size_t length = known.size();
+        if (static_cast<size_t>(end - at) < length + 2 || at[length + 1] != '"' ||
+            std::memcmp(at + 1, known.data(), length) != 0)
+            return false;
+        at += length + 2;
+        return true;
     }
 
     // A member name, from its opening quote to past the closing one. Names are nearly always
@@ -142,6 +167,30 @@ private:
     bool OptionalInteger(Integer& out) {
         if (*at == 'n')
             return Null();
+        // A whole number of up to 18 digits (every one the chat sends) is read here; anything
+        // else goes to the shared reader.
+        const char* p = at;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        const char* const digits = p;
+        uint64_t magnitude = 0;
+        while (p != end && *p >= '0' && *p <= '9' && p - digits < 19) {
+            magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+            ++p;
+        }
+        const auto count = p - digits;
+        if (count > 0 && count <= 18 && (count == 1 || *digits != '0') && p != end && *p != '.' &&
+            *p != 'e' && *p != 'E' && !(*p >= '0' && *p <= '9')) {
+            const int64_t value =
+                negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+            if (value < std::numeric_limits<Integer>::min() ||
+                value > std::numeric_limits<Integer>::max())
+                return false;
+            out = static_cast<Integer>(value);
+            at = p;
+            return true;
+        }
         Json number;
         // A fraction, or a whole number beyond the signed range, is the library's to decide.
         if (!Number(number) || !number.is_number_integer() ||
@@ -239,6 +288,18 @@ std::optional<Json> TryParse(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// The bytes a JSON string takes as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+}  // namespace
+
 bool AppendString(std::string& out, std::string_view text) {
     const size_t start = out.size();
     out.reserve(start + text.size() + 2);
@@ -247,6 +308,10 @@ bool AppendString(std::string& out, std::string_view text) {
     const char* const end = at + text.size();
     const char* run = at;  // the bytes written as they are, not yet copied
     while (at != end) {
+        while (at != end && PlainBytes[static_cast<unsigned char>(*at)])
+            ++at;
+        if (at == end)
+            break;
         const auto c = static_cast<unsigned char>(*at);
         if (c >= 0x80) {
             const size_t length = Engine::JsonReader::Utf8Sequence(at, end);

@@ -47,15 +47,15 @@ std::string HeadlessUuidSource::NewUuid() {
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     static constexpr char Digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
+    std::array<char, 36> text{};
+    size_t at = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            out.push_back('-');
-        out.push_back(Digits[bytes[i] >> 4]);
-        out.push_back(Digits[bytes[i] & 15]);
+            text[at++] = '-';
+        text[at++] = Digits[bytes[i] >> 4];
+        text[at++] = Digits[bytes[i] & 15];
     }
-    return out;
+    return std::string(text.data(), text.size());
 }
 
 }  // namespace Platform

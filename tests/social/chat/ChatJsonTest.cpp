@@ -183,6 +183,22 @@ TEST(ChatJson, ReadsMessageEnvelopesStraightIntoTheirRecords) {
     ChatJson::ContentEnvelope bare;
     ASSERT_TRUE(ChatJson::TryReadContentEnvelope(Envelope(R"("payload":null)"), bare));
     EXPECT_FALSE(bare.message.SpecificPayload.has_value());
+
+    // Members in another order than the server's usual one, a name that begins another's, and
+    // whole numbers of every length.
+    ChatJson::ContentEnvelope shuffled;
+    ASSERT_TRUE(ChatJson::TryReadContentEnvelope(
+        Envelope(R"("version":-0,"sender_name":"N","sender":"S","id":"m9",)"
+                 R"("created_at":1234567890123456789,"updated_at":-999999999999999999,)"
+                 R"("sender_level":0)"),
+        shuffled));
+    EXPECT_EQ(shuffled.message.Version, 0);
+    EXPECT_EQ(shuffled.message.SenderName, "N");
+    EXPECT_EQ(shuffled.message.SenderId, "S");
+    EXPECT_EQ(shuffled.message.Id, "m9");
+    EXPECT_EQ(shuffled.message.CreatedAt, 1234567890123456789);
+    EXPECT_EQ(shuffled.message.UpdatedAt, -999999999999999999);
+    EXPECT_EQ(shuffled.message.SenderLevel, 0);
 }
 
 // Each of these is read through the library instead, which keeps its defaults, its handling
@@ -198,6 +214,10 @@ TEST(ChatJson, LeavesOtherEnvelopesToTheLibrary) {
         Envelope(R"("sender_level":2147483648)"),
         Envelope(R"("sender_status":-2147483649)"),
         Envelope(R"("created_at":1.5)"),
+        Envelope(R"("created_at":1e3)"),
+        Envelope(R"("created_at":01)"),
+        Envelope(R"("created_at":-)"),
+        Envelope(R"("sender_level":1234567890123456789)"),
         Envelope(R"("created_at":9223372036854775808)"),
         Envelope(R"("sender_level":"17")"),
         Envelope(R"("sender_name":5)"),
