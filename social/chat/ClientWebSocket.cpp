@@ -1,11 +1,13 @@
 #include "social/chat/ClientWebSocket.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstring>
 #include <deque>
 
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -179,6 +181,14 @@ private:
 
     asio::awaitable<void> Open(Address address);
     void StartWrite();
+    // A whole message small enough for one frame, framed and masked here and handed to the
+    // coalescing layer as the web-socket layer would write it (one final frame, the shortest
+    // length form, a fresh random mask), without the layer's composed write for every message.
+    // False where the layer must write it: a fragment or what follows one, a larger message, a
+    // stream no longer open, no random bytes for the mask.
+    template <class Done>
+    bool WriteWholeFrame(const PendingWrite& write, Done& done);
+    bool NextMask(std::array<uint8_t, 4>& key);
     // The keep-alive: a ping after half the interval without a byte from the peer, and the
     // connection timed out when the half after the ping brings none either. Kept here rather
     // than in the web-socket layer, which would set its timer again for every message read.
@@ -194,8 +204,13 @@ private:
     std::unique_ptr<Stream> stream;
     std::vector<uint8_t> readBuffer;  // one per connection, reused for every receive
     bool readInFlight = false;
+    std::weak_ptr<PendingReceive> receiving;  // the receive in flight, if any
     std::deque<PendingWrite> writes;
     bool writing = false;
+    bool midMessage = false;     // a fragment went out and its message is not finished yet
+    std::vector<uint8_t> frame;  // reused for every frame framed here
+    std::array<uint8_t, 1024> masks{};
+    size_t masksUsed = masks.size();
     std::optional<TaskCompletionSource<void>> closing;
     std::optional<asio::steady_timer> keepAlive;
     std::chrono::steady_clock::time_point lastHeard;
@@ -370,12 +385,16 @@ Task<WebSocketReceiveResult> ClientWebSocket::Impl::Receive(std::span<uint8_t> i
 
     auto pending = std::make_shared<PendingReceive>();
     pending->into = into;
+    receiving = pending;
     if (token.CanBeCanceled()) {
-        // Cancellation is reported at the next poll, never inside the call that cancels.
-        std::weak_ptr<PendingReceive> weak = pending;
-        asio::io_context* io = &context->io;
-        pending->registration = token.Register([weak, io] {
-            asio::post(*io, [weak] {
+        // Cancellation is reported at the next poll, never inside the call that cancels. The
+        // callback holds nothing of its own (no allocation for every receive): the
+        // registration goes with this receive, which keeps the socket alive while it waits,
+        // and no other receive starts before it has ended.
+        pending->registration = token.Register([this] {
+            if (!context)
+                return;
+            asio::post(context->io, [weak = receiving] {
                 if (auto p = weak.lock())
                     p->source.TrySetCanceled();
             });
@@ -462,11 +481,69 @@ void ClientWebSocket::Impl::StartWrite() {
             finished.source.TrySetResult();
         }
     };
+    if (WriteWholeFrame(next, done))
+        return;
+    midMessage = !next.endOfMessage;
     if (next.endOfMessage) {
         stream->async_write(asio::buffer(next.bytes), std::move(done));
     } else {
         stream->async_write_some(false, asio::buffer(next.bytes), std::move(done));
     }
+}
+
+bool ClientWebSocket::Impl::NextMask(std::array<uint8_t, 4>& key) {
+    if (masksUsed + key.size() > masks.size()) {
+        if (RAND_bytes(masks.data(), static_cast<int>(masks.size())) != 1)
+            return false;
+        masksUsed = 0;
+    }
+    std::memcpy(key.data(), masks.data() + masksUsed, key.size());
+    masksUsed += key.size();
+    return true;
+}
+
+template <class Done>
+bool ClientWebSocket::Impl::WriteWholeFrame(const PendingWrite& write, Done& done) {
+    // Up to this size the web-socket layer, which splits a message at its write buffer's size,
+    // sends it as one frame too.
+    constexpr size_t MostBytes = 4096;
+    const size_t size = write.bytes.size();
+    if (!write.endOfMessage || midMessage || size > MostBytes ||
+        (sendBytes > 0 && size > sendBytes) || !stream->is_open())
+        return false;
+    std::array<uint8_t, 4> key{};
+    if (!NextMask(key))
+        return false;
+    frame.clear();
+    frame.push_back(static_cast<uint8_t>(0x80 | (write.text ? 0x1 : 0x2)));  // final frame
+    if (size <= 125) {
+        frame.push_back(static_cast<uint8_t>(0x80 | size));  // masked, length in the byte
+    } else {
+        frame.push_back(0x80 | 126);  // masked, 16-bit length (the size is below 64 KiB)
+        frame.push_back(static_cast<uint8_t>(size >> 8));
+        frame.push_back(static_cast<uint8_t>(size & 0xFF));
+    }
+    frame.insert(frame.end(), key.begin(), key.end());
+    const size_t start = frame.size();
+    frame.resize(start + size);
+    const auto* in = reinterpret_cast<const uint8_t*>(write.bytes.data());
+    uint8_t* out = frame.data() + start;
+    // Eight bytes at a time: the key repeats every four, so a word of it twice masks eight.
+    uint64_t key8 = 0;
+    for (size_t i = 0; i < 8; ++i)
+        reinterpret_cast<uint8_t*>(&key8)[i] = key[i & 3];
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, in + i, 8);
+        word ^= key8;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < size; ++i)
+        out[i] = static_cast<uint8_t>(in[i] ^ key[i & 3]);
+    // The layer keeps a copy and reports the write done at a later poll.
+    stream->next_layer().async_write_some(asio::buffer(frame), std::move(done));
+    return true;
 }
 
 Task<void> ClientWebSocket::Impl::Close(uint16_t status, std::string description) {

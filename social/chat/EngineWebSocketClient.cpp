@@ -278,26 +278,29 @@ Task<void> EngineWebSocketClient::HandleCloseAsync(std::string reason, uint16_t 
     }
 }
 
+// Not a coroutine of its own: the send is the socket's task itself, and a failure is reported
+// by the first thing to run when it fails, before whoever awaits the send resumes.
 Task<void> EngineWebSocketClient::SendTextAsync(std::string data) {
-    auto self = shared_from_this();
     if (!_webSocket || _webSocket->State() != ClientWebSocketState::Open) {
-        throw InvalidOperationException(
+        return Task<void>::FromException(std::make_exception_ptr(InvalidOperationException(
             "WebSocket is not open. State: " +
             (_webSocket ? std::string(Platform::ClientWebSocketStateName(_webSocket->State()))
-                        : std::string("null")));
+                        : std::string("null")))));
     }
-    std::exception_ptr failure;
+    Task<void> sent;
     try {
-        co_await _webSocket->SendAsync(std::move(data), WebSocketMessageType::Text, true);
+        sent = _webSocket->SendAsync(std::move(data), WebSocketMessageType::Text, true);
     } catch (...) {
-        failure = std::current_exception();
+        sent = Task<void>::FromException(std::current_exception());
     }
-    if (failure) {
-        const std::string message = MessageOf(failure);
+    sent.ContinueWith([self = shared_from_this()](const Task<void>& done) {
+        if (!done.IsFaulted() && !done.IsCanceled())
+            return;
+        const std::string message = MessageOf(done.PeekException());
         KestruneLog::LogError(Tag, "Send error: " + message, false);
-        OnError.Invoke("Send Error: " + message);
-        std::rethrow_exception(failure);
-    }
+        self->OnError.Invoke("Send Error: " + message);
+    });
+    return sent;
 }
 
 Task<void> EngineWebSocketClient::CloseAsync() {

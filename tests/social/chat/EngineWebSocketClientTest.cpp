@@ -273,6 +273,34 @@ TEST(EngineWebSocketClient, ABurstOfSendsArrivesWholeAndInOrderBeforeTheCloseTha
     EXPECT_EQ(c.recorder.Count("error:"), 0u);
 }
 
+TEST(EngineWebSocketClient, MessagesOfEverySizeArriveByteForByte) {
+    Connected c;
+    ASSERT_TRUE(c.Open());
+    // Either side of each length form of a frame, and of the size up to which the socket frames
+    // a message itself rather than through the web-socket layer.
+    const std::vector<size_t> sizes = {0, 1, 125, 126, 127, 4095, 4096, 4097, 65535, 65536, 70000};
+    std::vector<std::string> texts;
+    std::vector<Engine::Async::Task<void>> sends;
+    for (size_t size : sizes) {
+        std::string text;
+        while (text.size() < size)
+            text += static_cast<char>('a' + text.size() % 26);
+        if (size >= 4)
+            text.replace(size / 2, 2, "\xC3\xA9");  // UTF-8 within the frame
+        texts.push_back(text);
+        sends.push_back(c.client->SendTextAsync(text));
+    }
+    ASSERT_TRUE(c.run.PumpUntil([&] { return c.server.Messages().size() == sizes.size(); }));
+    const auto received = c.server.Messages();
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        EXPECT_TRUE(sends[i].IsCompletedSuccessfully());
+        EXPECT_TRUE(received[i].text);
+        EXPECT_EQ(received[i].data, texts[i]);
+    }
+    EXPECT_EQ(c.recorder.Count("error:"), 0u);
+}
+
 TEST(EngineWebSocketClient, DisposeDropsTheConnectionWithoutCallbacks) {
     Connected c;
     ASSERT_TRUE(c.Open());
