@@ -19,6 +19,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "social/chat/CoalescingStream.h"
+
 namespace ChatTests {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -58,7 +60,12 @@ struct RawBytes {
 };
 using Command = std::variant<TextCommand, SendFrames, BinaryCommand, CloseWith, DropIt, RawBytes>;
 
-using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+// Answers that queue up behind each other leave together, a few TLS records for a burst, as
+// the client's own messages do, rather than one record and one system call each.
+using Stream = websocket::stream<Platform::CoalescingStream<beast::ssl_stream<beast::tcp_stream>>>;
+
+// Answers gathered into one network write at most.
+constexpr size_t BurstAnswers = 64;
 
 }  // namespace
 
@@ -104,6 +111,20 @@ struct TestWebSocketServer::State {
         });
     }
 
+    // Until every byte written has gone to TLS: what a dropped connection must not lose.
+    asio::awaitable<void> Flushed(Session& session) {
+        bool flushed = false;
+        asio::steady_timer done(io, asio::steady_timer::time_point::max());
+        session.ws.next_layer().AfterFlush([&] {
+            flushed = true;
+            done.cancel();
+        });
+        if (flushed)
+            co_return;
+        boost::system::error_code ignored;
+        co_await done.async_wait(asio::redirect_error(use_awaitable, ignored));
+    }
+
     asio::awaitable<void> Write(std::shared_ptr<Session> session) {
         for (;;) {
             while (session->commands.empty()) {
@@ -113,9 +134,20 @@ struct TestWebSocketServer::State {
                 if (!session->open)
                     co_return;
             }
+            // While the reader still finds messages of a burst waiting, their answers gather
+            // behind this one: each turn of the loop lets it read one more.
+            for (size_t before = 0;
+                 session->commands.size() > before && session->commands.size() < BurstAnswers;) {
+                before = session->commands.size();
+                co_await asio::post(io, use_awaitable);
+            }
             Command command = std::move(session->commands.front());
             session->commands.pop_front();
             Stream& ws = session->ws;
+            // Only a text answer followed by another waits for it; anything else leaves at once.
+            ws.next_layer().Hold(std::holds_alternative<TextCommand>(command) &&
+                                 !session->commands.empty() &&
+                                 std::holds_alternative<TextCommand>(session->commands.front()));
             if (auto* t = std::get_if<TextCommand>(&command)) {
                 ws.text(true);
                 co_await ws.async_write(asio::buffer(t->text), use_awaitable);
@@ -138,6 +170,7 @@ struct TestWebSocketServer::State {
             } else if (auto* r = std::get_if<RawBytes>(&command)) {
                 co_await asio::async_write(ws.next_layer(), asio::buffer(r->bytes), use_awaitable);
             } else {
+                co_await Flushed(*session);
                 auto& socket = beast::get_lowest_layer(ws).socket();
                 if (std::get<DropIt>(command).reset) {
                     // A zero linger turns the close into a reset.
@@ -170,18 +203,18 @@ struct TestWebSocketServer::State {
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
         }
         auto session = std::make_shared<Session>(std::move(socket), tls);
-        co_await session->ws.next_layer().async_handshake(ssl::stream_base::server, use_awaitable);
+        auto& tls = session->ws.next_layer().next_layer();
+        co_await tls.async_handshake(ssl::stream_base::server, use_awaitable);
         beast::flat_buffer buffer;
         http::request<http::string_body> request;
-        co_await http::async_read(session->ws.next_layer(), buffer, request, use_awaitable);
+        co_await http::async_read(tls, buffer, request, use_awaitable);
         if (meet == UpgradeConduct::Stall) {
             co_await Hold();
             co_return;
         }
         if (meet == UpgradeConduct::Garbage) {
             const std::string garbage = "\x00\x81\xff not an upgrade \r\n\r\n";
-            co_await asio::async_write(session->ws.next_layer(), asio::buffer(garbage),
-                                       use_awaitable);
+            co_await asio::async_write(tls, asio::buffer(garbage), use_awaitable);
             beast::get_lowest_layer(session->ws).close();
             co_return;
         }
@@ -201,9 +234,9 @@ struct TestWebSocketServer::State {
                                                        request.version()};
             response.body() = "refused";
             response.prepare_payload();
-            co_await http::async_write(session->ws.next_layer(), response, use_awaitable);
+            co_await http::async_write(tls, response, use_awaitable);
             beast::error_code ignored;
-            session->ws.next_layer().shutdown(ignored);
+            tls.shutdown(ignored);
             std::lock_guard lock(mutex);
             ++ended;
             co_return;
