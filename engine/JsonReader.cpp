@@ -1,5 +1,6 @@
 #include "engine/JsonReader.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -57,11 +58,22 @@ bool JsonReader::Document(nlohmann::json& out) {
 }
 
 void JsonReader::SkipSpace() {
-    // Indentation comes in long runs of spaces: eight are passed at a time.
+    // Indentation comes in long runs of spaces: they are passed eight at a time, and the first
+    // byte that is no space found in the same word.
+    constexpr uint64_t spaces = 0x2020202020202020ull;
     while (at < end) {
-        if (end - at >= 8 && std::memcmp(at, "        ", 8) == 0)
-            at += 8;
-        else if (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')
+        if (end - at >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, at, 8);
+            const uint64_t other = word ^ spaces;
+            if (other == 0) {
+                at += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                at += std::countr_zero(other) / 8;
+        }
+        if (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')
             ++at;
         else
             break;
