@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/DataJson.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 
@@ -62,6 +63,24 @@ void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson,
     ctx.where.resize(outer);
 }
 
+void TypeInfo::ReadFields(void* instance, const DataValue& fieldsValue, LoadContext& ctx) const {
+    if (!fieldsValue.IsObject())
+        ctx.Fail("\"fields\" must be an object");
+    const size_t outer = ctx.where.size();
+    for (uint32_t i = 0; i < fieldsValue.size; ++i) {
+        const DataMember& member = fieldsValue.members[i];
+        ctx.where.resize(outer);
+        ctx.where += '.';
+        ctx.where += member.name;
+        const FieldInfo* f = Field(member.name);
+        if (!f)
+            ctx.Fail("unknown field of " + name);
+        if (!f->readValue || !f->readValue(instance, member.value, ctx))
+            f->read(instance, member.value.ToJson(), ctx);
+    }
+    ctx.where.resize(outer);
+}
+
 nlohmann::json TypeInfo::WriteFields(const void* instance) const {
     nlohmann::json o = nlohmann::json::object();
     for (const FieldInfo& f : fields)
@@ -99,6 +118,33 @@ Entity* LoadContext::ResolveRef(const nlohmann::json& j) const {
     Fail("expected {\"ref\": id}, {\"template\": path} or null");
 }
 
+Entity* LoadContext::ResolveRef(const DataValue& v) const {
+    if (!v.IsObject())
+        Fail("expected {\"ref\": id}, {\"template\": path} or null");
+    if (const DataValue* ref = v.Find("ref"); ref && ref->IsString()) {
+        const std::string_view id = ref->Text();
+        Entity* e = resolveLocal ? resolveLocal(id) : nullptr;
+        if (!e)
+            Fail("no object with id '" + std::string(id) + "' in this file");
+        return e;
+    }
+    if (const DataValue* templ = v.Find("template"); templ && templ->IsString()) {
+        const std::string_view path = templ->Text();
+        Object* t = runtime.GetResources().Template(path);
+        if (!t)
+            Fail("no template '" + std::string(path) + "'");
+        return t;
+    }
+    Fail("expected {\"ref\": id}, {\"template\": path} or null");
+}
+
+const Record* LoadContext::ResolveRecordNamed(std::string_view name) const {
+    const Record* r = runtime.GetResources().FindRecord(name);
+    if (!r)
+        Fail("no record named '" + std::string(name) + "'");
+    return r;
+}
+
 const Record* LoadContext::ResolveRecord(const nlohmann::json& j) const {
     std::string name;
     if (j.is_string())
@@ -123,6 +169,28 @@ void Detail::ReadFloats(const nlohmann::json& j, float* out, size_t n, LoadConte
     }
 }
 
+bool Detail::FloatsOf(const DataValue& v, float* out, size_t n) {
+    if (!v.IsArray() || v.size != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const DataValue& x = v.items[i];
+        switch (x.kind) {
+            case DataValue::Kind::Integer:
+                out[i] = static_cast<float>(x.integer);
+                break;
+            case DataValue::Kind::Unsigned:
+                out[i] = static_cast<float>(x.whole);
+                break;
+            case DataValue::Kind::Float:
+                out[i] = static_cast<float>(x.number);
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 nlohmann::json Detail::WriteFloats(const float* in, size_t n) {
     nlohmann::json a = nlohmann::json::array();
     for (size_t i = 0; i < n; ++i)
@@ -140,6 +208,30 @@ void FieldCodec<Quaternion>::Read(const nlohmann::json& j, Quaternion& q, LoadCo
     float f[4];
     Detail::ReadFloats(j, f, 4, ctx);
     q = Quaternion{f[0], f[1], f[2], f[3]}.Normalized();
+}
+
+bool FieldCodec<Quaternion>::ReadValue(const DataValue& j, Quaternion& q, LoadContext&) {
+    float f[4];
+    if (Detail::FloatsOf(j, f, 3)) {
+        q = Quaternion::Euler(f[0], f[1], f[2]);
+        return true;
+    }
+    if (!Detail::FloatsOf(j, f, 4))
+        return false;
+    q = Quaternion{f[0], f[1], f[2], f[3]}.Normalized();
+    return true;
+}
+
+bool FieldCodec<Color>::ReadValue(const DataValue& j, Color& c, LoadContext&) {
+    float f[4];
+    if (Detail::FloatsOf(j, f, 3)) {
+        c = {f[0], f[1], f[2], 1.0f};
+        return true;
+    }
+    if (!Detail::FloatsOf(j, f, 4))
+        return false;
+    c = {f[0], f[1], f[2], f[3]};
+    return true;
 }
 
 void FieldCodec<Color>::Read(const nlohmann::json& j, Color& c, LoadContext& ctx) {

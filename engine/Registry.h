@@ -13,6 +13,7 @@
 //   };
 //   ENGINE_REGISTER_COMPONENT(Spinner, "Spinner");   // in Spinner.cpp
 #include <array>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/DataJson.h"
 #include "engine/Math.h"
 #include "engine/Record.h"
 #include "engine/Ref.h"
@@ -47,7 +49,9 @@ struct LoadContext {
 
     [[noreturn]] void Fail(std::string_view message) const;
     Entity* ResolveRef(const nlohmann::json& j) const;  // {"ref": id} or {"template": path}
+    Entity* ResolveRef(const DataValue& v) const;       // the same of a data document's value
     const Record* ResolveRecord(const nlohmann::json& j) const;  // {"record": name} or "name"
+    const Record* ResolveRecordNamed(std::string_view name) const;
 };
 
 struct CloneContext {
@@ -65,6 +69,9 @@ struct FieldInfo {
     std::function<void(void* owner, const nlohmann::json&, LoadContext&)> read;
     std::function<void(const void* src, void* dst, const CloneContext&)> copy;
     std::function<nlohmann::json(const void* owner)> write;
+    // Reads a data document's value straight into the field where the codec can (its usual
+    // shapes); false leaves the field as it was, for `read` of the value's JSON to do.
+    std::function<bool(void* owner, const DataValue&, LoadContext&)> readValue;
     // What the data doctor holds the data to (`rotamint check-data`): a reference (a handle to
     // an object, a component or a record, or a list of them) must be set unless it is
     // declared optional, with the reason; `calls` are the operations code calls by name on the
@@ -88,6 +95,12 @@ struct IsReferenceField<std::vector<T>> : IsReferenceField<T> {};
 
 template <typename Owner>
 class Fields;
+
+// Codecs with a ReadValue read a data document's value directly (see FieldInfo::readValue).
+template <typename T>
+concept HasReadValue = requires(const DataValue& v, T& out, LoadContext& ctx) {
+    { FieldCodec<T>::ReadValue(v, out, ctx) } -> std::same_as<bool>;
+};
 
 template <typename T>
 concept Describable = requires(Fields<T>& f) {
@@ -114,7 +127,13 @@ public:
                                      return FieldCodec<V>::Write(
                                          static_cast<const Owner*>(o)->*member);
                                  },
+                                 {},
                                  IsReferenceField<V>::value});
+        if constexpr (HasReadValue<V>) {
+            list.back().readValue = [member](void* o, const DataValue& v, LoadContext& ctx) {
+                return FieldCodec<V>::ReadValue(v, static_cast<Owner*>(o)->*member, ctx);
+            };
+        }
         return *this;
     }
 
@@ -152,7 +171,16 @@ public:
                           [w = b.write](const void* o) {
                               return w(static_cast<const Base*>(static_cast<const Owner*>(o)));
                           },
-                          b.reference, b.optionalReason, b.calls});
+                          {},
+                          b.reference,
+                          b.optionalReason,
+                          b.calls});
+            if (b.readValue) {
+                list.back().readValue = [r = b.readValue](void* o, const DataValue& v,
+                                                          LoadContext& ctx) {
+                    return r(static_cast<Base*>(static_cast<Owner*>(o)), v, ctx);
+                };
+            }
         }
         return *this;
     }
@@ -187,6 +215,8 @@ struct TypeInfo {
     }
     // Reads every member of `fields` into the instance; unknown names fail.
     void ReadFields(void* instance, const nlohmann::json& fieldsJson, LoadContext& ctx) const;
+    // The same of a data document's value.
+    void ReadFields(void* instance, const DataValue& fieldsValue, LoadContext& ctx) const;
     nlohmann::json WriteFields(const void* instance) const;
     void CopyFields(const void* src, void* dst, const CloneContext& ctx) const {
         for (const FieldInfo& f : fields)
@@ -279,6 +309,26 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         }
         out = j.get<T>();
     }
+    // Converted as nlohmann's get<T>() converts the number it holds; a fraction for a whole
+    // number is left to Read.
+    static bool ReadValue(const DataValue& v, T& out, LoadContext&) {
+        switch (v.kind) {
+            case DataValue::Kind::Integer:
+                out = static_cast<T>(v.integer);
+                return true;
+            case DataValue::Kind::Unsigned:
+                out = static_cast<T>(v.whole);
+                return true;
+            case DataValue::Kind::Float:
+                if constexpr (std::is_floating_point_v<T>) {
+                    out = static_cast<T>(v.number);
+                    return true;
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const T& v) { return v; }
 };
@@ -293,6 +343,21 @@ struct FieldCodec<bool> {
         else
             ctx.Fail("expected true or false");
     }
+    static bool ReadValue(const DataValue& v, bool& out, LoadContext&) {
+        switch (v.kind) {
+            case DataValue::Kind::Boolean:
+                out = v.boolean;
+                return true;
+            case DataValue::Kind::Integer:
+                out = static_cast<int>(v.integer) != 0;
+                return true;
+            case DataValue::Kind::Unsigned:
+                out = static_cast<int>(v.whole) != 0;
+                return true;
+            default:
+                return false;
+        }
+    }
     static void Copy(const bool& s, bool& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const bool& v) { return v; }
 };
@@ -303,6 +368,15 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
         if (!j.is_number_integer())
             ctx.Fail("expected the enumeration's number");
         out = static_cast<T>(j.get<int>());
+    }
+    static bool ReadValue(const DataValue& v, T& out, LoadContext&) {
+        if (v.kind == DataValue::Kind::Integer)
+            out = static_cast<T>(static_cast<int>(v.integer));
+        else if (v.kind == DataValue::Kind::Unsigned)
+            out = static_cast<T>(static_cast<int>(v.whole));
+        else
+            return false;
+        return true;
     }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const T& v) { return static_cast<int>(v); }
@@ -315,6 +389,12 @@ struct FieldCodec<std::string> {
             ctx.Fail("expected a text");
         out = j.get<std::string>();
     }
+    static bool ReadValue(const DataValue& v, std::string& out, LoadContext&) {
+        if (!v.IsString())
+            return false;
+        out.assign(v.Text());
+        return true;
+    }
     static void Copy(const std::string& s, std::string& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const std::string& v) { return v; }
 };
@@ -322,6 +402,9 @@ struct FieldCodec<std::string> {
 namespace Detail {
 void ReadFloats(const nlohmann::json& j, float* out, size_t n, LoadContext& ctx);
 nlohmann::json WriteFloats(const float* in, size_t n);
+// A list of exactly `n` numbers, each converted as nlohmann's get<float>() converts it; false for
+// anything else.
+bool FloatsOf(const DataValue& v, float* out, size_t n);
 }  // namespace Detail
 
 template <>
@@ -330,6 +413,13 @@ struct FieldCodec<Vector2> {
         float f[2];
         Detail::ReadFloats(j, f, 2, ctx);
         v = {f[0], f[1]};
+    }
+    static bool ReadValue(const DataValue& j, Vector2& v, LoadContext&) {
+        float f[2];
+        if (!Detail::FloatsOf(j, f, 2))
+            return false;
+        v = {f[0], f[1]};
+        return true;
     }
     static void Copy(const Vector2& s, Vector2& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const Vector2& v) { return Detail::WriteFloats(&v.x, 2); }
@@ -341,6 +431,13 @@ struct FieldCodec<Vector3> {
         Detail::ReadFloats(j, f, 3, ctx);
         v = {f[0], f[1], f[2]};
     }
+    static bool ReadValue(const DataValue& j, Vector3& v, LoadContext&) {
+        float f[3];
+        if (!Detail::FloatsOf(j, f, 3))
+            return false;
+        v = {f[0], f[1], f[2]};
+        return true;
+    }
     static void Copy(const Vector3& s, Vector3& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const Vector3& v) { return Detail::WriteFloats(&v.x, 3); }
 };
@@ -348,6 +445,7 @@ struct FieldCodec<Vector3> {
 template <>
 struct FieldCodec<Quaternion> {
     static void Read(const nlohmann::json& j, Quaternion& q, LoadContext& ctx);
+    static bool ReadValue(const DataValue& j, Quaternion& q, LoadContext& ctx);
     static void Copy(const Quaternion& s, Quaternion& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const Quaternion& q) { return Detail::WriteFloats(&q.x, 4); }
 };
@@ -355,6 +453,7 @@ struct FieldCodec<Quaternion> {
 template <>
 struct FieldCodec<Color> {
     static void Read(const nlohmann::json& j, Color& c, LoadContext& ctx);
+    static bool ReadValue(const DataValue& j, Color& c, LoadContext& ctx);  // lists only
     static void Copy(const Color& s, Color& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(const Color& c) { return Detail::WriteFloats(&c.r, 4); }
 };
@@ -368,6 +467,22 @@ struct FieldCodec<std::vector<T>> {
         out.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i)
             FieldCodec<T>::Read(j[i], out[i], ctx);
+    }
+    // Items the item codec cannot take directly are read from their JSON, one by one, as Read
+    // reads every item.
+    static bool ReadValue(const DataValue& v, std::vector<T>& out, LoadContext& ctx) {
+        if (!v.IsArray())
+            return false;
+        out.clear();
+        out.resize(v.size);
+        for (uint32_t i = 0; i < v.size; ++i) {
+            if constexpr (HasReadValue<T>) {
+                if (FieldCodec<T>::ReadValue(v.items[i], out[i], ctx))
+                    continue;
+            }
+            FieldCodec<T>::Read(v.items[i].ToJson(), out[i], ctx);
+        }
+        return true;
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& d, const CloneContext& ctx) {
         d.resize(s.size());
@@ -392,7 +507,16 @@ struct FieldCodec<Ref<T>> {
             out.Reset();
             return;
         }
-        Entity* e = ctx.ResolveRef(j);
+        Assign(ctx.ResolveRef(j), out, ctx);
+    }
+    static bool ReadValue(const DataValue& v, Ref<T>& out, LoadContext& ctx) {
+        if (v.kind == DataValue::Kind::Null)
+            out.Reset();
+        else
+            Assign(ctx.ResolveRef(v), out, ctx);
+        return true;
+    }
+    static void Assign(Entity* e, Ref<T>& out, LoadContext& ctx) {
         T* t = nullptr;
         if constexpr (std::is_same_v<T, Object>) {
             if (auto* c = dynamic_cast<Component*>(e))
@@ -431,6 +555,16 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Record, T>>> {
         out = const_cast<T*>(dynamic_cast<const T*>(r));
         if (!out)
             ctx.Fail("the record is not of the field's type");
+    }
+    // A record's name only; other shapes are left to Read.
+    static bool ReadValue(const DataValue& v, T*& out, LoadContext& ctx) {
+        if (!v.IsString())
+            return false;
+        const Record* r = ctx.ResolveRecordNamed(v.Text());
+        out = const_cast<T*>(dynamic_cast<const T*>(r));
+        if (!out)
+            ctx.Fail("the record is not of the field's type");
+        return true;
     }
     static void Copy(T* const& s, T*& d, const CloneContext&) { d = s; }
     static nlohmann::json Write(T* const& v) {

@@ -25,13 +25,71 @@
 
 namespace Engine {
 
+namespace {
+
+// The document's values read as nlohmann's document reads them, its errors included: what is
+// not of the expected kind goes through nlohmann's own accessor, which throws as it always did.
+std::string GetString(const DataValue& v) {
+    return v.IsString() ? std::string(v.Text()) : v.ToJson().get<std::string>();
+}
+
+bool GetBool(const DataValue& v) {
+    return v.kind == DataValue::Kind::Boolean ? v.boolean : v.ToJson().get<bool>();
+}
+
+// nlohmann's walk of a value: a list's items, an object's member values, nothing of null, and
+// any other value once.
+template <typename F>
+void ForEach(const DataValue& v, F&& f) {
+    switch (v.kind) {
+        case DataValue::Kind::Array:
+            for (uint32_t i = 0; i < v.size; ++i)
+                f(v.items[i]);
+            break;
+        case DataValue::Kind::Object:
+            for (uint32_t i = 0; i < v.size; ++i)
+                f(v.members[i].value);
+            break;
+        case DataValue::Kind::Null:
+            break;
+        default:
+            f(v);
+    }
+}
+
+// nlohmann's size(): none for null, the items or members of a container, one otherwise.
+size_t SizeOf(const DataValue& v) {
+    switch (v.kind) {
+        case DataValue::Kind::Null:
+            return 0;
+        case DataValue::Kind::Array:
+        case DataValue::Kind::Object:
+            return v.size;
+        default:
+            return 1;
+    }
+}
+
+// A component entry's "type" as nlohmann's value("type", "") gives it.
+std::string TypeOf(const DataValue& cj) {
+    if (!cj.IsObject())
+        return cj.ToJson().value("type", std::string());
+    const DataValue* type = cj.Find("type");
+    return type ? GetString(*type) : std::string();
+}
+
+}  // namespace
+
 class SceneBuilder {
 public:
     SceneBuilder(Runtime& runtime, std::string file, Scene& scene)
-        : runtime(runtime), file(std::move(file)), scene(scene) {}
+        : runtime(runtime),
+          file(std::move(file)),
+          scene(scene),
+          pose{runtime, this->file, "", {}} {}
 
-    std::vector<Object*> Build(const nlohmann::json& objects) {
-        if (!objects.is_array())
+    std::vector<Object*> Build(const DataValue& objects) {
+        if (!objects.IsArray())
             throw DataError(file + ": \"objects\" must be a list");
         ++runtime.building;
         struct Guard {
@@ -39,14 +97,20 @@ public:
             ~Guard() { --r.building; }
         } guard{runtime};
         std::vector<Object*> roots;
-        for (const auto& j : objects)
-            roots.push_back(&BuildObject(j, nullptr, {}));
+        roots.reserve(objects.size);
+        for (uint32_t i = 0; i < objects.size; ++i)
+            roots.push_back(&BuildObject(objects.items[i], nullptr));
         LoadContext ctx{runtime, file, "", [this](std::string_view id) -> Entity* {
                             auto it = ids.find(id);
                             return it == ids.end() ? nullptr : it->second;
                         }};
-        for (auto& [component, info, fields, where] : pending) {
-            ctx.where = where;
+        for (auto& [component, info, fields] : pending) {
+            // The component's place, as the build named it ("object/path/Type"): the objects
+            // built from this file keep the names they were built with until it is read.
+            ctx.where.clear();
+            AppendPath(ctx.where, component->GetObject());
+            ctx.where += '/';
+            ctx.where += info->name;
             info->ReadFields(info->Instance(component), *fields, ctx);
         }
         return roots;
@@ -82,29 +146,46 @@ private:
         return ref;
     }
 
-    void ReadPose(const nlohmann::json& j, Object& o, const std::string& where) {
-        LoadContext ctx{runtime, file, where, {}};
-        if (j.contains("position"))
-            FieldCodec<Vector3>::Read(j["position"], o.transform.localPosition, ctx);
-        if (j.contains("rotation"))
-            FieldCodec<Quaternion>::Read(j["rotation"], o.transform.localRotation, ctx);
-        if (j.contains("scale"))
-            FieldCodec<Vector3>::Read(j["scale"], o.transform.localScale, ctx);
+    static void AppendPath(std::string& out, const Object& o) {
+        if (o.parent) {
+            AppendPath(out, *o.parent);
+            out += '/';
+        }
+        out += o.Name();
+    }
+
+    // A pose value read as its codec reads it, directly where the codec can; the context is
+    // named only for the codec's own reading, which may fail.
+    template <typename T>
+    void ReadPoseValue(const DataValue& v, T& out, const std::string& where) {
+        if (FieldCodec<T>::ReadValue(v, out, pose))
+            return;
+        pose.where = where;
+        FieldCodec<T>::Read(v.ToJson(), out, pose);
+    }
+
+    void ReadPose(const DataValue& j, Object& o, const std::string& where) {
+        if (const DataValue* position = j.Find("position"))
+            ReadPoseValue(*position, o.transform.localPosition, where);
+        if (const DataValue* rotation = j.Find("rotation"))
+            ReadPoseValue(*rotation, o.transform.localRotation, where);
+        if (const DataValue* scale = j.Find("scale"))
+            ReadPoseValue(*scale, o.transform.localScale, where);
     }
 
     // The members of an object entry, found in one walk over them (a scene holds thousands of
     // entries, and a look-up per member name cost more than the walk).
     struct Members {
-        const nlohmann::json *name = nullptr, *id = nullptr, *tag = nullptr, *layer = nullptr,
-                             *active = nullptr, *position = nullptr, *rotation = nullptr,
-                             *scale = nullptr, *components = nullptr, *children = nullptr;
-        std::string unknown;  // the first member that is none of these
+        const DataValue *name = nullptr, *id = nullptr, *tag = nullptr, *layer = nullptr,
+                        *active = nullptr, *position = nullptr, *rotation = nullptr,
+                        *scale = nullptr, *components = nullptr, *children = nullptr;
+        std::string_view unknown;  // the first member that is none of these
         bool hasUnknown = false;
     };
 
-    static Members FindMembers(const nlohmann::json& j) {
+    static Members FindMembers(const DataValue& j) {
         Members m;
-        const std::pair<std::string_view, const nlohmann::json * Members::*> known[] = {
+        const std::pair<std::string_view, const DataValue * Members::*> known[] = {
             {"name", &Members::name},
             {"id", &Members::id},
             {"tag", &Members::tag},
@@ -115,87 +196,90 @@ private:
             {"scale", &Members::scale},
             {"components", &Members::components},
             {"children", &Members::children}};
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
+        for (uint32_t i = 0; i < j.size; ++i) {
+            const DataMember& member = j.members[i];
             auto found = std::find_if(std::begin(known), std::end(known),
-                                      [&](const auto& k) { return k.first == key; });
+                                      [&](const auto& k) { return k.first == member.name; });
             if (found != std::end(known)) {
-                m.*(found->second) = &it.value();
+                m.*(found->second) = &member.value;
             } else if (!m.hasUnknown) {
                 m.hasUnknown = true;
-                m.unknown = key;
+                m.unknown = member.name;
             }
         }
         return m;
     }
 
-    // `parentPath` is the parent's Path(), handed down rather than walked up again per object.
-    Object& BuildObject(const nlohmann::json& j, Object* parent, std::string_view parentPath) {
-        if (!j.is_object())
+    // `path` holds the parent's Path() on entry, and is grown and cut back rather than walked up
+    // again (or copied) per object.
+    Object& BuildObject(const DataValue& j, Object* parent) {
+        if (!j.IsObject())
             throw DataError(file + ": an object entry must be a JSON object");
-        if (j.contains("instance"))
-            return BuildInstance(j, parent);
+        if (const DataValue* instance = j.Find("instance"))
+            return BuildInstance(j, *instance, parent);
         const Members m = FindMembers(j);
-        std::string name = m.name ? m.name->get<std::string>() : std::string("Object");
+        std::string name = m.name ? GetString(*m.name) : std::string("Object");
         Object& o = NewObject(std::move(name), parent);
-        std::string where = parent ? std::string(parentPath) + "/" + o.Name() : o.Name();
-        if (m.hasUnknown)
-            throw DataError(file + ": " + where + ": unknown member \"" + m.unknown + "\"");
+        const size_t outer = path.size();
+        if (parent)
+            path += '/';
+        path += o.Name();
+        const std::string& where = path;
+        if (m.hasUnknown) {
+            throw DataError(file + ": " + where + ": unknown member \"" + std::string(m.unknown) +
+                            "\"");
+        }
         if (m.id)
-            Remember(m.id->get<std::string>(), o, where);
+            Remember(GetString(*m.id), o, where);
         if (m.tag)
-            o.tag = m.tag->get<std::string>();
+            o.tag = GetString(*m.tag);
         if (m.layer)
             o.layer = ReadLayer(*m.layer, where);
         if (m.active)
-            o.activeSelf = m.active->get<bool>();
-        {
-            LoadContext ctx{runtime, file, where, {}};
-            if (m.position)
-                FieldCodec<Vector3>::Read(*m.position, o.transform.localPosition, ctx);
-            if (m.rotation)
-                FieldCodec<Quaternion>::Read(*m.rotation, o.transform.localRotation, ctx);
-            if (m.scale)
-                FieldCodec<Vector3>::Read(*m.scale, o.transform.localScale, ctx);
-        }
+            o.activeSelf = GetBool(*m.active);
+        if (m.position)
+            ReadPoseValue(*m.position, o.transform.localPosition, where);
+        if (m.rotation)
+            ReadPoseValue(*m.rotation, o.transform.localRotation, where);
+        if (m.scale)
+            ReadPoseValue(*m.scale, o.transform.localScale, where);
         if (m.components) {
-            for (const auto& cj : *m.components) {
-                std::string type = cj.value("type", std::string());
+            ForEach(*m.components, [&](const DataValue& cj) {
+                std::string type = TypeOf(cj);
                 const TypeInfo* info = TypeRegistry::Instance().Find(type);
                 if (!info || !info->createComponent) {
                     throw DataError(file + ": " + where + ": unknown component type '" + type +
                                     "'");
                 }
                 Component& c = o.Attach(info->createComponent());
-                if (auto e = cj.find("enabled"); e != cj.end())
-                    c.enabled = e->get<bool>();
-                if (auto id = cj.find("id"); id != cj.end())
-                    Remember(id->get<std::string>(), c, where);
+                if (const DataValue* e = cj.Find("enabled"))
+                    c.enabled = GetBool(*e);
+                if (const DataValue* id = cj.Find("id"))
+                    Remember(GetString(*id), c, where);
                 created.push_back(&c);
-                if (auto fields = cj.find("fields"); fields != cj.end())
-                    pending.push_back({&c, info, &*fields, where + "/" + type});
-            }
+                if (const DataValue* fields = cj.Find("fields"))
+                    pending.push_back({&c, info, fields});
+            });
         }
-        if (m.children) {
-            for (const auto& child : *m.children)
-                BuildObject(child, &o, where);
-        }
+        if (m.children)
+            ForEach(*m.children, [&](const DataValue& child) { BuildObject(child, &o); });
+        path.resize(outer);
         return o;
     }
 
-    Object& BuildInstance(const nlohmann::json& j, Object* parent) {
-        std::string path = j["instance"].get<std::string>();
+    Object& BuildInstance(const DataValue& j, const DataValue& instance, Object* parent) {
+        std::string path = GetString(instance);
         Object* original = runtime.GetResources().Template(path);
         if (!original)
             throw DataError(file + ": no template '" + path + "'");
         Object& o = runtime.CloneTree(*original, parent, scene);
         std::string where = o.Path();
-        if (j.contains("name"))
-            o.name = j["name"].get<std::string>();
-        if (j.contains("id"))
-            Remember(j["id"].get<std::string>(), o, where);
-        if (j.contains("active"))
-            o.activeSelf = j["active"].get<bool>();
+        if (const DataValue* name = j.Find("name"))
+            o.name = GetString(*name);
+        if (const DataValue* id = j.Find("id"))
+            Remember(GetString(*id), o, where);
+        if (const DataValue* active = j.Find("active"))
+            o.activeSelf = GetBool(*active);
         ReadPose(j, o, where);
         std::vector<Object*> stack{&o};
         while (!stack.empty()) {
@@ -209,34 +293,38 @@ private:
         return o;
     }
 
-    int ReadLayer(const nlohmann::json& j, const std::string& where) {
-        if (j.is_number_integer()) {
-            int layer = j.get<int>();
+    int ReadLayer(const DataValue& j, const std::string& where) {
+        if (j.kind == DataValue::Kind::Integer || j.kind == DataValue::Kind::Unsigned) {
+            int layer = j.kind == DataValue::Kind::Integer ? static_cast<int>(j.integer)
+                                                           : static_cast<int>(j.whole);
             if (layer < 0 || layer > 31)
                 throw DataError(file + ": " + where + ": layer out of 0..31");
             return layer;
         }
-        int layer = runtime.LayerFromName(j.get<std::string>());
+        std::string name = GetString(j);
+        int layer = runtime.LayerFromName(name);
         if (layer < 0)
-            throw DataError(file + ": " + where + ": unknown layer '" + j.get<std::string>() + "'");
+            throw DataError(file + ": " + where + ": unknown layer '" + name + "'");
         return layer;
     }
 
-    void Remember(const std::string& id, Entity& e, const std::string& where) {
-        if (!ids.emplace(id, &e).second)
+    void Remember(std::string id, Entity& e, const std::string& where) {
+        // try_emplace leaves the id as it was when it is taken already.
+        if (!ids.try_emplace(std::move(id), &e).second)
             throw DataError(file + ": " + where + ": id '" + id + "' used twice");
     }
 
     struct Pending {
         Component* component;
         const TypeInfo* info;
-        const nlohmann::json* fields;
-        std::string where;
+        const DataValue* fields;
     };
 
     Runtime& runtime;
     std::string file;
     Scene& scene;
+    LoadContext pose;  // for the codecs of positions, rotations and scales
+    std::string path;  // the Path() of the object being built
     // Looked up by string_view without making a string of each reference's id.
     struct IdHash {
         using is_transparent = void;
@@ -249,10 +337,8 @@ private:
 
 namespace {
 
-// The file is read whole instead of being pulled through a stream a character at a time, and
-// read by the data reader; what it declines goes to the general parser, whose errors name the
-// line and column.
-nlohmann::json ParseFile(const std::string& path) {
+// The file is read whole instead of being pulled through a stream a character at a time.
+std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DataError(path + ": cannot be read");
@@ -272,6 +358,13 @@ nlohmann::json ParseFile(const std::string& path) {
         rest << in.rdbuf();
         text += std::move(rest).str();
     }
+    return text;
+}
+
+// Read by the data reader; what it declines goes to the general parser, whose errors name the
+// line and column.
+nlohmann::json ParseFile(const std::string& path) {
+    std::string text = ReadWhole(path);
     nlohmann::json j;
     if (ReadDataJson(text, j))
         return j;
@@ -282,14 +375,30 @@ nlohmann::json ParseFile(const std::string& path) {
     }
 }
 
-// The file's list of objects, read in place (a copy of a large scene's objects costs about as
-// much as parsing them); an empty list when the file names none.
-const nlohmann::json& ObjectsOf(const nlohmann::json& j, const std::string& path) {
-    static const nlohmann::json none = nlohmann::json::array();
-    if (!j.is_object())
+// Scenes and templates are read into the data document, with the same fallback.
+std::unique_ptr<DataDocument> ReadDocument(const std::string& path) {
+    auto document = std::make_unique<DataDocument>();
+    if (document->Read(ReadWhole(path)))
+        return document;
+    try {
+        document->Adopt(nlohmann::json::parse(document->Source()));
+    } catch (const nlohmann::json::exception& e) {
+        throw DataError(path + ": " + e.what());
+    }
+    return document;
+}
+
+// The file's list of objects; an empty list when the file names none.
+const DataValue& ObjectsOf(const DataValue& j, const std::string& path) {
+    static const DataValue none = [] {
+        DataValue v;
+        v.kind = DataValue::Kind::Array;
+        return v;
+    }();
+    if (!j.IsObject())
         throw DataError(path + ": expected {\"objects\": [...]}");
-    auto it = j.find("objects");
-    return it == j.end() ? none : *it;
+    const DataValue* objects = j.Find("objects");
+    return objects ? *objects : none;
 }
 
 }  // namespace
@@ -300,20 +409,20 @@ bool Runtime::LoadSceneFile(std::string_view name, int buildIndex) {
         Log::Error("Engine", "scene '" + std::string(name) + "' does not exist (" + path + ")");
         return false;
     }
-    nlohmann::json j = ParseFile(path);
+    std::unique_ptr<DataDocument> document = ReadDocument(path);
     UnloadScene(*activeScene);
     activeScene = std::make_unique<Scene>(std::string(name), buildIndex, Scene::Kind::Normal);
     SceneBuilder builder(*this, path, *activeScene);
-    std::vector<Object*> roots = builder.Build(ObjectsOf(j, path));
+    std::vector<Object*> roots = builder.Build(ObjectsOf(document->Root(), path));
     builder.Finish(roots, true);
     return true;
 }
 
 std::vector<Object*> Runtime::InspectSceneFile(std::string_view name) {
     std::string path = dataDir + "/scenes/" + std::string(name) + ".json";
-    nlohmann::json j = ParseFile(path);
+    std::unique_ptr<DataDocument> document = ReadDocument(path);
     SceneBuilder builder(*this, path, *templateScene);
-    return builder.Build(ObjectsOf(j, path));
+    return builder.Build(ObjectsOf(document->Root(), path));
 }
 
 // ---- Resources -----------------------------------------------------------------------------
@@ -323,9 +432,9 @@ Resources::Resources(Runtime& runtime, std::string dataDir)
 Resources::~Resources() = default;
 
 Object* Resources::LoadTemplateFile(const std::string& path, const std::string& resourcePath) {
-    nlohmann::json j = ParseFile(path);
-    const nlohmann::json& objects = ObjectsOf(j, path);
-    if (objects.size() != 1)
+    std::unique_ptr<DataDocument> document = ReadDocument(path);
+    const DataValue& objects = ObjectsOf(document->Root(), path);
+    if (SizeOf(objects) != 1)
         throw DataError(path + ": a template holds exactly one root object");
     SceneBuilder builder(runtime, path, runtime.TemplateScene());
     std::vector<Object*> roots = builder.Build(objects);

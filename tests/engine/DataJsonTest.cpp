@@ -19,6 +19,15 @@ TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
              "s": "x\"\\\/\b\f\n\r\t y", "": ""} )",
          Expect::Same},
         {R"({"k": 1, "k": "last"})", Expect::Same},
+        // Texts longer than a word, with what needs care at each place of one.
+        {R"(["abcdefghij\"klmnopq", "0123456\\789abcdef\u0041", "abcdefgh", "abcdefg"])",
+         Expect::Same},
+        {"[\"abcdefghij\xC3\xA9klmnop\", \"abcdefg\xC3\xA9\"]", Expect::Same},
+        {"[\"abcdefghijk\x01\"]", Expect::Malformed},
+        {"[\"abcdefghijk\x7F\", \"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\"]", Expect::Same},
+        {"[\"abcdefghijk\xFF\"]", Expect::Malformed},
+        {R"({"b": 1, "a": [2], "c": {"z": 1, "y": 2, "z": 3}, "a": {"x": null}, "": 0})",
+         Expect::Same},
         {"\t7\r\n", Expect::Same},
         {R"("top")", Expect::Same},
         {R"(["\u00e9\ud83d\ude00"])", Expect::Same},
@@ -54,6 +63,13 @@ TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
         nlohmann::json general = nlohmann::json::parse(c.text, nullptr, false);
         nlohmann::json read;
         bool accepted = Engine::ReadDataJson(c.text, read);
+        // The data document takes and declines alike, and holds the same values.
+        Engine::DataDocument document;
+        EXPECT_EQ(document.Read(c.text), accepted);
+        if (accepted) {
+            EXPECT_TRUE(TestSupport::SameJson(document.Root().ToJson(), general))
+                << document.Root().ToJson().dump() << " vs " << general.dump();
+        }
         switch (c.expect) {
             case Expect::Same:
                 ASSERT_TRUE(accepted);
@@ -70,4 +86,23 @@ TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
                 break;
         }
     }
+}
+
+// What the direct reader declines, nlohmann's document stands in for: the same values, members
+// found by name in the same order.
+TEST(DataJson, DocumentTakesTheGeneralParsersDocument) {
+    const std::string text = R"({"b": [1, 18446744073709551616, "t\u00e9"], "a": {"y": true}})";
+    Engine::DataDocument document;
+    ASSERT_FALSE(document.Read(text));
+    const nlohmann::json general = nlohmann::json::parse(text);
+    document.Adopt(general);
+    const Engine::DataValue& root = document.Root();
+    EXPECT_TRUE(TestSupport::SameJson(root.ToJson(), general)) << root.ToJson().dump();
+    ASSERT_TRUE(root.IsObject());
+    ASSERT_EQ(root.size, 2u);
+    EXPECT_EQ(root.members[0].name, "a");
+    ASSERT_NE(root.Find("b"), nullptr);
+    EXPECT_EQ(root.Find("b")->items[2].Text(), "t\u00e9");
+    EXPECT_EQ(root.Find("c"), nullptr);
+    EXPECT_EQ(root.Find("b")->Find("b"), nullptr);
 }

@@ -232,3 +232,32 @@ TEST(Data, MalformedFilesFailNamingFileAndField) {
         }
     }
 }
+
+// A file the direct reader declines (a whole number beyond 64 bits) is built from the general
+// parser's document alike; values a field's codec does not take directly (a whole number written
+// with a fraction, a colour as text) are read through its JSON.
+TEST(Data, ScenesTheDirectReaderDeclinesLoadAlike) {
+    for (const char* big : {"18446744073709551616", "1.8446744073709552e19"}) {
+        SCOPED_TRACE(big);
+        Data data;
+        data.dir.Write("scenes/Main.json", std::string(R"({"objects": [{"name": "Holder",
+            "layer": 8, "rotation": [0, 0, 0, 1], "components": [{"type": "TestEverything",
+            "fields": {"precise": )") + big +
+                                               R"(, "list": [1, 2.0, 3], "colour": "#00FF00",
+            "turn": [0, 0, 0, 2], "inner": {"ref": "kid"}}}],
+            "children": [{"name": "Kid", "id": "kid", "active": false}]}]})");
+        Runtime rt({.dataDir = data.Path()});
+        rt.LoadSceneNow("Main");
+        Object* holder = rt.ActiveScene()->FindRoot("Holder");
+        ASSERT_NE(holder, nullptr);
+        auto* e = holder->GetComponent<Everything>();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->precise, 18446744073709551616.0);
+        EXPECT_EQ(e->list, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(e->colour.g, 1.0f);
+        EXPECT_EQ(e->turn.w, 1.0f);
+        EXPECT_EQ(holder->Layer(), 8);
+        EXPECT_EQ(e->inner.Get(), holder->FindChild("Kid"));
+        EXPECT_FALSE(holder->FindChild("Kid")->ActiveSelf());
+    }
+}
