@@ -15,12 +15,25 @@ bool ReadDataJson(std::string_view text, nlohmann::json& out) {
 
 // ---- DataValue -----------------------------------------------------------------------------
 
+namespace {
+
+// The order of nlohmann's object keys (std::string's, bytes compared unsigned); member names
+// mostly differ in their first byte, told apart here without a call to compare the rest.
+bool NameBefore(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+}
+
+}  // namespace
+
 const DataValue* DataValue::Find(std::string_view name) const {
     if (kind != Kind::Object)
         return nullptr;
     const DataMember* last = members + size;
     const DataMember* it = std::lower_bound(
-        members, last, name, [](const DataMember& m, std::string_view n) { return m.name < n; });
+        members, last, name,
+        [](const DataMember& m, std::string_view n) { return NameBefore(m.name, n); });
     return it != last && it->name == name ? &it->value : nullptr;
 }
 
@@ -229,7 +242,7 @@ private:
         DataMember* first = members.data() + base;
         DataMember* last = members.data() + members.size();
         const auto byName = [](const DataMember& a, const DataMember& b) {
-            return a.name < b.name;
+            return NameBefore(a.name, b.name);
         };
         if (last - first > 32) {
             std::stable_sort(first, last, byName);
@@ -237,7 +250,7 @@ private:
             for (DataMember* i = first + 1; i < last; ++i) {
                 DataMember m = *i;
                 DataMember* j = i;
-                for (; j > first && m.name < (j - 1)->name; --j)
+                for (; j > first && NameBefore(m.name, (j - 1)->name); --j)
                     *j = *(j - 1);
                 *j = m;
             }

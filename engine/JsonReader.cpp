@@ -57,7 +57,7 @@ bool JsonReader::Document(nlohmann::json& out) {
     return at == end;
 }
 
-void JsonReader::SkipSpace() {
+void JsonReader::SkipSpaceRun() {
     // Indentation comes in long runs of spaces: they are passed eight at a time, and the first
     // byte that is no space found in the same word.
     constexpr uint64_t spaces = 0x2020202020202020ull;

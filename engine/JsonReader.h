@@ -28,7 +28,12 @@ public:
     static size_t Utf8Sequence(const char* at, const char* end);
 
 protected:
-    void SkipSpace();
+    // Called before and after every token: where a token stands already (every byte above a
+    // space is one), nothing is called.
+    void SkipSpace() {
+        if (at == end || static_cast<unsigned char>(*at) <= ' ')
+            SkipSpaceRun();
+    }
     bool Value(nlohmann::json& out, int depth);
     // From the opening quote to past the closing one.
     bool String(std::string& out);
@@ -38,6 +43,7 @@ protected:
     const char* end;
 
 private:
+    void SkipSpaceRun();
     bool Literal(std::string_view word);
     bool Object(nlohmann::json& out, int depth);
     bool Array(nlohmann::json& out, int depth);
