@@ -4,17 +4,6 @@
 
 namespace Engine {
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = q v q*, expanded.
-    float x2 = x * 2, y2 = y * 2, z2 = z * 2;
-    float xx = x * x2, yy = y * y2, zz = z * z2;
-    float xy = x * y2, xz = x * z2, yz = y * z2;
-    float wx = w * x2, wy = w * y2, wz = w * z2;
-    return {(1 - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
-            (xy + wz) * v.x + (1 - (xx + zz)) * v.y + (yz - wx) * v.z,
-            (xz - wy) * v.x + (yz + wx) * v.y + (1 - (xx + yy)) * v.z};
-}
-
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.Normalized();
     float half = degrees * Mathf::Deg2Rad * 0.5f;
@@ -23,9 +12,9 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(Vector3 d) {
-    Quaternion qx = AngleAxis(d.x, Vector3::Right());
-    Quaternion qy = AngleAxis(d.y, Vector3::Up());
-    Quaternion qz = AngleAxis(d.z, Vector3::Forward());
+    Quaternion qx = AngleAxisUnit(d.x, Vector3::Right());
+    Quaternion qy = AngleAxisUnit(d.y, Vector3::Up());
+    Quaternion qz = AngleAxisUnit(d.z, Vector3::Forward());
     return qy * qx * qz;
 }
 
@@ -55,13 +44,6 @@ Vector3 Quaternion::EulerAngles() const {
         return a;
     };
     return {wrap(r.x), wrap(r.y), wrap(r.z)};
-}
-
-Quaternion Quaternion::Normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f)
-        return Identity();
-    return {x / m, y / m, z / m, w / m};
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {

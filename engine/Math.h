@@ -1,5 +1,7 @@
 #pragma once
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Engine {
 
@@ -76,15 +78,34 @@ struct Quaternion {
         return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y + y * q.w + z * q.x - x * q.z,
                 w * q.z + z * q.w + x * q.y - y * q.x, w * q.w - x * q.x - y * q.y - z * q.z};
     }
-    Vector3 operator*(Vector3 v) const;  // rotates v
+    // Rotates v. Inline (as is Normalized), since transforms and poses call both thousands of
+    // times a frame; the arithmetic is the same in every caller.
+    Vector3 operator*(Vector3 v) const {
+        // v' = q v q*, expanded.
+        const float x2 = x * 2, y2 = y * 2, z2 = z * 2;
+        const float xx = x * x2, yy = y * y2, zz = z * z2;
+        const float xy = x * y2, xz = x * z2, yz = y * z2;
+        const float wx = w * x2, wy = w * y2, wz = w * z2;
+        return {(1 - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
+                (xy + wz) * v.x + (1 - (xx + zz)) * v.y + (yz - wx) * v.z,
+                (xz - wy) * v.x + (yz + wx) * v.y + (1 - (xx + yy)) * v.z};
+    }
 
     static Quaternion AngleAxis(float degrees, Vector3 axis);
+    // AngleAxis about an axis already of unit length (the world's axes), which normalising
+    // would leave as it is: the same values without the square root.
+    static Quaternion AngleAxisUnit(float degrees, Vector3 unitAxis);
     // Degrees, applied z first, then x, then y.
     static Quaternion Euler(Vector3 degrees);
     static Quaternion Euler(float x, float y, float z) { return Euler({x, y, z}); }
     Vector3 EulerAngles() const;  // each in [0, 360)
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
-    Quaternion Normalized() const;
+    Quaternion Normalized() const {
+        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f)
+            return Identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     static float Dot(Quaternion a, Quaternion b) {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     }
@@ -92,6 +113,30 @@ struct Quaternion {
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1]
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
+};
+
+// Quaternion::Euler for a run of angles whose x and z seldom change (a turn about one axis, as
+// a tween plays it): the turns about x and z are kept while their angles stay the same bit for
+// bit, so each result is Euler's own.
+class EulerMemo {
+public:
+    Quaternion operator()(Vector3 degrees) {
+        if (!kept || std::bit_cast<uint32_t>(degrees.x) != std::bit_cast<uint32_t>(keptX)) {
+            keptX = degrees.x;
+            qx = Quaternion::AngleAxisUnit(degrees.x, Vector3::Right());
+        }
+        if (!kept || std::bit_cast<uint32_t>(degrees.z) != std::bit_cast<uint32_t>(keptZ)) {
+            keptZ = degrees.z;
+            qz = Quaternion::AngleAxisUnit(degrees.z, Vector3::Forward());
+        }
+        kept = true;
+        return Quaternion::AngleAxisUnit(degrees.y, Vector3::Up()) * qx * qz;
+    }
+
+private:
+    bool kept = false;
+    float keptX = 0, keptZ = 0;
+    Quaternion qx, qz;
 };
 
 struct Color {
@@ -134,5 +179,11 @@ inline int RoundToInt(float v) {
     return static_cast<int>(std::nearbyint(v));
 }
 }  // namespace Mathf
+
+inline Quaternion Quaternion::AngleAxisUnit(float degrees, Vector3 unitAxis) {
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(half)};
+}
 
 }  // namespace Engine

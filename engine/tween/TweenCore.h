@@ -66,7 +66,14 @@ protected:
     // `loop` counts finished loops of an incremental tween, 0 otherwise.
     virtual void Apply(float eased, int loop) = 0;
 
-    static void Run(const std::function<void()>& listener, const char* what);
+    // Most tweens have no update listener: the test stays inline.
+    static void Run(const std::function<void()>& listener, const char* what) {
+        if (listener)
+            Call(listener, what);
+    }
+
+private:
+    static void Call(const std::function<void()>& listener, const char* what);
 };
 
 }  // namespace Engine

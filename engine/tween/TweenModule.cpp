@@ -126,9 +126,7 @@ private:
 
 // ---- TweenCore -----------------------------------------------------------------------------
 
-void TweenCore::Run(const std::function<void()>& listener, const char* what) {
-    if (!listener)
-        return;
+void TweenCore::Call(const std::function<void()>& listener, const char* what) {
     try {
         listener();
     } catch (const std::exception& e) {

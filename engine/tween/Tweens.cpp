@@ -223,10 +223,10 @@ protected:
                 q = Quaternion::SlerpUnclamped(qStart, qEnd, eased);
                 break;
             case RotateMode::FastBeyond360:
-                q = Quaternion::Euler(LerpU(eStart, eEnd, k));
+                q = euler(LerpU(eStart, eEnd, k));
                 break;
             case RotateMode::LocalAxisAdd:
-                q = (qStart * Quaternion::Euler(to * k)).Normalized();
+                q = (qStart * euler(to * k)).Normalized();
                 break;
         }
         Transform& t = o->GetTransform();
@@ -243,6 +243,8 @@ private:
     bool local;
     Quaternion qStart, qEnd;
     Vector3 eStart, eEnd;
+    // A turn about one axis keeps the other two axes' turns from step to step.
+    EulerMemo euler;
 };
 
 // Runs through offsets from the start value at even steps (shakes and punches).
