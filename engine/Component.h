@@ -104,7 +104,14 @@ private:
     template <typename T>
     friend struct Detail::HookMask;
 
-    enum Callback : uint8_t { UpdateBit = 1, LateUpdateBit = 2, PhysicsBit = 4, StayBit = 8 };
+    enum Callback : uint8_t {
+        UpdateBit = 1,
+        LateUpdateBit = 2,
+        PhysicsBit = 4,
+        StayBit = 8,
+        BeginBit = 16,  // the type overrides OnContactBegin
+        ExitBit = 32,   // the type overrides OnContactExit
+    };
     static constexpr uint8_t FrameBits = UpdateBit | LateUpdateBit | PhysicsBit;
 
     Object* owner = nullptr;
@@ -117,7 +124,7 @@ private:
     bool enabledCalled = false;  // OnEnabled ran and OnDisabled has not yet
     bool pendingDestroy = false;
     bool registered = false;
-    uint8_t overrides = UpdateBit | LateUpdateBit | PhysicsBit | StayBit;
+    uint8_t overrides = UpdateBit | LateUpdateBit | PhysicsBit | StayBit | BeginBit | ExitBit;
     uint8_t listed = 0;   // the per-frame lists it counts in (FrameBits)
     uint8_t entered = 0;  // the lists holding an entry for it, counted or left
 };
@@ -145,11 +152,26 @@ struct HookMask {
             return !std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
         return true;
     }
+    // Contacts reach every component of both sides: one whose type hears none is passed by.
+    static constexpr bool ContactBegin() {
+        if constexpr (requires { &T::OnContactBegin; })
+            return !std::is_same_v<decltype(&T::OnContactBegin),
+                                   void (Component::*)(const Contact&)>;
+        return true;
+    }
+    static constexpr bool ContactExit() {
+        if constexpr (requires { &T::OnContactExit; })
+            return !std::is_same_v<decltype(&T::OnContactExit),
+                                   void (Component::*)(const Contact&)>;
+        return true;
+    }
     static void Apply(Component& c) {
-        c.overrides = static_cast<uint8_t>((c.overrides & ~Component::FrameBits) |
-                                           (Update() ? Component::UpdateBit : 0) |
-                                           (LateUpdate() ? Component::LateUpdateBit : 0) |
-                                           (PhysicsStep() ? Component::PhysicsBit : 0));
+        constexpr uint8_t told = Component::FrameBits | Component::BeginBit | Component::ExitBit;
+        c.overrides = static_cast<uint8_t>(
+            (c.overrides & ~told) | (Update() ? Component::UpdateBit : 0) |
+            (LateUpdate() ? Component::LateUpdateBit : 0) |
+            (PhysicsStep() ? Component::PhysicsBit : 0) |
+            (ContactBegin() ? Component::BeginBit : 0) | (ContactExit() ? Component::ExitBit : 0));
     }
 };
 }  // namespace Detail

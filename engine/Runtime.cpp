@@ -229,6 +229,11 @@ void Runtime::Call(Component& c, void (Component::*fn)(), const char* what) {
 }
 
 void Runtime::SendContact(Component& c, const Contact& contact, int phase) {
+    // A type without the hook is passed by; so is one whose stay hook was found to be the
+    // base's (it cleared its bit on its first stay).
+    static constexpr uint8_t hook[] = {Component::BeginBit, Component::StayBit, Component::ExitBit};
+    if (phase >= 0 && phase <= 2 && !(c.overrides & hook[static_cast<size_t>(phase)]))
+        return;
     if (c.IsPendingDestroy() || !c.woken || !c.enabled || !c.owner->activeInHierarchy)
         return;
     try {

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Contact.h"
 #include "tests/support/Probe.h"
 #include "tests/support/TempDir.h"
 
@@ -186,6 +187,69 @@ TEST(Lifecycle, FrameListsHoldOnlyStartedEnabledActiveComponentsWhoseTypeHasTheH
         rt.Frame();
         EXPECT_EQ(ListSizes(rt), (Sizes{expected[i], 0, 0}));
     }
+}
+
+namespace {
+
+// Contact hooks heard through a class between the type and Component, public or not, and a
+// type that hears none beside them.
+class HearsBegin : public Engine::Component {
+public:
+    std::string label;
+    void OnContactBegin(const Engine::Contact& c) override {
+        Probe::Journal().push_back(label + ":begin:" + c.other->Name());
+    }
+};
+class HearsBeginBelow final : public HearsBegin {};
+class HearsExitPrivately final : public Engine::Component {
+    void OnContactExit(const Engine::Contact& c) override {
+        Probe::Journal().push_back("exit:" + c.other->Name());
+    }
+};
+class HearsNothing final : public Engine::Component {};
+class HearsStay final : public Engine::Component {
+public:
+    void OnContactStay(const Engine::Contact& c) override {
+        Probe::Journal().push_back("stay:" + c.other->Name());
+    }
+};
+
+// A contact from `other` handed to every component of `receiver`, as the worlds hand them.
+void Deliver(Object& receiver, Object& other, int phase) {
+    Engine::Contact contact;
+    contact.other = contact.otherBody = &other;
+    for (size_t i = 0; i < receiver.Components().size(); ++i)
+        Runtime::SendContact(*receiver.Components()[i], contact, phase);
+}
+
+}  // namespace
+
+TEST(Lifecycle, ContactsReachEveryTypeThatHearsThemWhereverItsHookIsDeclared) {
+    Runtime rt;
+    Object& a = rt.CreateObject("a");
+    Object& b = rt.CreateObject("b");
+    a.AddComponent<HearsNothing>();
+    a.AddComponent<HearsBeginBelow>().label = "below";
+    a.AddComponent<HearsExitPrivately>();
+    b.AddComponent<HearsBegin>().label = "b";
+    Probe::Clear();
+    const int began = static_cast<int>(Engine::ContactPhase::Begin);
+    const int ended = static_cast<int>(Engine::ContactPhase::Exit);
+    Deliver(a, b, began);
+    Deliver(b, a, began);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"below:begin:b", "b:begin:a"}));
+    Deliver(a, b, ended);
+    Deliver(b, a, ended);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"exit:b"}));
+
+    // Stays go on reaching the hook beside components whose base hook has stopped hearing.
+    Object& c = rt.CreateObject("c");
+    c.AddComponent<HearsNothing>();
+    c.AddComponent<HearsStay>();
+    const int stayed = static_cast<int>(Engine::ContactPhase::Stay);
+    Deliver(c, b, stayed);
+    Deliver(c, b, stayed);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"stay:b", "stay:b"}));
 }
 
 TEST(Lifecycle, AComponentEnabledDuringTheUpdatePassRunsInItOnlyIfItsTurnIsStillToCome) {
