@@ -242,17 +242,20 @@ bool Animator::FireEvents(Ticks from, Ticks to, bool fromIncluded) {
         return true;
     const AnimatorState* playing = state;
     const bool loop = playing->loop;
-    struct Due {
-        Ticks at;
-        const std::string* operation;
-    };
-    std::vector<Due> timeline;
-    for (const AnimationEvent& e : playing->events) {
-        Ticks at = std::clamp<Ticks>(SecondsToTicks(e.time), 0, lengthTicks);
-        timeline.push_back({at, &e.operation});
+    if (timelineOf != playing || timelineLength != lengthTicks ||
+        timelineEvents != playing->events.data() || timelineCount != playing->events.size()) {
+        timeline.clear();
+        for (const AnimationEvent& e : playing->events) {
+            Ticks at = std::clamp<Ticks>(SecondsToTicks(e.time), 0, lengthTicks);
+            timeline.push_back({at, &e.operation});
+        }
+        std::stable_sort(timeline.begin(), timeline.end(),
+                         [](const Due& a, const Due& b) { return a.at < b.at; });
+        timelineOf = playing;
+        timelineLength = lengthTicks;
+        timelineEvents = playing->events.data();
+        timelineCount = playing->events.size();
     }
-    std::stable_sort(timeline.begin(), timeline.end(),
-                     [](const Due& a, const Due& b) { return a.at < b.at; });
     const uint64_t stamp = entered;
     Ref<Animator> self(this);
     // Each pass of the timeline that the step (from, to] touches, in time order.

@@ -93,6 +93,17 @@ private:
     mutable uint64_t entered =
         0;  // counts state entries, so an event that changes state ends the walk
     FxModule* listedIn = nullptr;
+    // The playing state's events in time order, made again when the state or its length
+    // changes: most steps of a state with events fire none.
+    struct Due {
+        Ticks at;
+        const std::string* operation;
+    };
+    std::vector<Due> timeline;
+    const AnimatorState* timelineOf = nullptr;
+    Ticks timelineLength = -1;
+    const void* timelineEvents = nullptr;
+    size_t timelineCount = 0;
 };
 
 }  // namespace Engine

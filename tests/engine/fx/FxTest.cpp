@@ -66,7 +66,11 @@ constexpr const char* Controllers = R"({"records": [
             {"name": "Rest", "length": 1, "loop": true},
             {"name": "Swing", "length": 0.5, "events": [{"time": 0.25, "operation": "Hit"}, {"time": 0.5, "operation": "Close"}],
              "transitions": [{"to": "Rest", "hasExitTime": true, "exitTime": 1}]}],
-        "anyState": [{"to": "Swing", "conditions": [{"parameter": "cut", "mode": 0}]}]}}]})";
+        "anyState": [{"to": "Swing", "conditions": [{"parameter": "cut", "mode": 0}]}]}},
+    {"type": "AnimatorController", "name": "Pair", "fields": {
+        "states": [
+            {"name": "Early", "length": 1, "loop": true, "events": [{"time": 0.25, "operation": "Hit"}]},
+            {"name": "Late", "length": 1, "loop": true, "events": [{"time": 0.75, "operation": "Close"}]}]}}]})";
 
 struct Fixture {
     TestSupport::TempDir dir;
@@ -134,6 +138,21 @@ TEST(Animator, TriggerStartsASwingThatEndsByItself) {
     // The event at the very end of a state that does not loop fires too, once.
     EXPECT_EQ(cutter->calls, (std::vector<std::string>{"hit@16", "close@31"}));
     EXPECT_EQ(a.CurrentState(), "Rest");
+}
+
+// Each state's own timeline: switching between states that both have events fires only those
+// of the state playing, the first one's again once it is back.
+TEST(Animator, EventsFollowTheStateNowPlayingAcrossSwitches) {
+    Fixture f;
+    Receiver* r = nullptr;
+    Animator& a = f.Make("Pair", "Pair", &r);
+    a.Play("Early", 0, 0);
+    f.rt->RunFrames(60);
+    a.Play("Late", 0, 0);
+    f.rt->RunFrames(60);
+    a.Play("Early", 0, 0);
+    f.rt->RunFrames(60);
+    EXPECT_EQ(r->calls, (std::vector<std::string>{"hit@15", "close@105", "hit@135"}));
 }
 
 TEST(Animator, EventThatDestroysItsObjectEndsTheWalkSafely) {
