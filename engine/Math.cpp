@@ -5,7 +5,9 @@
 namespace Engine {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
-    Vector3 n = axis.Normalized();
+    // An axis of exactly unit length is what normalising it gives (it divides by a square
+    // root of one): skip the root and the divisions.
+    Vector3 n = axis.SqrMagnitude() == 1.0f ? axis : axis.Normalized();
     float half = degrees * Mathf::Deg2Rad * 0.5f;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};

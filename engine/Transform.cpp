@@ -9,19 +9,55 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
+namespace {
+
+// The transforms from the root down to `self`, for a point mapped root first. Hierarchies
+// deeper than this go the recursive way.
+constexpr int MaxWalk = 32;
+
+struct Chain {
+    const Transform* at[MaxWalk];
+    int count = 0;
+    bool whole = true;
+
+    explicit Chain(const Transform& self) {
+        for (const Transform* t = &self; t; t = t->Parent()) {
+            if (count == MaxWalk) {
+                whole = false;
+                return;
+            }
+            at[count++] = t;
+        }
+    }
+};
+
+Vector3 Unmap(const Transform& t, Vector3 p) {
+    Vector3 unrotated = t.localRotation.Inverse() * (p - t.localPosition);
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    return {div(unrotated.x, t.localScale.x), div(unrotated.y, t.localScale.y),
+            div(unrotated.z, t.localScale.z)};
+}
+
+}  // namespace
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
-    const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(p) : p;
+    // Up the hierarchy, each level's own map applied in turn: no recursion needed.
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->Parent())
+        p = t->localPosition + t->localRotation * Vector3::Scale(t->localScale, p);
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Transform* parent = Parent();
-    Vector3 p = parent ? parent->InverseTransformPoint(world) : world;
-    Vector3 unrotated = localRotation.Inverse() * (p - localPosition);
-    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-    return {div(unrotated.x, localScale.x), div(unrotated.y, localScale.y),
-            div(unrotated.z, localScale.z)};
+    const Chain chain(*this);
+    if (!chain.whole) {
+        const Transform* parent = Parent();
+        return Unmap(*this, parent ? parent->InverseTransformPoint(world) : world);
+    }
+    Vector3 p = world;
+    for (int i = chain.count - 1; i >= 0; --i)
+        p = Unmap(*chain.at[i], p);
+    return p;
 }
 
 Vector3 Transform::Position() const {
