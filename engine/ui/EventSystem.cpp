@@ -112,8 +112,8 @@ Graphic* EventSystem::Raycast(Vector2 screenPoint) const {
 
 void EventSystem::SampleInput(Runtime&) {
     // Snapshot: fitting and handlers may add or remove canvases and controls.
-    std::vector<Canvas*> fit = canvases;
-    for (Canvas* c : fit)
+    fitting.assign(canvases.begin(), canvases.end());
+    for (Canvas* c : fitting)
         c->FitScreen(input->ScreenWidth(), input->ScreenHeight());
     if (input->TouchCount() == 0 && pointers.empty())
         return;

@@ -57,6 +57,7 @@ private:
     Input* input = nullptr;
     std::vector<Graphic*> graphics;
     std::vector<Canvas*> canvases;
+    std::vector<Canvas*> fitting;  // the snapshot of `canvases` being fitted, kept for its room
     std::unordered_map<int, PointerState> pointers;
     uint64_t heardPresses = 0;
 };

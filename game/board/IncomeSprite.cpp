@@ -52,8 +52,9 @@ void IncomeSprite::AssignColor() {
 void IncomeSprite::ChangeTextAndStartDisappear(double income) {
     AssignColor();
     if (Engine::UI::Text* text = moneyText.Get()) {
-        text->text =
-            std::string(InEvent() ? DiamondIcon : "$") + UI::UIManager::MoneyFormat(income);
+        // Written into the label's own string, whose room the sprite's last use left.
+        text->text.assign(InEvent() ? DiamondIcon : "$");
+        text->text += UI::UIManager::MoneyFormat(income);
     }
     StartRoutine(Disappear());
 }
