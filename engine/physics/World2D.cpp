@@ -353,7 +353,11 @@ bool World2D::AreTouching(const Collider2D& a, const Collider2D& b) const {
 void World2D::PhysicsStep(Runtime& runtime) {
     impl->units = unitsPerMeter > 0 ? unitsPerMeter : 1;
     impl->Sync(gravity);
-    impl->world.Step(runtime.GetTime().FixedDeltaTime(), VelocityIterations, PositionIterations);
+    // A world that never held a live piece (the mini-games' colliders while their screens are
+    // shut) has no body for a step to move, touch or clear the forces of.
+    if (impl->world.GetBodyCount() > 0)
+        impl->world.Step(runtime.GetTime().FixedDeltaTime(), VelocityIterations,
+                         PositionIterations);
     impl->WriteBack();
     impl->Deliver();
 }
