@@ -21,14 +21,6 @@ void Component::SetEnabled(bool value) {
         GetRuntime().ComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled && owner && owner->ActiveInHierarchy() && !IsPendingDestroy();
-}
-
-bool Component::IsPendingDestroy() const {
-    return pendingDestroy || (owner && owner->IsPendingDestroy());
-}
-
 RoutineHandle Component::StartRoutine(Routine routine) {
     return GetRuntime().StartRoutine(*this, std::move(routine));
 }

@@ -37,10 +37,12 @@ public:
 
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool value);
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const {
+        return enabled && owner && owner->ActiveInHierarchy() && !IsPendingDestroy();
+    }
     bool HasWoken() const { return woken; }
     bool HasStarted() const { return started; }
-    bool IsPendingDestroy() const;
+    bool IsPendingDestroy() const { return pendingDestroy || (owner && owner->IsPendingDestroy()); }
 
     template <typename T>
     T* GetComponent() const {
