@@ -283,6 +283,7 @@ void World::Remove(RigidBody& body) {
     anyAttachStale = anyStale = staticsDirty = true;
     if (bodies[b].awake)
         std::erase(awakeBodies, b);
+    LeaveChain(bodies[b]);
     bodies[b] = BodySlot{};
     freeBodies.push_back(b);
     body.world = nullptr;
@@ -349,6 +350,47 @@ void World::Attach(uint32_t s, uint32_t b) {
 
 // ---- Poses and shapes -----------------------------------------------------------------------
 
+World::ParentChain& World::ChainFor(BodySlot& b, const Object& parent) {
+    if (b.chain != None && parentChains[b.chain].parent == &parent)
+        return parentChains[b.chain];
+    LeaveChain(b);
+    uint32_t found = None;
+    for (uint32_t i = 0; i < parentChains.size(); ++i) {
+        if (parentChains[i].users > 0 && parentChains[i].parent == &parent) {
+            found = i;
+            break;
+        }
+    }
+    if (found == None) {
+        if (!freeChains.empty()) {
+            found = freeChains.back();
+            freeChains.pop_back();
+        } else {
+            found = static_cast<uint32_t>(parentChains.size());
+            parentChains.emplace_back();
+        }
+        ParentChain& e = parentChains[found];
+        e.parent = &parent;
+        e.chain.clear();
+        e.locals.clear();
+        e.checkedPass = 0;
+        // A revision no body of the last parent here can hold as this parent's.
+        ++e.revision;
+    }
+    ++parentChains[found].users;
+    b.chain = found;
+    b.chainRevision = 0;
+    return parentChains[found];
+}
+
+void World::LeaveChain(BodySlot& b) {
+    if (b.chain == None)
+        return;
+    if (--parentChains[b.chain].users == 0)
+        freeChains.push_back(b.chain);
+    b.chain = None;
+}
+
 void World::ReadBody(BodySlot& b) {
     const Object& o = b.body->GetObject();
     b.live = o.ActiveInHierarchy() && !b.body->IsPendingDestroy();
@@ -356,32 +398,42 @@ void World::ReadBody(BodySlot& b) {
         return;
     const Object* parent = o.Parent();
     if (!parent) {
+        LeaveChain(b);
         b.parentPose = Pose{};
         b.pose = LocalPoseOf(o);
-        b.chainRead = false;
         return;
     }
-    // The parent's world pose is the last but one step of composing the body's own.
-    if (b.chainRead) {
+    ParentChain& e = ChainFor(b, *parent);
+    // Bodies under one parent are read one after another, with nothing moving in between: the
+    // first of them looks at the chain for all.
+    if (e.checkedPass != readPass) {
+        e.checkedPass = readPass;
         const Object* up = parent;
         size_t i = 0;
-        for (; up && i < b.chain.size(); ++i, up = up->Parent()) {
-            if (up != b.chain[i] || !SameBits(LocalPoseOf(*up), b.chainLocals[i]))
+        for (; up && i < e.chain.size(); ++i, up = up->Parent()) {
+            if (up != e.chain[i] || !SameBits(LocalPoseOf(*up), e.locals[i]))
                 break;
         }
-        if (!up && i == b.chain.size()) {
-            b.pose = b.parentPose.Compose(LocalPoseOf(o));
-            return;
+        if (up || i != e.chain.size() || e.chain.empty()) {
+            // The parent's world pose is the last but one step of composing the body's own.
+            e.pose = WorldPose(*parent);
+            ++e.revision;
+            e.chain.clear();
+            e.locals.clear();
+            for (up = parent; up; up = up->Parent()) {
+                e.chain.push_back(up);
+                e.locals.push_back(LocalPoseOf(*up));
+            }
         }
     }
-    b.pose = WorldPose(o, &b.parentPose);
-    b.chain.clear();
-    b.chainLocals.clear();
-    for (const Object* up = parent; up; up = up->Parent()) {
-        b.chain.push_back(up);
-        b.chainLocals.push_back(LocalPoseOf(*up));
-    }
-    b.chainRead = true;
+    const Pose local = LocalPoseOf(o);
+    // Composed from the same bits, the pose would come out as the same bits.
+    if (b.chainRevision == e.revision && SameBits(local, b.poseLocal))
+        return;
+    b.parentPose = e.pose;
+    b.pose = b.parentPose.Compose(local);
+    b.chainRevision = e.revision;
+    b.poseLocal = local;
 }
 
 void World::BuildColliderShapes(BodySlot& b, bool force) {
@@ -440,6 +492,7 @@ void World::Refresh(bool forStep) {
     ResolveAttachments();
     SyncStale();
     if (!forStep) {
+        ++readPass;
         for (uint32_t bi : awakeBodies) {
             BodySlot& b = bodies[bi];
             Pose before = b.pose;
@@ -704,6 +757,7 @@ void World::PhysicsStep(Runtime& stepping) {
     ++stepCount;
     Refresh(true);
 
+    ++readPass;
     for (uint32_t bi : awakeBodies) {
         BodySlot& b = bodies[bi];
         Pose before = b.pose;

@@ -108,11 +108,11 @@ private:
         std::vector<uint32_t> colliders;
         Geometry::Pose pose;
         Geometry::Pose parentPose;
-        // The ancestors (parent first) and their local poses that `parentPose` was composed
-        // from: while they stand as they were, it stands too.
-        std::vector<const Object*> chain;
-        std::vector<Geometry::Pose> chainLocals;
-        bool chainRead = false;
+        // Its entry in `parentChains` (or None at the root), and what `pose` was composed
+        // from: that entry's pose as of `chainRevision` and this local pose.
+        uint32_t chain = None;
+        uint32_t chainRevision = 0;
+        Geometry::Pose poseLocal;
         Geometry::Pose fromPose;  // this step: where the sweep starts
         Geometry::Pose stepPose;
         Vector3 writtenLocal;  // dynamic: what the last step wrote
@@ -146,6 +146,18 @@ private:
         std::vector<float> pushLanes;
         Geometry::Aabb pushBox;
         uint32_t pushVersion = 0;  // `staticsVersion` when they were looked up; 0: never
+    };
+    // A parent's world pose, shared by the bodies below it: the ancestors (parent first) and
+    // their local poses it was composed from, looked at once per read of the bodies. While
+    // they stand as they were, it stands too.
+    struct ParentChain {
+        const Object* parent = nullptr;
+        std::vector<const Object*> chain;
+        std::vector<Geometry::Pose> locals;
+        Geometry::Pose pose;
+        uint32_t revision = 0;  // counts the times `pose` was composed afresh; 0: never
+        uint32_t checkedPass = 0;
+        uint32_t users = 0;  // bodies whose `chain` names it; none: free for another parent
     };
     // Finite statics listed in every cell of a uniform grid that their bounds overlap; a query
     // looks at the cells its box overlaps. Statics much bigger than a cell stay apart.
@@ -224,6 +236,8 @@ private:
     void Attach(uint32_t slot, uint32_t body);
     void Wake(uint32_t body);
     void ReadBody(BodySlot& body);
+    ParentChain& ChainFor(BodySlot& body, const Object& parent);
+    void LeaveChain(BodySlot& body);
     void BuildColliderShapes(BodySlot& body, bool force);
     void RebuildStatics();
     template <typename F>
@@ -260,6 +274,9 @@ private:
     // one is wound up, and comes back when its object is activated or one of its colliders
     // changes.
     std::vector<uint32_t> awakeBodies;
+    std::vector<ParentChain> parentChains;
+    std::vector<uint32_t> freeChains;
+    uint32_t readPass = 1;  // counts the reads of all awake bodies, in steps and for queries
     uint64_t nextStamp = 1;
     uint32_t stepCount = 1;
     mutable uint32_t visitCount = 0;

@@ -422,3 +422,62 @@ TEST(ContactPairsHalfSteps, AStaticTakingTheFreedPlaceOfAnotherBeginsOnce) {
     EXPECT_EQ(ContactListener::Take(), (Journal{"gear:begin:slot"}));
     EXPECT_EQ(World::Of(rt).TouchingPairCount(), 1u);
 }
+
+// Bodies under one parent share what is known of its world pose: each still follows a move of
+// any ancestor (written straight to its fields), its own move alone, a new parent, and, for a
+// query between steps, a move made since the last step.
+TEST_F(ContactPairs, BodiesUnderOneParentFollowEveryMoveAboveAndOfTheirOwn) {
+    Object& base = Place(rt, "base", {0, 0, 0});
+    Object& arm = Place(rt, "arm", {1, 0, 0}, &base);
+    Object& elsewhere = Place(rt, "elsewhere", {0, 5, 0});
+    Object& left = Place(rt, "left", {-1, 0, 0}, &arm);
+    Object& right = Place(rt, "right", {1, 0, 0}, &arm);
+    Object& lone = Place(rt, "lone", {0, 2, 0}, &elsewhere);
+    std::vector<Object*> movers{&left, &right, &lone};
+    for (Object* o : movers) {
+        Kinematic(*o);
+        Sphere(*o, 0.25f);
+    }
+    World& world = World::Of(rt);
+    auto expectWhereTheyAre = [&](const char* when) {
+        for (Object* o : movers) {
+            const Vector3 at = world.ShapeOf(*o->GetComponent<SphereCollider>())->center;
+            const Vector3 want = o->GetTransform().Position();
+            EXPECT_NEAR(at.x, want.x, 1e-5f) << when << " " << o->Name();
+            EXPECT_NEAR(at.y, want.y, 1e-5f) << when << " " << o->Name();
+            EXPECT_NEAR(at.z, want.z, 1e-5f) << when << " " << o->Name();
+        }
+    };
+    rt.Frame();
+    expectWhereTheyAre("placed");
+
+    base.GetTransform().localPosition.y += 3;
+    rt.Frame();
+    expectWhereTheyAre("grandparent moved");
+
+    arm.GetTransform().localRotation = Engine::Quaternion::AngleAxis(90, Vector3::Forward());
+    rt.Frame();
+    expectWhereTheyAre("parent turned");
+
+    right.GetTransform().localPosition.x += 0.5f;
+    rt.Frame();
+    expectWhereTheyAre("one body moved");
+
+    left.SetParent(&elsewhere, false);
+    rt.Frame();
+    expectWhereTheyAre("reparented");
+
+    rt.Destroy(lone);
+    movers.pop_back();
+    rt.Frame();
+    elsewhere.GetTransform().localPosition.x -= 2;
+    rt.Frame();
+    expectWhereTheyAre("the other body under the new parent gone");
+
+    world.autoSyncTransforms = true;
+    base.GetTransform().localPosition.z += 1;
+    Engine::Physics::Collider* found[4] = {};
+    EXPECT_EQ(world.OverlapSphere(right.GetTransform().Position(), 0.1f, found), 1);
+    EXPECT_EQ(found[0], right.GetComponent<SphereCollider>());
+    expectWhereTheyAre("queried between steps");
+}
