@@ -33,14 +33,18 @@ Component& Object::AddComponent(std::unique_ptr<Component> component) {
 }
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
+    const Component& c = *component;
+    return Attach(std::move(component), TypeRegistry::Instance().Find(std::type_index(typeid(c))));
+}
+
+Component& Object::Attach(std::unique_ptr<Component> component, const TypeInfo* info) {
     Runtime& runtime = Runtime::Get();
     Component& c = *component;
     c.owner = this;
     runtime.RegisterEntity(c);
     c.sequence = runtime.nextSequence++;
-    if (const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(c)))) {
-        c.priority = runtime.PriorityOf(info->name);
-    }
+    if (info)
+        c.priority = runtime.PriorityOf(*info);
     components.push_back(std::move(component));
     runtime.HooksChanged();
     runtime.OnComponentAttached(c);

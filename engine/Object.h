@@ -11,6 +11,7 @@ namespace Engine {
 
 class Component;
 class Scene;
+struct TypeInfo;
 namespace Detail {
 template <typename T>
 struct HookMask;
@@ -115,6 +116,8 @@ private:
 
     explicit Object(std::string name);
     Component& Attach(std::unique_ptr<Component> component);
+    // The same, of a component whose registered type the caller holds already (or null).
+    Component& Attach(std::unique_ptr<Component> component, const TypeInfo* info);
 
     std::string name;
     std::string tag = "Untagged";

@@ -21,6 +21,7 @@ bool TypeRegistry::Add(TypeInfo info) {
         std::abort();
     }
     auto owned = std::make_unique<TypeInfo>(std::move(info));
+    owned->index = types.size();
     byName[owned->name] = owned.get();
     byType.emplace(owned->type, owned.get());
     types.push_back(std::move(owned));
@@ -28,7 +29,7 @@ bool TypeRegistry::Add(TypeInfo info) {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-    auto it = byName.find(std::string(name));
+    auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
 

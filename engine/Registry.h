@@ -195,6 +195,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> createComponent;  // components
     std::function<std::unique_ptr<Record>()> createRecord;        // records
     std::vector<FieldInfo> fields;
+    // The type's place in registration order: a runtime keeps what it resolved by name for the
+    // type (its priority) in a slot of this index rather than looking the name up per component.
+    size_t index = 0;
     // The address of the registered type's object, which the field accessors work on (a base
     // pointer need not share it when the type has several bases).
     void* (*fromComponent)(Component*) = nullptr;
@@ -279,8 +282,12 @@ public:
 
 private:
     bool Add(TypeInfo info);
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     std::vector<std::unique_ptr<TypeInfo>> types;
-    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byType;
 };
 

@@ -181,6 +181,7 @@ void Runtime::LoadEngineSettings() {
     if (j.contains("executionOrder")) {
         for (auto& [name, priority] : j["executionOrder"].items())
             priorities[name] = priority.get<int>();
+        typePriorities.clear();
     }
     if (j.contains("layers")) {
         for (auto& [name, index] : j["layers"].items()) {
@@ -210,8 +211,18 @@ int Runtime::PriorityOf(std::string_view typeName) const {
     return it == priorities.end() ? 0 : it->second;
 }
 
+int Runtime::PriorityOf(const TypeInfo& type) const {
+    if (type.index >= typePriorities.size())
+        typePriorities.resize(type.index + 1);
+    std::optional<int>& slot = typePriorities[type.index];
+    if (!slot)
+        slot = PriorityOf(type.name);
+    return *slot;
+}
+
 void Runtime::SetPriority(std::string typeName, int priority) {
     priorities[std::move(typeName)] = priority;
+    typePriorities.clear();
 }
 
 // ---- Callbacks -----------------------------------------------------------------------------
@@ -934,7 +945,7 @@ size_t Runtime::LiveObjectCount() const {
 
 Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene) {
     std::unordered_map<uint64_t, Entity*> map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::vector<std::tuple<const Component*, Component*, const TypeInfo*>> pairs;
     std::function<Object&(const Object&, Object*)> clone = [&](const Object& src,
                                                                Object* dstParent) -> Object& {
         auto object = std::unique_ptr<Object>(new Object(src.name));
@@ -963,10 +974,10 @@ Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene)
                 Log::Error(Tag, "cannot clone an unregistered component on '" + src.Path() + "'");
                 continue;
             }
-            Component& copy = dst.Attach(info->createComponent());
+            Component& copy = dst.Attach(info->createComponent(), info);
             copy.enabled = c->enabled;
             map[c->InstanceId()] = &copy;
-            pairs.emplace_back(c.get(), &copy);
+            pairs.emplace_back(c.get(), &copy, info);
         }
         for (auto& child : src.children)
             clone(*child, &dst);
@@ -975,9 +986,7 @@ Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene)
     ++building;
     Object& root = clone(original, parent);
     CloneContext ctx{map};
-    for (auto& [src, dst] : pairs) {
-        const Component& component = *src;
-        const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(component)));
+    for (auto& [src, dst, info] : pairs) {
         info->CopyFields(info->Instance(src), info->Instance(dst), ctx);
     }
     --building;

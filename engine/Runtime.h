@@ -41,6 +41,7 @@ size_t ModuleSlotOf() {
 
 class PreferenceStore;
 class Resources;
+struct TypeInfo;
 
 // Global switches the game sets at start-up.
 struct EngineSettings {
@@ -213,6 +214,7 @@ public:
 
     // Execution priority of a registered type name (lower runs first; default 0).
     int PriorityOf(std::string_view typeName) const;
+    int PriorityOf(const TypeInfo& type) const;  // the same, looked up once per type
     void SetPriority(std::string typeName, int priority);
 
     // ---- Used by the engine's own parts -------------------------------------------------
@@ -323,6 +325,7 @@ private:
     std::unique_ptr<Scene> templateScene;
     std::vector<std::string> buildScenes;
     std::unordered_map<std::string, int> priorities;
+    mutable std::vector<std::optional<int>> typePriorities;  // by TypeInfo::index
     std::vector<std::string> layerNames = std::vector<std::string>(32);
     std::optional<std::pair<std::string, int>> sceneRequest;
 

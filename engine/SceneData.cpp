@@ -251,7 +251,7 @@ private:
                     throw DataError(file + ": " + where + ": unknown component type '" + type +
                                     "'");
                 }
-                Component& c = o.Attach(info->createComponent());
+                Component& c = o.Attach(info->createComponent(), info);
                 if (const DataValue* e = cj.Find("enabled"))
                     c.enabled = GetBool(*e);
                 if (const DataValue* id = cj.Find("id"))

@@ -76,6 +76,27 @@ TEST(Lifecycle, SceneLoadWakesByPriorityThenSceneOrderAndStartsInTheNextFrame) {
     EXPECT_EQ(rt.Find("e"), nullptr);
 }
 
+// A type's priority is looked up once per runtime and kept: a priority set later still holds for
+// what is made after it, in this runtime only.
+TEST(Lifecycle, APriorityChangedAfterUseHoldsForWhatIsMadeNext) {
+    DataFixture data;
+    data.dir.Write("scenes/Second.json", R"({"objects": [
+        {"name": "p", "components": [{"type": "Probe", "fields": {"label": "p"}}]},
+        {"name": "q", "components": [{"type": "EarlyProbe", "fields": {"label": "q"}}]}]})");
+    {
+        Runtime rt({.dataDir = data.Data()});
+        ASSERT_TRUE(rt.LoadSceneNow("First"));
+        Probe::Clear();
+        rt.SetPriority("Probe", -20);
+        ASSERT_TRUE(rt.LoadSceneNow("Second"));
+        EXPECT_EQ(Take(), (std::vector<std::string>{"p:Wake", "p:Enable", "q:Wake", "q:Enable"}));
+    }
+    Runtime rt({.dataDir = data.Data()});
+    Probe::Clear();
+    ASSERT_TRUE(rt.LoadSceneNow("Second"));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"q:Wake", "q:Enable", "p:Wake", "p:Enable"}));
+}
+
 TEST(Lifecycle, TableOfActivationEnableAndDestroyRules) {
     struct Case {
         const char* name;
