@@ -31,6 +31,15 @@ const DataValue* DataValue::Find(std::string_view name) const {
     if (kind != Kind::Object)
         return nullptr;
     const DataMember* last = members + size;
+    // Names are unique once read: of the few members most objects hold, a walk that compares
+    // lengths first finds the same one sooner than a search in name order.
+    if (size <= 8) {
+        for (const DataMember* m = members; m < last; ++m) {
+            if (m->name.size() == name.size() && m->name == name)
+                return &m->value;
+        }
+        return nullptr;
+    }
     const DataMember* it = std::lower_bound(
         members, last, name,
         [](const DataMember& m, std::string_view n) { return NameBefore(m.name, n); });
@@ -185,18 +194,22 @@ private:
     }
 
     bool NumberValue(DataValue& out) {
-        nlohmann::json n;
+        NumberToken n;
         if (!Number(n))
             return false;
-        if (n.is_number_unsigned()) {
-            out.kind = DataValue::Kind::Unsigned;
-            out.whole = n.get<uint64_t>();
-        } else if (n.is_number_integer()) {
-            out.kind = DataValue::Kind::Integer;
-            out.integer = n.get<int64_t>();
-        } else {
-            out.kind = DataValue::Kind::Float;
-            out.number = n.get<double>();
+        switch (n.kind) {
+            case NumberToken::Kind::Unsigned:
+                out.kind = DataValue::Kind::Unsigned;
+                out.whole = n.whole;
+                break;
+            case NumberToken::Kind::Integer:
+                out.kind = DataValue::Kind::Integer;
+                out.integer = n.integer;
+                break;
+            case NumberToken::Kind::Float:
+                out.kind = DataValue::Kind::Float;
+                out.number = n.number;
+                break;
         }
         return true;
     }

@@ -281,6 +281,24 @@ bool JsonReader::Hex4(uint32_t& out) {
 // doubles, as the general parser stores them. A whole number beyond 64 bits (which the parser
 // turns into a double) and a double beyond range are declined.
 bool JsonReader::Number(nlohmann::json& out) {
+    NumberToken n;
+    if (!Number(n))
+        return false;
+    switch (n.kind) {
+        case NumberToken::Kind::Unsigned:
+            out = n.whole;
+            break;
+        case NumberToken::Kind::Integer:
+            out = n.integer;
+            break;
+        case NumberToken::Kind::Float:
+            out = n.number;
+            break;
+    }
+    return true;
+}
+
+bool JsonReader::Number(NumberToken& out) {
     auto digit = [this] { return at < end && *at >= '0' && *at <= '9'; };
     const char* start = at;
     bool negative = at < end && *at == '-';
@@ -313,20 +331,17 @@ bool JsonReader::Number(nlohmann::json& out) {
             ++at;
     }
     if (whole && negative) {
-        int64_t n = 0;
-        if (std::from_chars(start, at, n).ec != std::errc())
+        out.kind = NumberToken::Kind::Integer;
+        if (std::from_chars(start, at, out.integer).ec != std::errc())
             return false;
-        out = n;
     } else if (whole) {
-        uint64_t n = 0;
-        if (std::from_chars(start, at, n).ec != std::errc())
+        out.kind = NumberToken::Kind::Unsigned;
+        if (std::from_chars(start, at, out.whole).ec != std::errc())
             return false;
-        out = n;
     } else {
-        double d = 0;
-        if (std::from_chars(start, at, d).ec != std::errc() || !std::isfinite(d))
+        out.kind = NumberToken::Kind::Float;
+        if (std::from_chars(start, at, out.number).ec != std::errc() || !std::isfinite(out.number))
             return false;
-        out = d;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ protected:
     // Called before and after every token: where a token stands already (every byte above a
     // space is one), nothing is called.
     void SkipSpace() {
+        // The one space after a colon or a comma is passed here, without the call.
+        if (at != end && *at == ' ')
+            ++at;
         if (at == end || static_cast<unsigned char>(*at) <= ' ')
             SkipSpaceRun();
     }
@@ -38,6 +42,15 @@ protected:
     // From the opening quote to past the closing one.
     bool String(std::string& out);
     bool Number(nlohmann::json& out);
+    // A number as the parser stores it: positive whole numbers unsigned, negative ones signed,
+    // the rest doubles.
+    struct NumberToken {
+        enum class Kind : uint8_t { Unsigned, Integer, Float } kind = Kind::Unsigned;
+        uint64_t whole = 0;
+        int64_t integer = 0;
+        double number = 0;
+    };
+    bool Number(NumberToken& out);
 
     const char* at;
     const char* end;

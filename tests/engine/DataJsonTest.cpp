@@ -106,3 +106,31 @@ TEST(DataJson, DocumentTakesTheGeneralParsersDocument) {
     EXPECT_EQ(root.Find("c"), nullptr);
     EXPECT_EQ(root.Find("b")->Find("b"), nullptr);
 }
+
+// Members are found by name in small objects and in large ones alike; a repeated name finds its
+// last value, and a name that only shares a length or a beginning finds nothing.
+TEST(DataJson, FindsEachMemberOfSmallAndLargeObjects) {
+    for (int count : {1, 7, 8, 40}) {
+        SCOPED_TRACE(count);
+        nlohmann::json general = nlohmann::json::object();
+        std::string text = "{";
+        for (int i = count - 1; i >= 0; --i) {
+            const std::string name = "m" + std::to_string(i * 7 % 100);
+            text += "\"" + name + "\": 0, \"" + name + "\": " + std::to_string(i) + ", ";
+            general[name] = i;
+        }
+        text += "\"zz\": -1}";
+        general["zz"] = -1;
+        Engine::DataDocument document;
+        ASSERT_TRUE(document.Read(text));
+        const Engine::DataValue& root = document.Root();
+        ASSERT_EQ(root.size, general.size());
+        for (const auto& [name, value] : general.items()) {
+            const Engine::DataValue* found = root.Find(name);
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_EQ(found->integer, value.get<int64_t>()) << name;
+        }
+        for (const char* absent : {"m", "m1x", "zy", "", "zzz"})
+            EXPECT_EQ(root.Find(absent), nullptr) << absent;
+    }
+}
