@@ -1,5 +1,7 @@
 #include "game/board/ObjectPool.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Runtime.h"
@@ -34,6 +36,10 @@ void ObjectPool::OnWake() {
     // A removed second pool still builds its copies, as the first one does.
     Engine::Runtime& runtime = GetRuntime();
     poolDictionary.clear();
+    size_t copies = 0;
+    for (const Pool& pool : pools)
+        copies += static_cast<size_t>(std::max<int32_t>(pool.size, 0));
+    tracked.reserve(tracked.size() + copies);  // hundreds of copies, spared the rehashes
     for (const Pool& pool : pools) {
         Engine::Object& holder = runtime.CreateObject(pool.tag);
         holders[pool.tag] = &holder;
