@@ -248,9 +248,10 @@ std::unique_ptr<TweenCore> TweenModule::Detach(uint64_t id) {
 }
 
 void TweenModule::Forget(const TweenCore& tween) {
-    std::vector<uint64_t> ids;
-    tween.CollectIds(ids);
-    for (uint64_t id : ids)
+    // Every finished tween passes here: the kept list saves an allocation each.
+    forgotten.clear();
+    tween.CollectIds(forgotten);
+    for (uint64_t id : forgotten)
         byId.erase(id);
 }
 
@@ -326,7 +327,9 @@ void TweenModule::AdvanceTweens(Runtime& runtime) {
 
 void TweenModule::Compact() {
     dirty = false;
-    std::vector<std::unique_ptr<TweenCore>> gone;
+    // Freed once the list is whole again; the holder is kept between passes.
+    std::vector<std::unique_ptr<TweenCore>>& gone = finishedScratch;
+    gone.clear();
     std::erase_if(running, [&](std::unique_ptr<TweenCore>& t) {
         if (t && !t->Done())
             return false;
@@ -336,6 +339,7 @@ void TweenModule::Compact() {
     });
     for (const auto& t : gone)
         Forget(*t);
+    gone.clear();
 }
 
 // ---- Handles -------------------------------------------------------------------------------

@@ -44,6 +44,8 @@ private:
 
     std::vector<std::unique_ptr<TweenCore>> running;
     std::unordered_map<uint64_t, TweenCore*> byId;
+    std::vector<uint64_t> forgotten;                          // Forget's scratch
+    std::vector<std::unique_ptr<TweenCore>> finishedScratch;  // Compact's scratch
     Random random;
     bool advancing = false;
     bool dirty = false;
