@@ -144,7 +144,6 @@ void MainGear::OnUpdate() {
 void MainGear::CalculateSpeed() {
     const ScoreManager* score = ScoreManager::Instance();
     const ABManager* ab = ABManager::Instance();
-    const LevelManager* levels = LevelManager::Instance();
     if (!score || !ab)
         return;
     const bool inEvent = score->isInEvent;
@@ -152,7 +151,12 @@ void MainGear::CalculateSpeed() {
     const float u = score->gearSpeedIncreasePerLevel;
     const float m = gearSpeedLevelMultiplier;
     const float s = startSpeed;
-    const float k = levels ? levels->speedMultiplier : 1;
+    // The board's speed factor counts only while pressed or auto-clicking: most frames of
+    // every gear look it up for nothing.
+    const auto k = [] {
+        const LevelManager* levels = LevelManager::Instance();
+        return levels ? levels->speedMultiplier : 1.0f;
+    };
     const float pressedCap = static_cast<float>(maxSpeedPressed);
     const float cap = static_cast<float>(maxSpeed);
 
@@ -182,11 +186,11 @@ void MainGear::CalculateSpeed() {
         }
         if (isAutoClicking) {
             notClickingSpeed = std::min(rotateSpeed * AutoClickFactor, cap);
-            currentSpeed = std::min(rotateSpeed * k * AutoClickFactor, pressedCap);
+            currentSpeed = std::min(rotateSpeed * k() * AutoClickFactor, pressedCap);
         } else if (currentSpeed == rotateSpeed) {
             // The first frame of the press; later frames of it leave the speed alone.
             notClickingSpeed = std::min(rotateSpeed, cap);
-            currentSpeed = std::min(rotateSpeed * k, pressedCap);
+            currentSpeed = std::min(rotateSpeed * k(), pressedCap);
         }
         return;
     }
@@ -202,7 +206,7 @@ void MainGear::CalculateSpeed() {
         }
     }
     if (isAutoClicking)
-        currentSpeed = std::min(k * rotateSpeed, pressedCap);
+        currentSpeed = std::min(k() * rotateSpeed, pressedCap);
     else
         currentSpeed = notClickingSpeed = std::min(currentSpeed, cap);
 }
