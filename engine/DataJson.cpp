@@ -236,16 +236,13 @@ private:
             if (!Value(value, depth + 1))
                 return false;
             members.push_back({name, value});
-            SkipSpace();
-            if (at == end)
+            bool closed = false;
+            if (!AfterItem('}', closed))
                 return false;
-            if (*at == '}') {
-                ++at;
+            if (closed) {
                 Close(out, base);
                 return true;
             }
-            if (*at++ != ',')
-                return false;
         }
     }
 
@@ -301,16 +298,13 @@ private:
             if (!Value(item, depth + 1))
                 return false;
             items.push_back(item);
-            SkipSpace();
-            if (at == end)
+            bool closed = false;
+            if (!AfterItem(']', closed))
                 return false;
-            if (*at == ']') {
-                ++at;
+            if (closed) {
                 CloseList(out, base);
                 return true;
             }
-            if (*at++ != ',')
-                return false;
         }
     }
 

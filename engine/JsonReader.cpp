@@ -137,17 +137,11 @@ bool JsonReader::Object(nlohmann::json& out, int depth) {
             return false;
         ++at;
         // A repeated key keeps its last value, as the general parser does.
-        if (!Value(members[std::move(key)], depth + 1))
+        bool closed = false;
+        if (!Value(members[std::move(key)], depth + 1) || !AfterItem('}', closed))
             return false;
-        SkipSpace();
-        if (at == end)
-            return false;
-        if (*at == '}') {
-            ++at;
+        if (closed)
             return true;
-        }
-        if (*at++ != ',')
-            return false;
     }
 }
 
@@ -163,17 +157,11 @@ bool JsonReader::Array(nlohmann::json& out, int depth) {
     }
     while (true) {
         items.emplace_back();
-        if (!Value(items.back(), depth + 1))
+        bool closed = false;
+        if (!Value(items.back(), depth + 1) || !AfterItem(']', closed))
             return false;
-        SkipSpace();
-        if (at == end)
-            return false;
-        if (*at == ']') {
-            ++at;
+        if (closed)
             return true;
-        }
-        if (*at++ != ',')
-            return false;
     }
 }
 

@@ -51,6 +51,18 @@ protected:
         double number = 0;
     };
     bool Number(NumberToken& out);
+    // After a container's item: past its closing bracket (`closed` then set) or past the comma
+    // before the next item; false for anything else.
+    bool AfterItem(char close, bool& closed) {
+        SkipSpace();
+        if (at == end)
+            return false;
+        closed = *at == close;
+        if (!closed && *at != ',')
+            return false;
+        ++at;
+        return true;
+    }
 
     const char* at;
     const char* end;
