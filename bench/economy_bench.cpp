@@ -37,6 +37,14 @@ std::unique_ptr<Engine::Runtime> NewRun(Engine::PreferenceStore& prefs) {
     return std::make_unique<Engine::Runtime>(std::move(options));
 }
 
+// A run past its splash: the boot's tables (the maps' piece counts among them) are built.
+std::unique_ptr<Engine::Runtime> AfterSplash(Engine::PreferenceStore& prefs) {
+    auto rt = NewRun(prefs);
+    rt->LoadSceneNow("Splash");
+    rt->Frame();
+    return rt;
+}
+
 void BootToMainScene(benchmark::State& state) {
     QuietLog quiet;
     int64_t frames = 0;
@@ -139,17 +147,13 @@ void LoadFullSave(benchmark::State& state) {
     QuietLog quiet;
     Engine::PreferenceStore prefs;
     {
-        auto rt = NewRun(prefs);
-        rt->LoadSceneNow("Splash");
-        rt->Frame();
+        auto rt = AfterSplash(prefs);
         FillSave(prefs, *BackupManager::Instance());
     }
     state.counters["keys"] = static_cast<double>(prefs.Size());
     for (auto _ : state) {
         state.PauseTiming();
-        auto rt = NewRun(prefs);
-        rt->LoadSceneNow("Splash");
-        rt->Frame();
+        auto rt = AfterSplash(prefs);
         state.ResumeTiming();
         // The economy's wake, then the board's load of its map arrays in its start.
         rt->LoadSceneNow("RuvuDudodEruri");
@@ -169,9 +173,7 @@ BENCHMARK(LoadFullSave)->Unit(benchmark::kMillisecond);
 void LoadFullSaveGameCode(benchmark::State& state) {
     QuietLog quiet;
     Engine::PreferenceStore prefs;
-    auto rt = NewRun(prefs);
-    rt->LoadSceneNow("Splash");
-    rt->Frame();
+    auto rt = AfterSplash(prefs);
     FillSave(prefs, *BackupManager::Instance());
     rt->LoadSceneNow("RuvuDudodEruri");
     rt->RunFrames(2);
