@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/fx/FxModule.h"
 #include "engine/tween/TweenCore.h"
 
@@ -142,6 +143,12 @@ void TweenCore::SetTarget(Entity* entity) {
         targetObjectId = c->GetObject().InstanceId();
 }
 
+void TweenCore::SetTarget(Object* object) {
+    target = Ref<Entity>(object);
+    hasTarget = object != nullptr;
+    targetObjectId = 0;
+}
+
 Ticks TweenCore::TotalLength() const {
     if (loops < 0)
         return -1;
@@ -180,6 +187,10 @@ bool TweenCore::Goto(Ticks elapsed) {
     if (done) {
         loop = std::max(count, 1) - 1;
         fraction = 1;
+    } else if (t < duration) {
+        // The first loop, where nearly every step falls: no division of whole numbers.
+        loop = 0;
+        fraction = static_cast<double>(t) / static_cast<double>(duration);
     } else {
         // Not done means the duration is above 0.
         loop = static_cast<int>(t / duration);

@@ -51,14 +51,13 @@ public:
     using Getter = V (*)(E&);
     using Setter = void (*)(E&, const V&);
 
-    FieldTween(E& entity, V to, Getter get, Setter set)
-        : entity(&entity), end(to), get(get), set(set) {
+    FieldTween(E& entity, V to, Getter get, Setter set) : end(to), get(get), set(set) {
         SetTarget(&entity);
     }
 
 protected:
     bool Startup() override {
-        E* e = entity.Get();
+        E* e = Target();
         if (!e)
             return false;
         start = get(*e);
@@ -67,12 +66,14 @@ protected:
         return true;
     }
     void Apply(float eased, int loop) override {
-        if (E* e = entity.Get())
+        if (E* e = Target())
             set(*e, LerpU(start, end, eased + static_cast<float>(loop)));
     }
 
 private:
-    Ref<E> entity;
+    // The entity is the tween's target: one handle for both.
+    E* Target() const { return static_cast<E*>(target.Get()); }
+
     V start{};
     V end;
     Getter get;
