@@ -237,15 +237,26 @@ uint64_t TweenModule::Add(std::unique_ptr<TweenCore> tween) {
     Runtime& runtime = Runtime::Get();
     tween->createdScaled = runtime.GetTime().ScaledNow();
     tween->createdUnscaled = runtime.GetTime().UnscaledNow();
-    byId[tween->id] = tween.get();
+    // Ids only grow, so appending keeps the list in id order.
+    byId.emplace_back(tween->id, tween.get());
     uint64_t id = tween->id;
     running.push_back(std::move(tween));
     return id;
 }
 
 TweenCore* TweenModule::Find(uint64_t id) const {
-    auto it = byId.find(id);
-    return it == byId.end() ? nullptr : it->second;
+    const size_t at = IndexOf(id);
+    return at < byId.size() ? byId[at].second : nullptr;
+}
+
+size_t TweenModule::IndexOf(uint64_t id) const {
+    // Most look-ups set up the tween just made.
+    if (!byId.empty() && byId.back().first == id)
+        return byId.size() - 1;
+    auto it = std::lower_bound(byId.begin(), byId.end(), id,
+                               [](const auto& entry, uint64_t key) { return entry.first < key; });
+    return it != byId.end() && it->first == id ? static_cast<size_t>(it - byId.begin())
+                                               : byId.size();
 }
 
 std::unique_ptr<TweenCore> TweenModule::Detach(uint64_t id) {
@@ -262,8 +273,13 @@ void TweenModule::Forget(const TweenCore& tween) {
     // Every finished tween passes here: the kept list saves an allocation each.
     forgotten.clear();
     tween.CollectIds(forgotten);
-    for (uint64_t id : forgotten)
-        byId.erase(id);
+    for (uint64_t id : forgotten) {
+        // Emptied here, closed up by the next compaction: one pass for all that ended.
+        if (const size_t at = IndexOf(id); at < byId.size()) {
+            byId[at].second = nullptr;
+            idGaps = true;
+        }
+    }
 }
 
 bool TweenModule::Targets(const TweenCore& t, uint64_t entityId) {
@@ -350,6 +366,10 @@ void TweenModule::Compact() {
     });
     for (const auto& t : gone)
         Forget(*t);
+    if (idGaps) {
+        idGaps = false;
+        std::erase_if(byId, [](const auto& entry) { return entry.second == nullptr; });
+    }
     gone.clear();
 }
 
