@@ -64,11 +64,12 @@ public:
     virtual void CollectIds(std::vector<uint64_t>& out) const { out.push_back(id); }
 
 protected:
+    // Both are handed the target as the step found it (null for a tween without one).
     // Captures the start value; false when the target is gone.
-    virtual bool Startup() = 0;
+    virtual bool Startup(Entity* live) = 0;
     // Writes the value at the eased position of a loop (0..1, past it for overshooting eases);
     // `loop` counts finished loops of an incremental tween, 0 otherwise.
-    virtual void Apply(float eased, int loop) = 0;
+    virtual void Apply(Entity* live, float eased, int loop) = 0;
 
     // Most tweens have no update listener: the test stays inline.
     static void Run(const std::function<void()>& listener, const char* what) {

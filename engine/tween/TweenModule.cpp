@@ -97,8 +97,8 @@ public:
     }
 
 protected:
-    bool Startup() override { return true; }
-    void Apply(float, int) override {}
+    bool Startup(Entity*) override { return true; }
+    void Apply(Entity*, float, int) override {}
 
 private:
     // False when the sequence itself died on the way (a callback killed it or its target).
@@ -164,8 +164,10 @@ Ticks TweenCore::CompletionTime() const {
 bool TweenCore::Goto(Ticks elapsed) {
     if (Done())
         return true;
-    // Entities are freed only between frames, so one look per step is enough.
-    if (!Alive()) {
+    // Entities are freed only between frames, so one look per step is enough: the target it
+    // finds is the one the step reads and writes.
+    Entity* live = hasTarget ? target.Get() : nullptr;
+    if ((hasTarget && !live) || (hasLink && !link.Get())) {
         killed = true;
         return true;
     }
@@ -173,7 +175,7 @@ bool TweenCore::Goto(Ticks elapsed) {
         return false;
     if (!started) {
         started = true;
-        if (!Startup()) {
+        if (!Startup(live)) {
             killed = true;
             return true;
         }
@@ -199,7 +201,7 @@ bool TweenCore::Goto(Ticks elapsed) {
     lastLoop = loop;
     if (loopType == LoopType::Yoyo && loop % 2 == 1)
         fraction = 1 - fraction;
-    Apply(Evaluate(ease, static_cast<float>(fraction), overshoot),
+    Apply(live, Evaluate(ease, static_cast<float>(fraction), overshoot),
           loopType == LoopType::Incremental ? loop : 0);
     Run(onUpdate, "update");
     if (done && !killed) {
