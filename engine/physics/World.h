@@ -235,7 +235,8 @@ private:
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
     void Wake(uint32_t body);
-    void ReadBody(BodySlot& body);
+    // Reads where the body stands now; true when that differs from where it stood.
+    bool ReadBody(BodySlot& body);
     ParentChain& ChainFor(BodySlot& body, const Object& parent);
     void LeaveChain(BodySlot& body);
     void BuildColliderShapes(BodySlot& body, bool force);
@@ -261,7 +262,13 @@ private:
               const Geometry::Shape* b);
     void Deliver(const Event& e);
     bool WasTouching(const Pair& p) const;
-    bool HearsStay(uint32_t slot);
+    // Asked of both sides of every touching pair at every step: the answer kept for the run's
+    // hook revision is read without a call.
+    bool HearsStay(uint32_t slot) {
+        const ColliderSlot& cs = slots[slot];
+        return cs.hearsRevision == runtime->HookRevision() ? cs.hears : FindHearsStay(slot);
+    }
+    bool FindHearsStay(uint32_t slot);
     Pair MakePair(uint32_t x, uint32_t y) const;
     static uint64_t PairKey(const Pair& p) { return static_cast<uint64_t>(p.a) << 32 | p.b; }
 
