@@ -203,7 +203,8 @@ void World::Add(Collider& collider) {
     collider.world = this;
     collider.slot = s;
     MarkChanged(s);
-    anyStale = anyAttachStale = staticsDirty = true;
+    // A static from the start changes the statics once its attachment is resolved.
+    anyStale = anyAttachStale = true;
 }
 
 void World::Remove(Collider& collider) {
@@ -212,9 +213,11 @@ void World::Remove(Collider& collider) {
         return;
     if (uint32_t b = slots[s].body; b != None)
         std::erase(bodies[b].colliders, s);
+    // A body's collider leaving (a pooled coin's) leaves the statics as they are.
+    if (slots[s].inStatics)
+        staticsDirty = true;
     ClearSlot(s);
     freeSlots.push_back(s);
-    staticsDirty = true;
     collider.world = nullptr;
     collider.slot = Collider::NoSlot;
 }
@@ -280,7 +283,8 @@ void World::Remove(RigidBody& body) {
         cs.attachStale = cs.stale = true;
         MarkChanged(s);
     }
-    anyAttachStale = anyStale = staticsDirty = true;
+    // Its colliders are statics now, unless they go too: their attachment, resolved again, tells.
+    anyAttachStale = anyStale = true;
     if (bodies[b].awake)
         std::erase(awakeBodies, b);
     LeaveChain(bodies[b]);
@@ -329,6 +333,8 @@ void World::ResolveAttachments() {
         uint32_t b = rb && rb->world == this ? rb->slot : None;
         if (b != cs.body)
             Attach(s, b);
+        else if ((b == None) != cs.inStatics)
+            staticsDirty = true;  // a new static
     }
 }
 
@@ -345,7 +351,8 @@ void World::Attach(uint32_t s, uint32_t b) {
         cs.stale = anyStale = true;
     }
     MarkChanged(s);
-    staticsDirty = true;
+    if ((b == None) != cs.inStatics)
+        staticsDirty = true;
 }
 
 // ---- Poses and shapes -----------------------------------------------------------------------
@@ -489,10 +496,15 @@ void World::SyncStale() {
         cs.stale = false;
         if (cs.body != None)
             continue;
+        const ShapeType type = cs.shape.type;
+        const Aabb box = cs.box;
         cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
         cs.box = Bounds(cs.shape);
         MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
-        staticsDirty = true;
+        // The grid holds a static by its kind and bounds: one enabled again where it stood
+        // leaves it as it is.
+        if (!cs.inStatics || cs.shape.type != type || std::memcmp(&box, &cs.box, sizeof box) != 0)
+            staticsDirty = true;
     }
 }
 
@@ -535,8 +547,9 @@ void World::RebuildStatics() {
     std::vector<uint32_t> finite;
     std::vector<float> sizes;
     for (uint32_t s = 0; s < slots.size(); ++s) {
-        const ColliderSlot& cs = slots[s];
-        if (!cs.collider || cs.body != None)
+        ColliderSlot& cs = slots[s];
+        cs.inStatics = cs.collider && cs.body == None;
+        if (!cs.inStatics)
             continue;
         if (cs.shape.type == ShapeType::Plane) {
             unboundedStatics.push_back(s);

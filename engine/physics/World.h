@@ -101,6 +101,9 @@ private:
         bool sweep = false;  // this step: tested at intermediate poses
         bool sweepReady = false;
         bool hears = false;  // a component of its object or body object handles stays
+        // Among the statics of the last rebuild of the grid: a change of the statics is told
+        // from it, so colliders of bodies come and go without a rebuild.
+        bool inStatics = false;
     };
     struct BodySlot {
         RigidBody* body = nullptr;
