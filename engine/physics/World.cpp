@@ -410,6 +410,7 @@ bool World::ReadBody(BodySlot& b) {
         const Pose pose = LocalPoseOf(o);
         const bool moved = !Same(pose, b.pose);
         b.pose = pose;
+        b.composed = false;
         return moved;
     }
     // The body's own entry, looked at without a call: it keeps its parent from step to step.
@@ -443,7 +444,16 @@ bool World::ReadBody(BodySlot& b) {
     if (b.chainRevision == e.revision && SameBits(local, b.poseLocal))
         return false;
     b.parentPose = e.pose;
-    const Pose pose = b.parentPose.Compose(local);
+    Pose pose;
+    if (b.chainRevision == e.revision && b.composed &&
+        std::memcmp(&local.position, &b.poseLocal.position, sizeof(Vector3)) == 0 &&
+        std::memcmp(&local.scale, &b.poseLocal.scale, sizeof(Vector3)) == 0) {
+        // Turned where it stands (a gear): its position and scale compose as they did.
+        pose = {b.pose.position, b.parentPose.rotation * local.rotation, b.pose.scale};
+    } else {
+        pose = b.parentPose.Compose(local);
+    }
+    b.composed = true;
     const bool moved = !Same(pose, b.pose);
     b.pose = pose;
     b.chainRevision = e.revision;
@@ -950,6 +960,7 @@ void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
             contact |= Resolve(b, position, v, rb.friction);
     }
     b.pose.position = position;
+    b.composed = false;
     b.shaped = false;  // moved by hand above: rebuild at the next look
 
     Object& o = rb.GetObject();

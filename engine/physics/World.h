@@ -116,6 +116,7 @@ private:
         uint32_t chain = None;
         uint32_t chainRevision = 0;
         Geometry::Pose poseLocal;
+        bool composed = false;    // `pose` is exactly that composition (not moved by a step since)
         Geometry::Pose fromPose;  // this step: where the sweep starts
         Geometry::Pose stepPose;
         Vector3 writtenLocal;  // dynamic: what the last step wrote
