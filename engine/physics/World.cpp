@@ -203,7 +203,8 @@ void World::Add(Collider& collider) {
     collider.world = this;
     collider.slot = s;
     MarkChanged(s);
-    anyStale = anyAttachStale = staticsDirty = true;
+    // A static from the start changes the statics once its attachment is resolved.
+    anyStale = anyAttachStale = true;
 }
 
 void World::Remove(Collider& collider) {
@@ -212,9 +213,11 @@ void World::Remove(Collider& collider) {
         return;
     if (uint32_t b = slots[s].body; b != None)
         std::erase(bodies[b].colliders, s);
+    // A body's collider leaving (a pooled coin's) leaves the statics as they are.
+    if (slots[s].inStatics)
+        staticsDirty = true;
     ClearSlot(s);
     freeSlots.push_back(s);
-    staticsDirty = true;
     collider.world = nullptr;
     collider.slot = Collider::NoSlot;
 }
@@ -280,7 +283,8 @@ void World::Remove(RigidBody& body) {
         cs.attachStale = cs.stale = true;
         MarkChanged(s);
     }
-    anyAttachStale = anyStale = staticsDirty = true;
+    // Its colliders are statics now, unless they go too: their attachment, resolved again, tells.
+    anyAttachStale = anyStale = true;
     if (bodies[b].awake)
         std::erase(awakeBodies, b);
     LeaveChain(bodies[b]);
@@ -329,6 +333,8 @@ void World::ResolveAttachments() {
         uint32_t b = rb && rb->world == this ? rb->slot : None;
         if (b != cs.body)
             Attach(s, b);
+        else if ((b == None) != cs.inStatics)
+            staticsDirty = true;  // a new static
     }
 }
 
@@ -345,7 +351,8 @@ void World::Attach(uint32_t s, uint32_t b) {
         cs.stale = anyStale = true;
     }
     MarkChanged(s);
-    staticsDirty = true;
+    if ((b == None) != cs.inStatics)
+        staticsDirty = true;
 }
 
 // ---- Poses and shapes -----------------------------------------------------------------------
@@ -391,19 +398,25 @@ void World::LeaveChain(BodySlot& b) {
     b.chain = None;
 }
 
-void World::ReadBody(BodySlot& b) {
+bool World::ReadBody(BodySlot& b) {
     const Object& o = b.body->GetObject();
     b.live = o.ActiveInHierarchy() && !b.body->IsPendingDestroy();
     if (!b.live)
-        return;
+        return false;
     const Object* parent = o.Parent();
     if (!parent) {
         LeaveChain(b);
         b.parentPose = Pose{};
-        b.pose = LocalPoseOf(o);
-        return;
+        const Pose pose = LocalPoseOf(o);
+        const bool moved = !Same(pose, b.pose);
+        b.pose = pose;
+        b.composed = false;
+        return moved;
     }
-    ParentChain& e = ChainFor(b, *parent);
+    // The body's own entry, looked at without a call: it keeps its parent from step to step.
+    ParentChain& e = b.chain != None && parentChains[b.chain].parent == parent
+                         ? parentChains[b.chain]
+                         : ChainFor(b, *parent);
     // Bodies under one parent are read one after another, with nothing moving in between: the
     // first of them looks at the chain for all.
     if (e.checkedPass != readPass) {
@@ -429,11 +442,23 @@ void World::ReadBody(BodySlot& b) {
     const Pose local = LocalPoseOf(o);
     // Composed from the same bits, the pose would come out as the same bits.
     if (b.chainRevision == e.revision && SameBits(local, b.poseLocal))
-        return;
+        return false;
     b.parentPose = e.pose;
-    b.pose = b.parentPose.Compose(local);
+    Pose pose;
+    if (b.chainRevision == e.revision && b.composed &&
+        std::memcmp(&local.position, &b.poseLocal.position, sizeof(Vector3)) == 0 &&
+        std::memcmp(&local.scale, &b.poseLocal.scale, sizeof(Vector3)) == 0) {
+        // Turned where it stands (a gear): its position and scale compose as they did.
+        pose = {b.pose.position, b.parentPose.rotation * local.rotation, b.pose.scale};
+    } else {
+        pose = b.parentPose.Compose(local);
+    }
+    b.composed = true;
+    const bool moved = !Same(pose, b.pose);
+    b.pose = pose;
     b.chainRevision = e.revision;
     b.poseLocal = local;
+    return moved;
 }
 
 void World::BuildColliderShapes(BodySlot& b, bool force) {
@@ -481,10 +506,15 @@ void World::SyncStale() {
         cs.stale = false;
         if (cs.body != None)
             continue;
+        const ShapeType type = cs.shape.type;
+        const Aabb box = cs.box;
         cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
         cs.box = Bounds(cs.shape);
         MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
-        staticsDirty = true;
+        // The grid holds a static by its kind and bounds: one enabled again where it stood
+        // leaves it as it is.
+        if (!cs.inStatics || cs.shape.type != type || std::memcmp(&box, &cs.box, sizeof box) != 0)
+            staticsDirty = true;
     }
 }
 
@@ -495,10 +525,9 @@ void World::Refresh(bool forStep) {
         ++readPass;
         for (uint32_t bi : awakeBodies) {
             BodySlot& b = bodies[bi];
-            Pose before = b.pose;
-            ReadBody(b);
+            const bool moved = ReadBody(b);
             if (b.live)
-                BuildColliderShapes(b, !Same(before, b.pose));
+                BuildColliderShapes(b, moved);
         }
         FinishRefresh();
     }
@@ -528,8 +557,9 @@ void World::RebuildStatics() {
     std::vector<uint32_t> finite;
     std::vector<float> sizes;
     for (uint32_t s = 0; s < slots.size(); ++s) {
-        const ColliderSlot& cs = slots[s];
-        if (!cs.collider || cs.body != None)
+        ColliderSlot& cs = slots[s];
+        cs.inStatics = cs.collider && cs.body == None;
+        if (!cs.inStatics)
             continue;
         if (cs.shape.type == ShapeType::Plane) {
             unboundedStatics.push_back(s);
@@ -760,8 +790,7 @@ void World::PhysicsStep(Runtime& stepping) {
     ++readPass;
     for (uint32_t bi : awakeBodies) {
         BodySlot& b = bodies[bi];
-        Pose before = b.pose;
-        ReadBody(b);
+        const bool moved = ReadBody(b);
         if (!b.live)
             continue;
         RigidBody& rb = *b.body;
@@ -779,7 +808,7 @@ void World::PhysicsStep(Runtime& stepping) {
                 rb.WakeUp();
             b.fromPose = b.pose;
         }
-        BuildColliderShapes(b, !Same(before, b.pose));
+        BuildColliderShapes(b, moved);
     }
     FinishRefresh();
 
@@ -931,6 +960,7 @@ void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
             contact |= Resolve(b, position, v, rb.friction);
     }
     b.pose.position = position;
+    b.composed = false;
     b.shaped = false;  // moved by hand above: rebuild at the next look
 
     Object& o = rb.GetObject();
@@ -1002,32 +1032,39 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
             // whole, four at a time; each of its colliders would have been.
             // A push moves this collider: the rest of the block is looked at from where it went.
             // Blocks are passed by four at a time the same way, looked at again after a push.
-            unsigned groupBits = 0;
-            uint32_t groupPushes = pushes;
-            for (size_t block = 0; block < kinematicAlways.size(); ++block) {
-                if (block % 4 == 0 || pushes != groupPushes) {
-                    groupBits = MeetMask(kinematicGroupLanes.data() + (block / 4) * 24, self.box) |
-                                kinematicGroupAlways[block / 4];
-                    groupPushes = pushes;
-                }
-                if ((groupBits >> (block % 4) & 1u) == 0)
-                    continue;
-                const float* lanes = kinematicLanes.data() + block * 24;
-                unsigned bits = MeetMask(lanes, self.box) | kinematicAlways[block];
-                while (bits != 0) {
-                    const unsigned lane = static_cast<unsigned>(std::countr_zero(bits));
-                    const size_t k = block * 4 + lane;
-                    const uint32_t pushesBefore = pushes;
-                    if (k < kinematicBodies.size()) {
-                        for (uint32_t i = kinematicSolidStart[k]; i < kinematicSolidStart[k + 1];
-                             ++i) {
-                            solid(kinematicSolids[i]);
+            // Only the blocks a group's bits name are visited.
+            const size_t blocks = kinematicAlways.size();
+            for (size_t group = 0; group * 4 < blocks; ++group) {
+                const float* groupLanes = kinematicGroupLanes.data() + group * 24;
+                unsigned groupBits = MeetMask(groupLanes, self.box) | kinematicGroupAlways[group];
+                while (groupBits != 0) {
+                    const unsigned member = static_cast<unsigned>(std::countr_zero(groupBits));
+                    const size_t block = group * 4 + member;
+                    if (block >= blocks)
+                        break;  // the spare lanes come last
+                    const uint32_t blockPushes = pushes;
+                    const float* lanes = kinematicLanes.data() + block * 24;
+                    unsigned bits = MeetMask(lanes, self.box) | kinematicAlways[block];
+                    while (bits != 0) {
+                        const unsigned lane = static_cast<unsigned>(std::countr_zero(bits));
+                        const size_t k = block * 4 + lane;
+                        const uint32_t pushesBefore = pushes;
+                        if (k < kinematicBodies.size()) {
+                            for (uint32_t i = kinematicSolidStart[k];
+                                 i < kinematicSolidStart[k + 1]; ++i) {
+                                solid(kinematicSolids[i]);
+                            }
                         }
+                        bits &= bits - 1;
+                        if (pushes != pushesBefore)
+                            bits = (MeetMask(lanes, self.box) | kinematicAlways[block]) &
+                                   ~((2u << lane) - 1u);
                     }
-                    bits &= bits - 1;
-                    if (pushes != pushesBefore)
-                        bits = (MeetMask(lanes, self.box) | kinematicAlways[block]) &
-                               ~((2u << lane) - 1u);
+                    groupBits &= groupBits - 1;
+                    if (pushes != blockPushes) {
+                        groupBits = (MeetMask(groupLanes, self.box) | kinematicGroupAlways[group]) &
+                                    ~((2u << member) - 1u);
+                    }
                 }
             }
         }
@@ -1249,7 +1286,7 @@ void World::UpdatePairs() {
     // then costs little.
     auto list = [&](uint32_t bi) {
         BodySlot& b = bodies[bi];
-        if (!b.body || !b.live || b.colliders.empty() || b.listedStep == stepCount)
+        if (b.listedStep == stepCount || !b.body || !b.live || b.colliders.empty())
             return;
         b.listedStep = stepCount;
         bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x,
@@ -1260,8 +1297,11 @@ void World::UpdatePairs() {
         if (bi < bodies.size())
             list(bi);
     }
-    for (uint32_t bi : awakeBodies)
-        list(bi);
+    // Nearly all of them were listed just above: that is told without a call.
+    for (uint32_t bi : awakeBodies) {
+        if (bodies[bi].listedStep != stepCount)
+            list(bi);
+    }
     auto before = [](const BodyBox& x, const BodyBox& y) {
         return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
     };
@@ -1363,11 +1403,9 @@ bool World::PairSet::Contains(uint64_t key) const {
 
 // Found again only when a component was added or removed somewhere or stopped handling stays
 // (the run's hook revision); nothing a handler does can change it before the contacts go out.
-bool World::HearsStay(uint32_t s) {
+bool World::FindHearsStay(uint32_t s) {
     ColliderSlot& cs = slots[s];
     const uint64_t revision = runtime->HookRevision();
-    if (cs.hearsRevision == revision)
-        return cs.hears;
     auto hears = [](const Object& o) {
         for (const auto& c : o.Components()) {
             if (c->HearsContactStay())

@@ -101,6 +101,9 @@ private:
         bool sweep = false;  // this step: tested at intermediate poses
         bool sweepReady = false;
         bool hears = false;  // a component of its object or body object handles stays
+        // Among the statics of the last rebuild of the grid: a change of the statics is told
+        // from it, so colliders of bodies come and go without a rebuild.
+        bool inStatics = false;
     };
     struct BodySlot {
         RigidBody* body = nullptr;
@@ -113,6 +116,7 @@ private:
         uint32_t chain = None;
         uint32_t chainRevision = 0;
         Geometry::Pose poseLocal;
+        bool composed = false;    // `pose` is exactly that composition (not moved by a step since)
         Geometry::Pose fromPose;  // this step: where the sweep starts
         Geometry::Pose stepPose;
         Vector3 writtenLocal;  // dynamic: what the last step wrote
@@ -235,7 +239,8 @@ private:
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
     void Wake(uint32_t body);
-    void ReadBody(BodySlot& body);
+    // Reads where the body stands now; true when that differs from where it stood.
+    bool ReadBody(BodySlot& body);
     ParentChain& ChainFor(BodySlot& body, const Object& parent);
     void LeaveChain(BodySlot& body);
     void BuildColliderShapes(BodySlot& body, bool force);
@@ -261,7 +266,13 @@ private:
               const Geometry::Shape* b);
     void Deliver(const Event& e);
     bool WasTouching(const Pair& p) const;
-    bool HearsStay(uint32_t slot);
+    // Asked of both sides of every touching pair at every step: the answer kept for the run's
+    // hook revision is read without a call.
+    bool HearsStay(uint32_t slot) {
+        const ColliderSlot& cs = slots[slot];
+        return cs.hearsRevision == runtime->HookRevision() ? cs.hears : FindHearsStay(slot);
+    }
+    bool FindHearsStay(uint32_t slot);
     Pair MakePair(uint32_t x, uint32_t y) const;
     static uint64_t PairKey(const Pair& p) { return static_cast<uint64_t>(p.a) << 32 | p.b; }
 

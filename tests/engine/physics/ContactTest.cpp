@@ -438,9 +438,14 @@ TEST_F(ContactPairs, BodiesUnderOneParentFollowEveryMoveAboveAndOfTheirOwn) {
         Kinematic(*o);
         Sphere(*o, 0.25f);
     }
+    // Off the centre of one of them, so its turns move it.
+    Object& tooth = Place(rt, "tooth", {0.5f, 0, 0}, &right);
+    Sphere(tooth, 0.1f);
     World& world = World::Of(rt);
     auto expectWhereTheyAre = [&](const char* when) {
-        for (Object* o : movers) {
+        std::vector<Object*> pieces = movers;
+        pieces.push_back(&tooth);
+        for (Object* o : pieces) {
             const Vector3 at = world.ShapeOf(*o->GetComponent<SphereCollider>())->center;
             const Vector3 want = o->GetTransform().Position();
             EXPECT_NEAR(at.x, want.x, 1e-5f) << when << " " << o->Name();
@@ -458,6 +463,14 @@ TEST_F(ContactPairs, BodiesUnderOneParentFollowEveryMoveAboveAndOfTheirOwn) {
     arm.GetTransform().localRotation = Engine::Quaternion::AngleAxis(90, Vector3::Forward());
     rt.Frame();
     expectWhereTheyAre("parent turned");
+
+    right.GetTransform().localRotation = Engine::Quaternion::AngleAxis(30, Vector3::Forward());
+    rt.Frame();
+    expectWhereTheyAre("turned where it stands");
+    base.GetTransform().localPosition.x -= 1;
+    right.GetTransform().localRotation = Engine::Quaternion::AngleAxis(60, Vector3::Forward());
+    rt.Frame();
+    expectWhereTheyAre("turned again as the grandparent moved");
 
     right.GetTransform().localPosition.x += 0.5f;
     rt.Frame();
