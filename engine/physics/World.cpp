@@ -1197,7 +1197,6 @@ void World::UpdatePairs() {
     size_t kept = 0;
     nextTouching.clear();
     bodyColliders.clear();
-    bodyBoxes.clear();
     // Pairs touching since the last step: unchanged ones stay, the others are looked at again,
     // first, and once: the broadphase below skips them. The order pairs are looked at in is
     // free, as the contacts are sorted before they go out.
@@ -1283,38 +1282,41 @@ void World::UpdatePairs() {
         }
     }
     // The bodies along x, taken in last step's order, which is nearly right: an insertion sort
-    // then costs little.
-    auto list = [&](uint32_t bi) {
-        BodySlot& b = bodies[bi];
-        if (b.listedStep == stepCount || !b.body || !b.live || b.colliders.empty())
-            return;
-        b.listedStep = stepCount;
-        bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x,
-                             b.unbounded ? Infinity : b.sweptBox.max.x, bi, b.anyMoved, b.unbounded,
-                             b.sweptBox});
-    };
-    for (uint32_t bi : bodyOrder) {
-        if (bi < bodies.size())
-            list(bi);
-    }
-    // Nearly all of them were listed just above: that is told without a call.
-    for (uint32_t bi : awakeBodies) {
-        if (bodies[bi].listedStep != stepCount)
-            list(bi);
+    // then costs little. Written in place, into room kept from step to step.
+    const size_t room = bodyOrder.size() + awakeBodies.size();
+    if (bodyBoxes.size() < room)
+        bodyBoxes.resize(room);
+    size_t listed = 0;
+    for (const std::vector<uint32_t>* from : {&bodyOrder, &awakeBodies}) {
+        for (uint32_t bi : *from) {
+            if (bi >= bodies.size())
+                continue;
+            BodySlot& b = bodies[bi];
+            if (b.listedStep == stepCount || !b.body || !b.live || b.colliders.empty())
+                continue;
+            b.listedStep = stepCount;
+            BodyBox& e = bodyBoxes[listed++];
+            e.lo = b.unbounded ? -Infinity : b.sweptBox.min.x;
+            e.hi = b.unbounded ? Infinity : b.sweptBox.max.x;
+            e.slot = bi;
+            e.moved = b.anyMoved;
+            e.unbounded = b.unbounded;
+            e.box = b.sweptBox;
+        }
     }
     auto before = [](const BodyBox& x, const BodyBox& y) {
         return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
     };
-    for (size_t i = 1; i < bodyBoxes.size(); ++i) {
+    for (size_t i = 1; i < listed; ++i) {
         BodyBox e = bodyBoxes[i];
         size_t j = i;
         for (; j > 0 && before(e, bodyBoxes[j - 1]); --j)
             bodyBoxes[j] = bodyBoxes[j - 1];
         bodyBoxes[j] = e;
     }
-    bodyOrder.clear();
-    for (const BodyBox& e : bodyBoxes)
-        bodyOrder.push_back(e.slot);
+    bodyOrder.resize(listed);
+    for (size_t i = 0; i < listed; ++i)
+        bodyOrder[i] = bodyBoxes[i].slot;
     // Statics that appeared, changed or were moved by code, against every body-borne collider
     // that stood still (a moving one met them above).
     for (uint32_t st : movingStatics) {
@@ -1333,7 +1335,6 @@ void World::UpdatePairs() {
     }
     // Body-borne colliders among themselves: bodies first, by sweep and prune along x, then
     // the colliders of bodies whose bounds meet.
-    const size_t listed = bodyBoxes.size();
     for (size_t i = 0; i < listed; ++i) {
         const BodyBox& ei = bodyBoxes[i];
         for (size_t j = i + 1; j < listed && bodyBoxes[j].lo <= ei.hi; ++j) {

@@ -318,8 +318,10 @@ private:
     std::vector<Geometry::Aabb> kinematicBlockBoxes;
     std::vector<float> kinematicGroupLanes;
     std::vector<uint8_t> kinematicGroupAlways;
-    std::vector<BodyBox> bodyBoxes;   // this step: each live body's colliders together, along x
-    std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
+    // This step: each live body's colliders together, along x, in its first entries (the room
+    // after them is kept for later steps).
+    std::vector<BodyBox> bodyBoxes;
+    std::vector<uint32_t> bodyOrder;  // the bodies listed in `bodyBoxes` by the last step, in order
     PairSet rechecked;
     std::vector<Geometry::Shape> sweepShapes;
     std::vector<Hit> hits;
