@@ -12,6 +12,7 @@
 // Ids are local to the file; fields refer to objects with {"ref": id}. An "instance" entry is a
 // copy of a template (its own fields as in the template, its name and pose as given).
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -361,6 +362,35 @@ std::string ReadWhole(const std::string& path) {
     return text;
 }
 
+// A file read whole into a buffer of its size, without the clearing a string's resize does
+// (the main scene is over a megabyte).
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+};
+
+FileBytes ReadBytes(const std::string& path) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw DataError(path + ": cannot be read");
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec) {
+            FileBytes out{std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size)), 0};
+            in.read(out.data.get(), static_cast<std::streamsize>(size));
+            out.size = static_cast<size_t>(in.gcount());
+            if (out.size == size && in.peek() == std::char_traits<char>::eof())
+                return out;
+        }
+    }
+    // The size was unknown or the file changed meanwhile: read as it comes.
+    std::string text = ReadWhole(path);
+    FileBytes out{std::make_unique_for_overwrite<char[]>(text.size()), text.size()};
+    std::memcpy(out.data.get(), text.data(), text.size());
+    return out;
+}
+
 // Read by the data reader; what it declines goes to the general parser, whose errors name the
 // line and column.
 nlohmann::json ParseFile(const std::string& path) {
@@ -378,7 +408,8 @@ nlohmann::json ParseFile(const std::string& path) {
 // Scenes and templates are read into the data document, with the same fallback.
 std::unique_ptr<DataDocument> ReadDocument(const std::string& path) {
     auto document = std::make_unique<DataDocument>();
-    if (document->Read(ReadWhole(path)))
+    FileBytes file = ReadBytes(path);
+    if (document->Read(std::move(file.data), file.size))
         return document;
     try {
         document->Adopt(nlohmann::json::parse(document->Source()));
