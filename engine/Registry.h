@@ -609,6 +609,30 @@ struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Compo
         }
         ctx.where = outer;
     }
+    // The same of a data document's object, each member read directly where its field's codec
+    // can; what is no object is left to Read.
+    static bool ReadValue(const DataValue& v, T& out, LoadContext& ctx) {
+        if (!v.IsObject())
+            return false;
+        const size_t outer = ctx.where.size();
+        for (uint32_t i = 0; i < v.size; ++i) {
+            const DataMember& member = v.members[i];
+            const FieldInfo* field = nullptr;
+            for (const FieldInfo& f : Info()) {
+                if (f.name == member.name)
+                    field = &f;
+            }
+            ctx.where.resize(outer);
+            ctx.where += '.';
+            ctx.where += member.name;
+            if (!field)
+                ctx.Fail("unknown field");
+            if (!field->readValue || !field->readValue(&out, member.value, ctx))
+                field->read(&out, member.value.ToJson(), ctx);
+        }
+        ctx.where.resize(outer);
+        return true;
+    }
     static void Copy(const T& s, T& d, const CloneContext& ctx) {
         for (const FieldInfo& f : Info())
             f.copy(&s, &d, ctx);
