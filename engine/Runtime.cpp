@@ -944,10 +944,18 @@ size_t Runtime::LiveObjectCount() const {
 // ---- Cloning -------------------------------------------------------------------------------
 
 Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene) {
-    std::unordered_map<uint64_t, Entity*> map;
+    // The tree is walked in the order a recursion takes (each object, its components, then its
+    // children depth-first) from a stack; the originals' ids map to the clones in a list sorted
+    // once, in place of a node per entry.
+    std::vector<std::pair<uint64_t, Entity*>> map;
     std::vector<std::tuple<const Component*, Component*, const TypeInfo*>> pairs;
-    std::function<Object&(const Object&, Object*)> clone = [&](const Object& src,
-                                                               Object* dstParent) -> Object& {
+    std::vector<std::pair<const Object*, Object*>> stack{{&original, parent}};
+    Object* root = nullptr;
+    ++building;
+    while (!stack.empty()) {
+        const auto [from, dstParent] = stack.back();
+        stack.pop_back();
+        const Object& src = *from;
         auto object = std::unique_ptr<Object>(new Object(src.name));
         Object& dst = *object;
         RegisterEntity(dst);
@@ -959,38 +967,40 @@ Object& Runtime::CloneTree(const Object& original, Object* parent, Scene& scene)
         dst.transform.localPosition = src.transform.localPosition;
         dst.transform.localRotation = src.transform.localRotation;
         dst.transform.localScale = src.transform.localScale;
+        dst.components.reserve(src.components.size());
+        dst.children.reserve(src.children.size());
         if (dstParent) {
             dst.parent = dstParent;
             dstParent->children.push_back(std::move(object));
         } else {
             scene.roots.push_back(std::move(object));
         }
-        map[src.InstanceId()] = &dst;
+        if (!root)
+            root = &dst;
+        map.emplace_back(src.InstanceId(), &dst);
         for (auto& c : src.components) {
             const Component& component = *c;
-            const TypeInfo* info =
-                TypeRegistry::Instance().Find(std::type_index(typeid(component)));
+            const TypeInfo* info = TypeRegistry::Instance().Find(typeid(component));
             if (!info || !info->createComponent) {
                 Log::Error(Tag, "cannot clone an unregistered component on '" + src.Path() + "'");
                 continue;
             }
             Component& copy = dst.Attach(info->createComponent(), info);
             copy.enabled = c->enabled;
-            map[c->InstanceId()] = &copy;
+            map.emplace_back(c->InstanceId(), &copy);
             pairs.emplace_back(c.get(), &copy, info);
         }
-        for (auto& child : src.children)
-            clone(*child, &dst);
-        return dst;
-    };
-    ++building;
-    Object& root = clone(original, parent);
+        for (auto child = src.children.rbegin(); child != src.children.rend(); ++child)
+            stack.emplace_back(child->get(), &dst);
+    }
+    std::sort(map.begin(), map.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     CloneContext ctx{map};
     for (auto& [src, dst, info] : pairs) {
         info->CopyFields(info->Instance(src), info->Instance(dst), ctx);
     }
     --building;
-    return root;
+    return *root;
 }
 
 void Runtime::Register(Component& c) {
