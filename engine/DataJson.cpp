@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/JsonReader.h"
 
 namespace Engine {
@@ -19,7 +23,7 @@ namespace {
 
 // The order of nlohmann's object keys (std::string's, bytes compared unsigned); member names
 // mostly differ in their first byte, told apart here without a call to compare the rest.
-bool NameBefore(std::string_view a, std::string_view b) {
+inline bool NameBefore(std::string_view a, std::string_view b) {
     if (!a.empty() && !b.empty() && a[0] != b[0])
         return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
     return a < b;
@@ -85,9 +89,25 @@ nlohmann::json DataValue::ToJson() const {
 namespace {
 
 // Past the characters of a text that need no care (neither a quote, a backslash, a control
-// character nor a byte beyond ASCII), eight at a time: of a word's bytes, the lowest that needs
-// care is found exactly (a flag set wrongly can only stand above a true one).
+// character nor a byte beyond ASCII): sixteen at a time where the processor compares them so,
+// else eight at a time (of a word's bytes, the lowest that needs care is found exactly: a flag
+// set wrongly can only stand above a true one).
 const char* PlainRun(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(' ');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Compared as signed bytes, those beyond ASCII stand below a space too.
+        const __m128i care = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmplt_epi8(bytes, space));
+        if (const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(care)); mask != 0)
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     constexpr uint64_t ones = 0x0101010101010101ull;
     constexpr uint64_t highs = 0x8080808080808080ull;
     if constexpr (std::endian::native == std::endian::little) {
@@ -331,8 +351,18 @@ private:
 DataDocument::DataDocument() = default;
 DataDocument::~DataDocument() = default;
 
-bool DataDocument::Read(std::string text) {
-    source = std::move(text);
+bool DataDocument::Read(std::string value) {
+    text = std::move(value);
+    bytes.reset();
+    source = text;
+    root = DataValue{};
+    return Reader(source, *this).Document(root);
+}
+
+bool DataDocument::Read(std::unique_ptr<char[]> value, size_t size) {
+    bytes = std::move(value);
+    text.clear();
+    source = std::string_view(bytes.get(), size);
     root = DataValue{};
     return Reader(source, *this).Document(root);
 }

@@ -66,19 +66,24 @@ public:
 
     // Reads the text through the direct reader. False where it declines, as ReadDataJson does.
     bool Read(std::string text);
+    // The same of `size` bytes the document takes over (a file read into a buffer of its size,
+    // which a string would have cleared first).
+    bool Read(std::unique_ptr<char[]> text, size_t size);
     // Takes a document nlohmann's parser made (of what Read declined).
     void Adopt(nlohmann::json document);
 
     const DataValue& Root() const { return root; }
     // The text last given to Read.
-    const std::string& Source() const { return source; }
+    std::string_view Source() const { return source; }
 
 private:
     class Reader;
     DataValue FromJson(const nlohmann::json& j);
     void* Allocate(size_t bytes, size_t align) { return arena.allocate(bytes, align); }
 
-    std::string source;
+    std::string text;
+    std::unique_ptr<char[]> bytes;
+    std::string_view source;  // `text` or `bytes`
     std::unique_ptr<nlohmann::json> adopted;
     std::vector<std::unique_ptr<std::string>> decoded;  // texts whose escapes were decoded
     std::pmr::monotonic_buffer_resource arena;

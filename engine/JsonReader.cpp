@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Engine {
 namespace {
 
@@ -58,8 +62,28 @@ bool JsonReader::Document(nlohmann::json& out) {
 }
 
 void JsonReader::SkipSpaceRun() {
-    // Indentation comes in long runs of spaces: they are passed eight at a time, and the first
-    // byte that is no space found in the same word.
+#if defined(__SSE2__)
+    // Indentation comes in long runs: a line's break and the spaces after it are passed sixteen
+    // bytes at a time, the first byte that is no blank found in the same load.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, newline)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, ret), _mm_cmpeq_epi8(bytes, tab)));
+        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(blank));
+        if (mask != 0xFFFF) {
+            at += std::countr_zero(~mask);
+            return;
+        }
+        at += 16;
+    }
+#endif
+    // The last bytes of the text (or where no sixteen-byte compare is had): runs of spaces are
+    // passed eight at a time, and the first byte that is no space found in the same word.
     constexpr uint64_t spaces = 0x2020202020202020ull;
     while (at < end) {
         if (end - at >= 8) {
@@ -294,11 +318,18 @@ bool JsonReader::Number(NumberToken& out) {
         ++at;
     if (!digit())
         return false;
-    if (*at == '0')
+    // The integer part's value is gathered while it is scanned: most numbers in data are small
+    // whole ones, for which the conversion below is then spared.
+    const char* digits = at;
+    uint64_t value = 0;
+    if (*at == '0') {
         ++at;
-    else
-        while (digit())
+    } else {
+        while (digit()) {
+            value = value * 10 + static_cast<uint64_t>(*at - '0');
             ++at;
+        }
+    }
     bool whole = true;
     if (at < end && *at == '.') {
         whole = false;
@@ -318,7 +349,17 @@ bool JsonReader::Number(NumberToken& out) {
         while (digit())
             ++at;
     }
-    if (whole && negative) {
+    // Eighteen digits stay below 2^63, so neither sign can overflow (longer runs may have
+    // wrapped and are converted again).
+    if (whole && at - digits <= 18) {
+        if (negative) {
+            out.kind = NumberToken::Kind::Integer;
+            out.integer = -static_cast<int64_t>(value);
+        } else {
+            out.kind = NumberToken::Kind::Unsigned;
+            out.whole = value;
+        }
+    } else if (whole && negative) {
         out.kind = NumberToken::Kind::Integer;
         if (std::from_chars(start, at, out.integer).ec != std::errc())
             return false;

@@ -34,7 +34,7 @@ Component& Object::AddComponent(std::unique_ptr<Component> component) {
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
     const Component& c = *component;
-    return Attach(std::move(component), TypeRegistry::Instance().Find(std::type_index(typeid(c))));
+    return Attach(std::move(component), TypeRegistry::Instance().Find(typeid(c)));
 }
 
 Component& Object::Attach(std::unique_ptr<Component> component, const TypeInfo* info) {

@@ -24,6 +24,8 @@ bool TypeRegistry::Add(TypeInfo info) {
     owned->index = types.size();
     byName[owned->name] = owned.get();
     byType.emplace(owned->type, owned.get());
+    if (owned->typeAddress)
+        byTypeAddress.emplace(owned->typeAddress, owned.get());
     types.push_back(std::move(owned));
     return true;
 }
@@ -36,6 +38,13 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     auto it = byType.find(type);
     return it == byType.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::type_info& type) const {
+    if (auto it = byTypeAddress.find(&type); it != byTypeAddress.end())
+        return it->second;
+    // A type_info may stand at another address in another module: by its name then.
+    return Find(std::type_index(type));
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {

@@ -12,16 +12,19 @@
 //       }
 //   };
 //   ENGINE_REGISTER_COMPONENT(Spinner, "Spinner");   // in Spinner.cpp
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -55,12 +58,15 @@ struct LoadContext {
 };
 
 struct CloneContext {
-    const std::unordered_map<uint64_t, Entity*>& map;  // original id -> clone
+    std::span<const std::pair<uint64_t, Entity*>> map;  // original id -> clone, sorted by id
     Entity* Map(Entity* e) const {
         if (!e)
             return nullptr;
-        auto it = map.find(e->InstanceId());
-        return it == map.end() ? e : it->second;
+        const uint64_t id = e->InstanceId();
+        auto it = std::lower_bound(map.begin(), map.end(), id, [](const auto& entry, uint64_t key) {
+            return entry.first < key;
+        });
+        return it != map.end() && it->first == id ? it->second : e;
     }
 };
 
@@ -202,6 +208,7 @@ struct TypeInfo {
     // pointer need not share it when the type has several bases).
     void* (*fromComponent)(Component*) = nullptr;
     void* (*fromRecord)(Record*) = nullptr;
+    const std::type_info* typeAddress = nullptr;  // typeid of the registered type
 
     void* Instance(Component* c) const { return fromComponent(c); }
     const void* Instance(const Component* c) const {
@@ -234,6 +241,9 @@ public:
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
+    // The same of a dynamic type, by the address of its type_info first: a clone looks up each
+    // component's type, and hashing the type's name cost more than the rest of the look-up.
+    const TypeInfo* Find(const std::type_info& type) const;
     // Every registered type, in registration order.
     std::vector<const TypeInfo*> All() const;
 
@@ -250,6 +260,7 @@ public:
                       {},
                       {}};
         info.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+        info.typeAddress = &typeid(T);
         static_assert(
             Describable<T> || !requires { &T::Describe; },
             "a type derived from a described type declares its own Describe "
@@ -269,6 +280,7 @@ public:
                       [] { return std::make_unique<T>(); },
                       {}};
         info.fromRecord = [](Record* r) -> void* { return static_cast<T*>(r); };
+        info.typeAddress = &typeid(T);
         static_assert(
             Describable<T> || !requires { &T::Describe; },
             "a type derived from a described type declares its own Describe "
@@ -289,6 +301,7 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byType;
+    std::unordered_map<const std::type_info*, TypeInfo*> byTypeAddress;
 };
 
 #define ENGINE_REGISTER_CAT2(a, b) a##b
@@ -608,6 +621,30 @@ struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Compo
             field->read(&out, it.value(), ctx);
         }
         ctx.where = outer;
+    }
+    // The same of a data document's object, each member read directly where its field's codec
+    // can; what is no object is left to Read.
+    static bool ReadValue(const DataValue& v, T& out, LoadContext& ctx) {
+        if (!v.IsObject())
+            return false;
+        const size_t outer = ctx.where.size();
+        for (uint32_t i = 0; i < v.size; ++i) {
+            const DataMember& member = v.members[i];
+            const FieldInfo* field = nullptr;
+            for (const FieldInfo& f : Info()) {
+                if (f.name == member.name)
+                    field = &f;
+            }
+            ctx.where.resize(outer);
+            ctx.where += '.';
+            ctx.where += member.name;
+            if (!field)
+                ctx.Fail("unknown field");
+            if (!field->readValue || !field->readValue(&out, member.value, ctx))
+                field->read(&out, member.value.ToJson(), ctx);
+        }
+        ctx.where.resize(outer);
+        return true;
     }
     static void Copy(const T& s, T& d, const CloneContext& ctx) {
         for (const FieldInfo& f : Info())

@@ -12,10 +12,13 @@
 // Ids are local to the file; fields refer to objects with {"ref": id}. An "instance" entry is a
 // copy of a template (its own fields as in the template, its name and pose as given).
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory_resource>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/DataJson.h"
 #include "engine/Log.h"
@@ -210,6 +213,30 @@ private:
         return m;
     }
 
+    // The members of a component entry that the build reads, found in one walk (names are
+    // unique once read, so each is the one a look-up by name finds).
+    struct ComponentMembers {
+        const DataValue *type = nullptr, *enabled = nullptr, *id = nullptr, *fields = nullptr;
+    };
+
+    static ComponentMembers FindComponentMembers(const DataValue& cj) {
+        ComponentMembers m;
+        if (!cj.IsObject())
+            return m;
+        for (uint32_t i = 0; i < cj.size; ++i) {
+            const DataMember& member = cj.members[i];
+            if (member.name == "type")
+                m.type = &member.value;
+            else if (member.name == "fields")
+                m.fields = &member.value;
+            else if (member.name == "enabled")
+                m.enabled = &member.value;
+            else if (member.name == "id")
+                m.id = &member.value;
+        }
+        return m;
+    }
+
     // `path` holds the parent's Path() on entry, and is grown and cut back rather than walked up
     // again (or copied) per object.
     Object& BuildObject(const DataValue& j, Object* parent) {
@@ -230,7 +257,7 @@ private:
                             "\"");
         }
         if (m.id)
-            Remember(GetString(*m.id), o, where);
+            Remember(*m.id, o, where);
         if (m.tag)
             o.tag = GetString(*m.tag);
         if (m.layer)
@@ -244,25 +271,36 @@ private:
         if (m.scale)
             ReadPoseValue(*m.scale, o.transform.localScale, where);
         if (m.components) {
+            o.components.reserve(SizeOf(*m.components));
             ForEach(*m.components, [&](const DataValue& cj) {
-                std::string type = TypeOf(cj);
+                const ComponentMembers cm = FindComponentMembers(cj);
+                std::string named;
+                std::string_view type;
+                if (cm.type && cm.type->IsString()) {
+                    type = cm.type->Text();
+                } else {
+                    named = TypeOf(cj);
+                    type = named;
+                }
                 const TypeInfo* info = TypeRegistry::Instance().Find(type);
                 if (!info || !info->createComponent) {
-                    throw DataError(file + ": " + where + ": unknown component type '" + type +
-                                    "'");
+                    throw DataError(file + ": " + where + ": unknown component type '" +
+                                    std::string(type) + "'");
                 }
                 Component& c = o.Attach(info->createComponent(), info);
-                if (const DataValue* e = cj.Find("enabled"))
-                    c.enabled = GetBool(*e);
-                if (const DataValue* id = cj.Find("id"))
-                    Remember(GetString(*id), c, where);
+                if (cm.enabled)
+                    c.enabled = GetBool(*cm.enabled);
+                if (cm.id)
+                    Remember(*cm.id, c, where);
                 created.push_back(&c);
-                if (const DataValue* fields = cj.Find("fields"))
-                    pending.push_back({&c, info, fields});
+                if (cm.fields)
+                    pending.push_back({&c, info, cm.fields});
             });
         }
-        if (m.children)
+        if (m.children) {
+            o.children.reserve(SizeOf(*m.children));
             ForEach(*m.children, [&](const DataValue& child) { BuildObject(child, &o); });
+        }
         path.resize(outer);
         return o;
     }
@@ -277,7 +315,7 @@ private:
         if (const DataValue* name = j.Find("name"))
             o.name = GetString(*name);
         if (const DataValue* id = j.Find("id"))
-            Remember(GetString(*id), o, where);
+            Remember(*id, o, where);
         if (const DataValue* active = j.Find("active"))
             o.activeSelf = GetBool(*active);
         ReadPose(j, o, where);
@@ -308,10 +346,16 @@ private:
         return layer;
     }
 
-    void Remember(std::string id, Entity& e, const std::string& where) {
-        // try_emplace leaves the id as it was when it is taken already.
-        if (!ids.try_emplace(std::move(id), &e).second)
-            throw DataError(file + ": " + where + ": id '" + id + "' used twice");
+    // Ids are kept as views of the document's texts, which outlive the build; one that is no
+    // text fails as nlohmann's get<std::string>() fails.
+    void Remember(const DataValue& v, Entity& e, const std::string& where) {
+        if (!v.IsString()) {
+            GetString(v);
+            throw DataError(file + ": " + where + ": an id must be a text");
+        }
+        const std::string_view id = v.Text();
+        if (!ids.try_emplace(id, &e).second)
+            throw DataError(file + ": " + where + ": id '" + std::string(id) + "' used twice");
     }
 
     struct Pending {
@@ -325,12 +369,9 @@ private:
     Scene& scene;
     LoadContext pose;  // for the codecs of positions, rotations and scales
     std::string path;  // the Path() of the object being built
-    // Looked up by string_view without making a string of each reference's id.
-    struct IdHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
-    };
-    std::unordered_map<std::string, Entity*, IdHash, std::equal_to<>> ids;
+    // Ids are many and live as long as the build: their nodes come from one arena.
+    std::pmr::monotonic_buffer_resource idArena;
+    std::pmr::unordered_map<std::string_view, Entity*> ids{&idArena};
     std::vector<Pending> pending;
     std::vector<Component*> created;
 };
@@ -361,6 +402,35 @@ std::string ReadWhole(const std::string& path) {
     return text;
 }
 
+// A file read whole into a buffer of its size, without the clearing a string's resize does
+// (the main scene is over a megabyte).
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+};
+
+FileBytes ReadBytes(const std::string& path) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw DataError(path + ": cannot be read");
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec) {
+            FileBytes out{std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size)), 0};
+            in.read(out.data.get(), static_cast<std::streamsize>(size));
+            out.size = static_cast<size_t>(in.gcount());
+            if (out.size == size && in.peek() == std::char_traits<char>::eof())
+                return out;
+        }
+    }
+    // The size was unknown or the file changed meanwhile: read as it comes.
+    std::string text = ReadWhole(path);
+    FileBytes out{std::make_unique_for_overwrite<char[]>(text.size()), text.size()};
+    std::memcpy(out.data.get(), text.data(), text.size());
+    return out;
+}
+
 // Read by the data reader; what it declines goes to the general parser, whose errors name the
 // line and column.
 nlohmann::json ParseFile(const std::string& path) {
@@ -378,7 +448,8 @@ nlohmann::json ParseFile(const std::string& path) {
 // Scenes and templates are read into the data document, with the same fallback.
 std::unique_ptr<DataDocument> ReadDocument(const std::string& path) {
     auto document = std::make_unique<DataDocument>();
-    if (document->Read(ReadWhole(path)))
+    FileBytes file = ReadBytes(path);
+    if (document->Read(std::move(file.data), file.size))
         return document;
     try {
         document->Adopt(nlohmann::json::parse(document->Source()));

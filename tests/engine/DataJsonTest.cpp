@@ -26,6 +26,19 @@ TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
         {"[\"abcdefghijk\x01\"]", Expect::Malformed},
         {"[\"abcdefghijk\x7F\", \"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\"]", Expect::Same},
         {"[\"abcdefghijk\xFF\"]", Expect::Malformed},
+        // Past sixteen bytes: what needs care in the second and third load of a text.
+        {"[\"0123456789abcdef\\n\", \"0123456789abcdefghij\\\"k\", "
+         "\"0123456789abcdefghijklmnopqrstu\xC3\xA9\"]",
+         Expect::Same},
+        {"[\"0123456789abcdefg\x1F\"]", Expect::Malformed},
+        {"[\"0123456789abcdefghijklmnopqrstuvwxyz\xC3\"]", Expect::Malformed},
+        // Runs of layout longer than a load, breaks and tabs among the spaces; a vertical tab
+        // or a form feed is none.
+        {"{\n" + std::string(37, ' ') + "\"a\":\t\r\n" + std::string(16, ' ') + "[1,\n" +
+             std::string(18, '\t') + " 2]" + std::string(20, ' ') + "\r\n}" + std::string(17, ' '),
+         Expect::Same},
+        {"[1,\n" + std::string(20, ' ') + "\v2]", Expect::Malformed},
+        {"[1," + std::string(15, ' ') + "\f" + std::string(15, ' ') + "2]", Expect::Malformed},
         {R"({"b": 1, "a": [2], "c": {"z": 1, "y": 2, "z": 3}, "a": {"x": null}, "": 0})",
          Expect::Same},
         {"\t7\r\n", Expect::Same},
@@ -33,6 +46,10 @@ TEST(DataJson, ReadsWhatTheGeneralParserReadsAndDeclinesTheRest) {
         {R"(["\u00e9\ud83d\ude00"])", Expect::Same},
         {"[\"\xC3\xA9\"]", Expect::Same},
         {"[\"\xC3\"]", Expect::Malformed},
+        // Whole numbers about the length below which their value is gathered while scanned.
+        {"[999999999999999999, -999999999999999999, 9999999999999999999, "
+         "-1000000000000000000, 100000000000000000, -0, 0]",
+         Expect::Same},
         {"18446744073709551616", Expect::Declined},
         {"-9223372036854775809", Expect::Declined},
         {deep, Expect::Declined},
