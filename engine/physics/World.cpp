@@ -734,9 +734,8 @@ void World::ForPushStatics(BodySlot& b, const Aabb& query, Vector3 v, F&& visit)
         float f = (lo - origin) * g.inverseCell;
         return f <= 0 ? 0 : std::min(static_cast<int>(f), n - 1);
     };
-    const int qx = first(query.min.x, g.bounds.min.x, g.nx);
-    const int qy = first(query.min.y, g.bounds.min.y, g.ny);
-    const int qz = first(query.min.z, g.bounds.min.z, g.nz);
+    // The query's first cell, found once a static in cells is met.
+    int qx = -1, qy = 0, qz = 0;
     pushOrder.clear();
     const size_t blocks = b.pushLanes.size() / 24;
     for (size_t k = 0; k < blocks; ++k) {
@@ -749,6 +748,11 @@ void World::ForPushStatics(BodySlot& b, const Aabb& query, Vector3 v, F&& visit)
             const ColliderSlot& cs = slots[st];
             uint64_t key = cs.rank;
             if (cs.rank & Gridded) {
+                if (qx < 0) {
+                    qx = first(query.min.x, g.bounds.min.x, g.nx);
+                    qy = first(query.min.y, g.bounds.min.y, g.ny);
+                    qz = first(query.min.z, g.bounds.min.z, g.nz);
+                }
                 const int x = std::max(cs.cellX, qx), y = std::max(cs.cellY, qy),
                           z = std::max(cs.cellZ, qz);
                 const auto cell = static_cast<uint64_t>((z * g.ny + y) * g.nx + x);
@@ -873,14 +877,14 @@ void World::PhysicsStep(Runtime& stepping) {
     // Three lists, each in pair order once the new pairs are sorted: the pairs kept, those
     // looked at again (in the order they touched in) and the new ones.
     auto fresh = nextTouching.begin() + static_cast<ptrdiff_t>(recheckedTouching);
-    std::sort(fresh, nextTouching.end());
+    const auto next = nextTouching.begin() + static_cast<ptrdiff_t>(nextCount);
+    std::sort(fresh, next);
     // Into lists sized beforehand: their room is kept from step to step.
     mergedTouching.resize(keptTouching.size() + recheckedTouching);
     std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), fresh,
                mergedTouching.begin());
-    touching.resize(mergedTouching.size() + (nextTouching.size() - recheckedTouching));
-    std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, nextTouching.end(),
-               touching.begin());
+    touching.resize(mergedTouching.size() + (nextCount - recheckedTouching));
+    std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, next, touching.begin());
 
     size_t stillAwake = 0;
     for (uint32_t bi : awakeBodies) {
@@ -1195,7 +1199,7 @@ World::Pair World::MakePair(uint32_t x, uint32_t y) const {
 void World::UpdatePairs() {
     keptTouching.resize(touching.size());
     size_t kept = 0;
-    nextTouching.clear();
+    nextCount = 0;
     bodyColliders.clear();
     // Pairs touching since the last step: unchanged ones stay, the others are looked at again,
     // first, and once: the broadphase below skips them. The order pairs are looked at in is
@@ -1223,7 +1227,7 @@ void World::UpdatePairs() {
             Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
     keptTouching.resize(kept);
-    recheckedTouching = nextTouching.size();
+    recheckedTouching = nextCount;
     auto add = [&](uint32_t x, uint32_t y) {
         Pair p = MakePair(x, y);
         if (!rechecked.Empty() && rechecked.Contains(PairKey(p)))
@@ -1489,7 +1493,7 @@ void World::Evaluate(const Pair& p, bool was) {
     }
     if (!now)
         return;
-    nextTouching.push_back(p);
+    KeepTouching(p);
     if (was && (HearsStay(p.a) || HearsStay(p.b)))
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
 }
@@ -1514,7 +1518,7 @@ void World::EvaluateSampled(const Pair& p, bool was, int n) {
     sample(a.shape, b.shape);
     if (!state)
         return;
-    nextTouching.push_back(p);
+    KeepTouching(p);
     if (was && transitions == 0 && (HearsStay(p.a) || HearsStay(p.b))) {
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }

@@ -274,6 +274,12 @@ private:
     }
     bool FindHearsStay(uint32_t slot);
     Pair MakePair(uint32_t x, uint32_t y) const;
+    // A pair that touches at the end of this step, into room kept from step to step.
+    void KeepTouching(const Pair& p) {
+        if (nextCount == nextTouching.size())
+            nextTouching.resize(nextCount * 2 + 16);
+        nextTouching[nextCount++] = p;
+    }
     static uint64_t PairKey(const Pair& p) { return static_cast<uint64_t>(p.a) << 32 | p.b; }
 
     std::vector<ColliderSlot> slots;
@@ -301,7 +307,8 @@ private:
 
     std::vector<Pair> touching;                                    // sorted
     std::vector<Pair> keptTouching, nextTouching, mergedTouching;  // kept and re-evaluated
-    size_t recheckedTouching = 0;  // this step: how many of `nextTouching` touched before
+    size_t nextCount = 0;          // this step: the first entries of `nextTouching` in use
+    size_t recheckedTouching = 0;  // this step: how many of those touched before
     std::vector<Event> events, delivering;
     std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;
