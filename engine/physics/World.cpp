@@ -204,7 +204,8 @@ void World::Add(Collider& collider) {
     collider.slot = s;
     MarkChanged(s);
     // A static from the start changes the statics once its attachment is resolved.
-    anyStale = anyAttachStale = true;
+    FlagStale(s);
+    FlagAttach(s);
 }
 
 void World::Remove(Collider& collider) {
@@ -238,14 +239,13 @@ void World::ShapeChanged(Collider& collider) {
     ColliderSlot& cs = slots[collider.slot];
     MarkChanged(collider.slot);
     if (cs.body == None)
-        cs.stale = anyStale = true;
+        FlagStale(collider.slot);
 }
 
 void World::Enabled(Collider& collider) {
-    ColliderSlot& cs = slots[collider.slot];
     MarkChanged(collider.slot);
-    cs.stale = cs.attachStale = true;
-    anyStale = anyAttachStale = true;
+    FlagStale(collider.slot);
+    FlagAttach(collider.slot);
 }
 
 void World::Add(RigidBody& body) {
@@ -268,9 +268,8 @@ void World::Add(RigidBody& body) {
     body.GetObject().GetComponentsInChildren(below, true);
     for (Collider* c : below) {
         if (c->world == this)
-            slots[c->slot].attachStale = true;
+            FlagAttach(c->slot);
     }
-    anyAttachStale = true;
 }
 
 void World::Remove(RigidBody& body) {
@@ -280,11 +279,11 @@ void World::Remove(RigidBody& body) {
     for (uint32_t s : bodies[b].colliders) {
         ColliderSlot& cs = slots[s];
         cs.body = None;
-        cs.attachStale = cs.stale = true;
+        FlagAttach(s);
+        FlagStale(s);
         MarkChanged(s);
     }
     // Its colliders are statics now, unless they go too: their attachment, resolved again, tells.
-    anyAttachStale = anyStale = true;
     if (bodies[b].awake)
         std::erase(awakeBodies, b);
     LeaveChain(bodies[b]);
@@ -320,11 +319,19 @@ const Shape* World::ShapeOf(const Collider& collider) const {
     return collider.world == this ? &slots[collider.slot].shape : nullptr;
 }
 
+// The flagged slots in slot order, each once, from a list of their own.
+void World::TakePending(std::vector<uint32_t>& pending) {
+    pendingWork.swap(pending);
+    pending.clear();
+    std::sort(pendingWork.begin(), pendingWork.end());
+    pendingWork.erase(std::unique(pendingWork.begin(), pendingWork.end()), pendingWork.end());
+}
+
 void World::ResolveAttachments() {
-    if (!anyAttachStale)
+    if (attachPending.empty())
         return;
-    anyAttachStale = false;
-    for (uint32_t s = 0; s < slots.size(); ++s) {
+    TakePending(attachPending);
+    for (uint32_t s : pendingWork) {
         ColliderSlot& cs = slots[s];
         if (!cs.collider || !cs.attachStale)
             continue;
@@ -348,7 +355,7 @@ void World::Attach(uint32_t s, uint32_t b) {
         bodies[b].colliders.push_back(s);
         bodies[b].shaped = false;
     } else {
-        cs.stale = anyStale = true;
+        FlagStale(s);
     }
     MarkChanged(s);
     if ((b == None) != cs.inStatics)
@@ -479,7 +486,7 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             if (!up) {
                 // Moved out from under its body: look its body up again at the next refresh,
                 // and stand where it is until then.
-                cs.attachStale = anyAttachStale = true;
+                FlagAttach(s);
                 cs.collider->BuildShape(WorldPose(o), cs.shape);
                 cs.box = Bounds(cs.shape);
                 continue;
@@ -497,10 +504,11 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
 }
 
 void World::SyncStale() {
-    if (!anyStale)
+    if (stalePending.empty())
         return;
-    anyStale = false;
-    for (ColliderSlot& cs : slots) {
+    TakePending(stalePending);
+    for (uint32_t s : pendingWork) {
+        ColliderSlot& cs = slots[s];
         if (!cs.collider || !cs.stale)
             continue;
         cs.stale = false;
@@ -510,7 +518,7 @@ void World::SyncStale() {
         const Aabb box = cs.box;
         cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
         cs.box = Bounds(cs.shape);
-        MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
+        MarkChanged(s);
         // The grid holds a static by its kind and bounds: one enabled again where it stood
         // leaves it as it is.
         if (!cs.inStatics || cs.shape.type != type || std::memcmp(&box, &cs.box, sizeof box) != 0)
@@ -535,7 +543,7 @@ void World::Refresh(bool forStep) {
 
 // A collider found out from under its body while shapes were built belongs elsewhere now.
 void World::FinishRefresh() {
-    if (anyAttachStale) {
+    if (!attachPending.empty()) {
         ResolveAttachments();
         SyncStale();
     }
@@ -1664,12 +1672,12 @@ int World::OverlapSphere(Vector3 center, float radius, std::span<Collider*> resu
 }
 
 void World::SyncTransforms() {
-    for (ColliderSlot& cs : slots) {
-        if (!cs.collider)
+    for (uint32_t s = 0; s < slots.size(); ++s) {
+        if (!slots[s].collider)
             continue;
-        cs.attachStale = anyAttachStale = true;  // it may have been moved under another body
-        if (cs.body == None)
-            cs.stale = anyStale = true;
+        FlagAttach(s);  // it may have been moved under another body
+        if (slots[s].body == None)
+            FlagStale(s);
     }
 }
 

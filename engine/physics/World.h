@@ -235,6 +235,15 @@ private:
     void MarkChanged(uint32_t slot);
     void Refresh(bool forStep);
     void SyncStale();
+    void FlagStale(uint32_t slot) {
+        slots[slot].stale = true;
+        stalePending.push_back(slot);
+    }
+    void FlagAttach(uint32_t slot) {
+        slots[slot].attachStale = true;
+        attachPending.push_back(slot);
+    }
+    void TakePending(std::vector<uint32_t>& pending);
     void FinishRefresh();
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
@@ -297,8 +306,9 @@ private:
     uint64_t nextStamp = 1;
     uint32_t stepCount = 1;
     mutable uint32_t visitCount = 0;
-    bool anyStale = false;
-    bool anyAttachStale = false;
+    // The slots whose `stale` or `attachStale` was set since they were last looked at, in any
+    // order and maybe more than once: a refresh looks at these, not at every slot.
+    std::vector<uint32_t> stalePending, attachPending, pendingWork;
 
     StaticGrid grid;
     std::vector<uint32_t> unboundedStatics;
