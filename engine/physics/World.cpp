@@ -73,6 +73,15 @@ inline bool Touch(const Shape& a, const Shape& b) {
     return Overlap(a, b);
 }
 
+// Bounds, those of a sphere (most body-borne colliders, built again whenever their body turns)
+// without a call: the same sums as Bounds.
+inline Aabb BoundsOf(const Shape& s) {
+    if (s.type != ShapeType::Sphere)
+        return Bounds(s);
+    const Vector3 r{s.radius, s.radius, s.radius};
+    return {s.center - r, s.center + r};
+}
+
 // Bounds that meet nothing and vanish in a union.
 Aabb EmptyBox() {
     return {{Infinity, Infinity, Infinity}, {-Infinity, -Infinity, -Infinity}};
@@ -498,7 +507,7 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             continue;
         cs.relative = relative;
         cs.collider->BuildShapeOn(b.pose, relative, cs.shape);
-        cs.box = Bounds(cs.shape);
+        cs.box = BoundsOf(cs.shape);
     }
     b.shaped = true;
 }
