@@ -107,12 +107,21 @@ public:
                             auto it = ids.find(id);
                             return it == ids.end() ? nullptr : it->second;
                         }};
+        const Object* named = nullptr;  // whose path `ctx.where` begins with
+        size_t prefix = 0;
         for (auto& [component, info, fields] : pending) {
             // The component's place, as the build named it ("object/path/Type"): the objects
-            // built from this file keep the names they were built with until it is read.
-            ctx.where.clear();
-            AppendPath(ctx.where, component->GetObject());
-            ctx.where += '/';
+            // built from this file keep the names they were built with until it is read. An
+            // object's components stand together, and share the path made for the first.
+            const Object& owner = component->GetObject();
+            if (&owner != named) {
+                ctx.where.clear();
+                AppendPath(ctx.where, owner);
+                ctx.where += '/';
+                prefix = ctx.where.size();
+                named = &owner;
+            }
+            ctx.where.resize(prefix);
             ctx.where += info->name;
             info->ReadFields(info->Instance(component), *fields, ctx);
         }
