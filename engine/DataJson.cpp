@@ -200,11 +200,16 @@ private:
         const char* p = PlainRun(at + 1, end);
         if (p - at - 1 > static_cast<std::ptrdiff_t>(std::numeric_limits<uint32_t>::max()))
             return false;
-        if (p < end && *p == '"') {
+        if (p < end && *p == '"') [[likely]] {
             out = std::string_view(at + 1, static_cast<size_t>(p - at - 1));
             at = p + 1;
             return true;
         }
+        return DecodedText(out);
+    }
+
+    // Apart from the common case, which then needs no frame for the decoded text's handling.
+    [[gnu::noinline]] bool DecodedText(std::string_view& out) {
         auto decoded = std::make_unique<std::string>();
         if (!String(*decoded) ||
             decoded->size() > static_cast<size_t>(std::numeric_limits<uint32_t>::max()))
