@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -199,11 +200,16 @@ private:
         const char* p = PlainRun(at + 1, end);
         if (p - at - 1 > static_cast<std::ptrdiff_t>(std::numeric_limits<uint32_t>::max()))
             return false;
-        if (p < end && *p == '"') {
+        if (p < end && *p == '"') [[likely]] {
             out = std::string_view(at + 1, static_cast<size_t>(p - at - 1));
             at = p + 1;
             return true;
         }
+        return DecodedText(out);
+    }
+
+    // Apart from the common case, which then needs no frame for the decoded text's handling.
+    [[gnu::noinline]] bool DecodedText(std::string_view& out) {
         auto decoded = std::make_unique<std::string>();
         if (!String(*decoded) ||
             decoded->size() > static_cast<size_t>(std::numeric_limits<uint32_t>::max()))
@@ -267,37 +273,48 @@ private:
     }
 
     // Sorts the object's members by name (stable, so that of a repeated name the last one read
-    // is the last of its run, and kept).
+    // is the last of its run, and kept). Members already in order with distinct names (about
+    // half the objects of the data) are kept as read, found so in one pass.
     void Close(DataValue& out, size_t base) {
         DataMember* first = members.data() + base;
         DataMember* last = members.data() + members.size();
-        const auto byName = [](const DataMember& a, const DataMember& b) {
-            return NameBefore(a.name, b.name);
-        };
-        if (last - first > 32) {
-            std::stable_sort(first, last, byName);
-        } else {
-            for (DataMember* i = first + 1; i < last; ++i) {
-                DataMember m = *i;
-                DataMember* j = i;
-                for (; j > first && NameBefore(m.name, (j - 1)->name); --j)
-                    *j = *(j - 1);
-                *j = m;
+        DataMember* kept = last;
+        bool ordered = true;
+        for (DataMember* i = first + 1; i < last; ++i) {
+            if (!NameBefore((i - 1)->name, i->name)) {
+                ordered = false;
+                break;
             }
         }
-        DataMember* kept = first;
-        for (DataMember* i = first; i < last; ++i) {
-            if (i + 1 < last && i->name == (i + 1)->name)
-                continue;
-            *kept++ = *i;
+        if (!ordered) {
+            const auto byName = [](const DataMember& a, const DataMember& b) {
+                return NameBefore(a.name, b.name);
+            };
+            if (last - first > 32) {
+                std::stable_sort(first, last, byName);
+            } else {
+                for (DataMember* i = first + 1; i < last; ++i) {
+                    DataMember m = *i;
+                    DataMember* j = i;
+                    for (; j > first && NameBefore(m.name, (j - 1)->name); --j)
+                        *j = *(j - 1);
+                    *j = m;
+                }
+            }
+            kept = first;
+            for (DataMember* i = first; i < last; ++i) {
+                if (i + 1 < last && i->name == (i + 1)->name)
+                    continue;
+                *kept++ = *i;
+            }
         }
         const auto count = static_cast<size_t>(kept - first);
         out.kind = DataValue::Kind::Object;
         out.size = static_cast<uint32_t>(count);
         out.members = nullptr;
         if (count) {
-            auto* stored = static_cast<DataMember*>(
-                document.Allocate(count * sizeof(DataMember), alignof(DataMember)));
+            auto* stored =
+                static_cast<DataMember*>(Allocate(count * sizeof(DataMember), alignof(DataMember)));
             std::uninitialized_copy(first, kept, stored);
             out.members = stored;
         }
@@ -334,8 +351,8 @@ private:
         out.size = static_cast<uint32_t>(count);
         out.items = nullptr;
         if (count) {
-            auto* stored = static_cast<DataValue*>(
-                document.Allocate(count * sizeof(DataValue), alignof(DataValue)));
+            auto* stored =
+                static_cast<DataValue*>(Allocate(count * sizeof(DataValue), alignof(DataValue)));
             std::uninitialized_copy(items.begin() + static_cast<std::ptrdiff_t>(base), items.end(),
                                     stored);
             out.items = stored;
@@ -343,9 +360,33 @@ private:
         items.resize(base);
     }
 
+    // A pointer bumped through blocks of the document's arena: the resource's own call per
+    // container cost more than filling most of them. Every request is of values or members,
+    // whose alignment divides that of the blocks.
+    void* Allocate(size_t bytes, size_t align) {
+        const size_t skip = static_cast<size_t>(-reinterpret_cast<uintptr_t>(cursor)) & (align - 1);
+        if (bytes + skip > static_cast<size_t>(limit - cursor))
+            return Refill(bytes, align);
+        char* at = cursor + skip;
+        cursor = at + bytes;
+        return at;
+    }
+
+    // Blocks double up to a megabyte; a request larger than the next block has one of its own.
+    void* Refill(size_t bytes, size_t align) {
+        const size_t block = std::max(nextBlock, bytes + align);
+        nextBlock = std::min<size_t>(nextBlock * 2, 1024 * 1024);
+        cursor = static_cast<char*>(document.Allocate(block, alignof(std::max_align_t)));
+        limit = cursor + block;
+        return Allocate(bytes, align);
+    }
+
     DataDocument& document;
     std::vector<DataMember> members;
     std::vector<DataValue> items;
+    char* cursor = nullptr;  // the free part of the current block
+    char* limit = nullptr;
+    size_t nextBlock = 16 * 1024;
 };
 
 DataDocument::DataDocument() = default;

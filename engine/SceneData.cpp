@@ -107,12 +107,21 @@ public:
                             auto it = ids.find(id);
                             return it == ids.end() ? nullptr : it->second;
                         }};
+        const Object* named = nullptr;  // whose path `ctx.where` begins with
+        size_t prefix = 0;
         for (auto& [component, info, fields] : pending) {
             // The component's place, as the build named it ("object/path/Type"): the objects
-            // built from this file keep the names they were built with until it is read.
-            ctx.where.clear();
-            AppendPath(ctx.where, component->GetObject());
-            ctx.where += '/';
+            // built from this file keep the names they were built with until it is read. An
+            // object's components stand together, and share the path made for the first.
+            const Object& owner = component->GetObject();
+            if (&owner != named) {
+                ctx.where.clear();
+                AppendPath(ctx.where, owner);
+                ctx.where += '/';
+                prefix = ctx.where.size();
+                named = &owner;
+            }
+            ctx.where.resize(prefix);
             ctx.where += info->name;
             info->ReadFields(info->Instance(component), *fields, ctx);
         }
@@ -188,29 +197,44 @@ private:
 
     static Members FindMembers(const DataValue& j) {
         Members m;
-        const std::pair<std::string_view, const DataValue * Members::*> known[] = {
-            {"name", &Members::name},
-            {"id", &Members::id},
-            {"tag", &Members::tag},
-            {"layer", &Members::layer},
-            {"active", &Members::active},
-            {"position", &Members::position},
-            {"rotation", &Members::rotation},
-            {"scale", &Members::scale},
-            {"components", &Members::components},
-            {"children", &Members::children}};
         for (uint32_t i = 0; i < j.size; ++i) {
             const DataMember& member = j.members[i];
-            auto found = std::find_if(std::begin(known), std::end(known),
-                                      [&](const auto& k) { return k.first == member.name; });
-            if (found != std::end(known)) {
-                m.*(found->second) = &member.value;
+            const DataValue* Members::*slot = KnownMember(member.name);
+            if (slot) {
+                m.*slot = &member.value;
             } else if (!m.hasUnknown) {
                 m.hasUnknown = true;
                 m.unknown = member.name;
             }
         }
         return m;
+    }
+
+    // The slot of a known member's name, told apart by its length first; null for any other.
+    static const DataValue* Members::*KnownMember(std::string_view name) {
+        switch (name.size()) {
+            case 2:
+                return name == "id" ? &Members::id : nullptr;
+            case 3:
+                return name == "tag" ? &Members::tag : nullptr;
+            case 4:
+                return name == "name" ? &Members::name : nullptr;
+            case 5:
+                return name == "layer"   ? &Members::layer
+                       : name == "scale" ? &Members::scale
+                                         : nullptr;
+            case 6:
+                return name == "active" ? &Members::active : nullptr;
+            case 8:
+                return name == "position"   ? &Members::position
+                       : name == "rotation" ? &Members::rotation
+                       : name == "children" ? &Members::children
+                                            : nullptr;
+            case 10:
+                return name == "components" ? &Members::components : nullptr;
+            default:
+                return nullptr;
+        }
     }
 
     // The members of a component entry that the build reads, found in one walk (names are

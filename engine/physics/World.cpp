@@ -73,6 +73,15 @@ inline bool Touch(const Shape& a, const Shape& b) {
     return Overlap(a, b);
 }
 
+// Bounds, those of a sphere (most body-borne colliders, built again whenever their body turns)
+// without a call: the same sums as Bounds.
+inline Aabb BoundsOf(const Shape& s) {
+    if (s.type != ShapeType::Sphere)
+        return Bounds(s);
+    const Vector3 r{s.radius, s.radius, s.radius};
+    return {s.center - r, s.center + r};
+}
+
 // Bounds that meet nothing and vanish in a union.
 Aabb EmptyBox() {
     return {{Infinity, Infinity, Infinity}, {-Infinity, -Infinity, -Infinity}};
@@ -204,7 +213,8 @@ void World::Add(Collider& collider) {
     collider.slot = s;
     MarkChanged(s);
     // A static from the start changes the statics once its attachment is resolved.
-    anyStale = anyAttachStale = true;
+    FlagStale(s);
+    FlagAttach(s);
 }
 
 void World::Remove(Collider& collider) {
@@ -238,14 +248,13 @@ void World::ShapeChanged(Collider& collider) {
     ColliderSlot& cs = slots[collider.slot];
     MarkChanged(collider.slot);
     if (cs.body == None)
-        cs.stale = anyStale = true;
+        FlagStale(collider.slot);
 }
 
 void World::Enabled(Collider& collider) {
-    ColliderSlot& cs = slots[collider.slot];
     MarkChanged(collider.slot);
-    cs.stale = cs.attachStale = true;
-    anyStale = anyAttachStale = true;
+    FlagStale(collider.slot);
+    FlagAttach(collider.slot);
 }
 
 void World::Add(RigidBody& body) {
@@ -268,9 +277,8 @@ void World::Add(RigidBody& body) {
     body.GetObject().GetComponentsInChildren(below, true);
     for (Collider* c : below) {
         if (c->world == this)
-            slots[c->slot].attachStale = true;
+            FlagAttach(c->slot);
     }
-    anyAttachStale = true;
 }
 
 void World::Remove(RigidBody& body) {
@@ -280,11 +288,11 @@ void World::Remove(RigidBody& body) {
     for (uint32_t s : bodies[b].colliders) {
         ColliderSlot& cs = slots[s];
         cs.body = None;
-        cs.attachStale = cs.stale = true;
+        FlagAttach(s);
+        FlagStale(s);
         MarkChanged(s);
     }
     // Its colliders are statics now, unless they go too: their attachment, resolved again, tells.
-    anyAttachStale = anyStale = true;
     if (bodies[b].awake)
         std::erase(awakeBodies, b);
     LeaveChain(bodies[b]);
@@ -320,11 +328,19 @@ const Shape* World::ShapeOf(const Collider& collider) const {
     return collider.world == this ? &slots[collider.slot].shape : nullptr;
 }
 
+// The flagged slots in slot order, each once, from a list of their own.
+void World::TakePending(std::vector<uint32_t>& pending) {
+    pendingWork.swap(pending);
+    pending.clear();
+    std::sort(pendingWork.begin(), pendingWork.end());
+    pendingWork.erase(std::unique(pendingWork.begin(), pendingWork.end()), pendingWork.end());
+}
+
 void World::ResolveAttachments() {
-    if (!anyAttachStale)
+    if (attachPending.empty())
         return;
-    anyAttachStale = false;
-    for (uint32_t s = 0; s < slots.size(); ++s) {
+    TakePending(attachPending);
+    for (uint32_t s : pendingWork) {
         ColliderSlot& cs = slots[s];
         if (!cs.collider || !cs.attachStale)
             continue;
@@ -348,7 +364,7 @@ void World::Attach(uint32_t s, uint32_t b) {
         bodies[b].colliders.push_back(s);
         bodies[b].shaped = false;
     } else {
-        cs.stale = anyStale = true;
+        FlagStale(s);
     }
     MarkChanged(s);
     if ((b == None) != cs.inStatics)
@@ -479,7 +495,7 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             if (!up) {
                 // Moved out from under its body: look its body up again at the next refresh,
                 // and stand where it is until then.
-                cs.attachStale = anyAttachStale = true;
+                FlagAttach(s);
                 cs.collider->BuildShape(WorldPose(o), cs.shape);
                 cs.box = Bounds(cs.shape);
                 continue;
@@ -491,16 +507,17 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             continue;
         cs.relative = relative;
         cs.collider->BuildShapeOn(b.pose, relative, cs.shape);
-        cs.box = Bounds(cs.shape);
+        cs.box = BoundsOf(cs.shape);
     }
     b.shaped = true;
 }
 
 void World::SyncStale() {
-    if (!anyStale)
+    if (stalePending.empty())
         return;
-    anyStale = false;
-    for (ColliderSlot& cs : slots) {
+    TakePending(stalePending);
+    for (uint32_t s : pendingWork) {
+        ColliderSlot& cs = slots[s];
         if (!cs.collider || !cs.stale)
             continue;
         cs.stale = false;
@@ -510,7 +527,7 @@ void World::SyncStale() {
         const Aabb box = cs.box;
         cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
         cs.box = Bounds(cs.shape);
-        MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
+        MarkChanged(s);
         // The grid holds a static by its kind and bounds: one enabled again where it stood
         // leaves it as it is.
         if (!cs.inStatics || cs.shape.type != type || std::memcmp(&box, &cs.box, sizeof box) != 0)
@@ -535,7 +552,7 @@ void World::Refresh(bool forStep) {
 
 // A collider found out from under its body while shapes were built belongs elsewhere now.
 void World::FinishRefresh() {
-    if (anyAttachStale) {
+    if (!attachPending.empty()) {
         ResolveAttachments();
         SyncStale();
     }
@@ -734,9 +751,8 @@ void World::ForPushStatics(BodySlot& b, const Aabb& query, Vector3 v, F&& visit)
         float f = (lo - origin) * g.inverseCell;
         return f <= 0 ? 0 : std::min(static_cast<int>(f), n - 1);
     };
-    const int qx = first(query.min.x, g.bounds.min.x, g.nx);
-    const int qy = first(query.min.y, g.bounds.min.y, g.ny);
-    const int qz = first(query.min.z, g.bounds.min.z, g.nz);
+    // The query's first cell, found once a static in cells is met.
+    int qx = -1, qy = 0, qz = 0;
     pushOrder.clear();
     const size_t blocks = b.pushLanes.size() / 24;
     for (size_t k = 0; k < blocks; ++k) {
@@ -749,6 +765,11 @@ void World::ForPushStatics(BodySlot& b, const Aabb& query, Vector3 v, F&& visit)
             const ColliderSlot& cs = slots[st];
             uint64_t key = cs.rank;
             if (cs.rank & Gridded) {
+                if (qx < 0) {
+                    qx = first(query.min.x, g.bounds.min.x, g.nx);
+                    qy = first(query.min.y, g.bounds.min.y, g.ny);
+                    qz = first(query.min.z, g.bounds.min.z, g.nz);
+                }
                 const int x = std::max(cs.cellX, qx), y = std::max(cs.cellY, qy),
                           z = std::max(cs.cellZ, qz);
                 const auto cell = static_cast<uint64_t>((z * g.ny + y) * g.nx + x);
@@ -873,14 +894,14 @@ void World::PhysicsStep(Runtime& stepping) {
     // Three lists, each in pair order once the new pairs are sorted: the pairs kept, those
     // looked at again (in the order they touched in) and the new ones.
     auto fresh = nextTouching.begin() + static_cast<ptrdiff_t>(recheckedTouching);
-    std::sort(fresh, nextTouching.end());
+    const auto next = nextTouching.begin() + static_cast<ptrdiff_t>(nextCount);
+    std::sort(fresh, next);
     // Into lists sized beforehand: their room is kept from step to step.
     mergedTouching.resize(keptTouching.size() + recheckedTouching);
     std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), fresh,
                mergedTouching.begin());
-    touching.resize(mergedTouching.size() + (nextTouching.size() - recheckedTouching));
-    std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, nextTouching.end(),
-               touching.begin());
+    touching.resize(mergedTouching.size() + (nextCount - recheckedTouching));
+    std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, next, touching.begin());
 
     size_t stillAwake = 0;
     for (uint32_t bi : awakeBodies) {
@@ -1195,7 +1216,7 @@ World::Pair World::MakePair(uint32_t x, uint32_t y) const {
 void World::UpdatePairs() {
     keptTouching.resize(touching.size());
     size_t kept = 0;
-    nextTouching.clear();
+    nextCount = 0;
     bodyColliders.clear();
     // Pairs touching since the last step: unchanged ones stay, the others are looked at again,
     // first, and once: the broadphase below skips them. The order pairs are looked at in is
@@ -1223,7 +1244,7 @@ void World::UpdatePairs() {
             Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
     keptTouching.resize(kept);
-    recheckedTouching = nextTouching.size();
+    recheckedTouching = nextCount;
     auto add = [&](uint32_t x, uint32_t y) {
         Pair p = MakePair(x, y);
         if (!rechecked.Empty() && rechecked.Contains(PairKey(p)))
@@ -1489,7 +1510,7 @@ void World::Evaluate(const Pair& p, bool was) {
     }
     if (!now)
         return;
-    nextTouching.push_back(p);
+    KeepTouching(p);
     if (was && (HearsStay(p.a) || HearsStay(p.b)))
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
 }
@@ -1514,7 +1535,7 @@ void World::EvaluateSampled(const Pair& p, bool was, int n) {
     sample(a.shape, b.shape);
     if (!state)
         return;
-    nextTouching.push_back(p);
+    KeepTouching(p);
     if (was && transitions == 0 && (HearsStay(p.a) || HearsStay(p.b))) {
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
@@ -1660,12 +1681,12 @@ int World::OverlapSphere(Vector3 center, float radius, std::span<Collider*> resu
 }
 
 void World::SyncTransforms() {
-    for (ColliderSlot& cs : slots) {
-        if (!cs.collider)
+    for (uint32_t s = 0; s < slots.size(); ++s) {
+        if (!slots[s].collider)
             continue;
-        cs.attachStale = anyAttachStale = true;  // it may have been moved under another body
-        if (cs.body == None)
-            cs.stale = anyStale = true;
+        FlagAttach(s);  // it may have been moved under another body
+        if (slots[s].body == None)
+            FlagStale(s);
     }
 }
 

@@ -235,6 +235,15 @@ private:
     void MarkChanged(uint32_t slot);
     void Refresh(bool forStep);
     void SyncStale();
+    void FlagStale(uint32_t slot) {
+        slots[slot].stale = true;
+        stalePending.push_back(slot);
+    }
+    void FlagAttach(uint32_t slot) {
+        slots[slot].attachStale = true;
+        attachPending.push_back(slot);
+    }
+    void TakePending(std::vector<uint32_t>& pending);
     void FinishRefresh();
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
@@ -274,6 +283,12 @@ private:
     }
     bool FindHearsStay(uint32_t slot);
     Pair MakePair(uint32_t x, uint32_t y) const;
+    // A pair that touches at the end of this step, into room kept from step to step.
+    void KeepTouching(const Pair& p) {
+        if (nextCount == nextTouching.size())
+            nextTouching.resize(nextCount * 2 + 16);
+        nextTouching[nextCount++] = p;
+    }
     static uint64_t PairKey(const Pair& p) { return static_cast<uint64_t>(p.a) << 32 | p.b; }
 
     std::vector<ColliderSlot> slots;
@@ -291,8 +306,9 @@ private:
     uint64_t nextStamp = 1;
     uint32_t stepCount = 1;
     mutable uint32_t visitCount = 0;
-    bool anyStale = false;
-    bool anyAttachStale = false;
+    // The slots whose `stale` or `attachStale` was set since they were last looked at, in any
+    // order and maybe more than once: a refresh looks at these, not at every slot.
+    std::vector<uint32_t> stalePending, attachPending, pendingWork;
 
     StaticGrid grid;
     std::vector<uint32_t> unboundedStatics;
@@ -301,7 +317,8 @@ private:
 
     std::vector<Pair> touching;                                    // sorted
     std::vector<Pair> keptTouching, nextTouching, mergedTouching;  // kept and re-evaluated
-    size_t recheckedTouching = 0;  // this step: how many of `nextTouching` touched before
+    size_t nextCount = 0;          // this step: the first entries of `nextTouching` in use
+    size_t recheckedTouching = 0;  // this step: how many of those touched before
     std::vector<Event> events, delivering;
     std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;

@@ -494,3 +494,37 @@ TEST_F(ContactPairs, BodiesUnderOneParentFollowEveryMoveAboveAndOfTheirOwn) {
     EXPECT_EQ(found[0], right.GetComponent<SphereCollider>());
     expectWhereTheyAre("queried between steps");
 }
+
+// A collider belongs to the nearest body above it: one added above a static takes it, one it is
+// moved under takes it from the last, and once that body goes it is a static again. Each step
+// pairs it as such: never with its own body's colliders, and with statics only while on a body.
+TEST_F(ContactPairs, CollidersBelongToTheBodyAboveThemAsTheHierarchyChanges) {
+    Object& holder = Place(rt, "holder", {0, 0, 0});
+    Object& piece = Fixed(rt, "piece", {0, 0, 0}, 0.5f);
+    piece.SetParent(&holder, false);
+    Object& carrier = Mover(rt, "carrier", {10, 0, 0}, 0.5f);
+    Fixed(rt, "rock", {10.6f, 0, 0}, 0.5f);
+    Listen(piece, "piece");
+    World& world = World::Of(rt);
+    const SphereCollider& collider = *piece.GetComponent<SphereCollider>();
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), nullptr);
+
+    RigidBody& held = Kinematic(holder);
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), &held);
+
+    // Onto the carrier, over its own collider and the rock.
+    piece.SetParent(&carrier, false);
+    piece.GetTransform().localPosition = {0.3f, 0, 0};
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), carrier.GetComponent<RigidBody>());
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"piece:begin:rock"}));
+
+    rt.Destroy(*carrier.GetComponent<RigidBody>());
+    rt.Frame();
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), nullptr);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"piece:exit:rock"}));
+}
