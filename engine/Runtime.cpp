@@ -26,6 +26,10 @@ struct RoutineTask {
 
 namespace {
 
+// A routine id's low bits name its task slot.
+constexpr int TaskSlotBits = 24;
+constexpr uint64_t TaskSlotMask = (uint64_t{1} << TaskSlotBits) - 1;
+
 Runtime* current = nullptr;
 std::atomic<uint64_t> nextEntityId{1};
 constexpr const char* Tag = "Engine";
@@ -100,11 +104,13 @@ Runtime::~Runtime() {
     current = this;
     PublishEntities();
     // Routine frames first: their locals may point at components.
-    for (auto& [id, task] : tasks) {
-        if (task->root)
+    for (auto& task : taskSlots) {
+        if (task->id != 0 && task->root)
             task->root.destroy();
     }
-    tasks.clear();
+    taskSlots.clear();
+    freeTaskSlots.clear();
+    liveTasks = 0;
     activeScene.reset();
     keptScene.reset();
     templateScene.reset();
@@ -575,12 +581,12 @@ void Runtime::RoutinePhase() {
     if (!untilWaits.empty()) {
         scratchWaits.swap(untilWaits);
         for (const WaitEntry& e : scratchWaits) {
-            auto it = tasks.find(e.task);
-            if (it == tasks.end() || it->second->waitSeq != e.seq)
+            RoutineTask* task = FindTask(e.task);
+            if (!task || task->waitSeq != e.seq)
                 continue;
             bool ready = false;
             try {
-                ready = it->second->predicate();
+                ready = task->predicate();
             } catch (const std::exception& ex) {
                 Log::Error(Tag, std::string("a routine's wait condition failed: ") + ex.what());
                 EndTask(e.task);
@@ -661,23 +667,42 @@ RoutineHandle Runtime::StartRoutine(Component& host, Routine routine) {
                             host.GetObject().Path() + "' is inactive");
         return {};
     }
-    auto task = std::make_unique<RoutineTask>();
-    uint64_t id = nextTaskId++;
-    task->id = id;
-    task->host = &host;
-    task->root = routine.Release();
-    task->root.promise().task = task.get();
-    task->leaf = task->root;
-    tasks.emplace(id, std::move(task));
+    uint32_t slot;
+    if (!freeTaskSlots.empty()) {
+        slot = freeTaskSlots.back();
+        freeTaskSlots.pop_back();
+    } else {
+        assert(taskSlots.size() <= TaskSlotMask && "too many routines at once");
+        slot = static_cast<uint32_t>(taskSlots.size());
+        taskSlots.push_back(std::make_unique<RoutineTask>());
+    }
+    RoutineTask& task = *taskSlots[slot];
+    const uint64_t id = (nextTaskSerial++ << TaskSlotBits) | slot;
+    task.id = id;
+    task.host = &host;
+    task.root = routine.Release();
+    task.root.promise().task = &task;
+    task.leaf = task.root;
+    task.waitSeq = 0;
+    task.running = false;
+    task.stop = false;
+    ++liveTasks;
     ResumeTask(id, 0);
     return {id};
 }
 
+RoutineTask* Runtime::FindTask(uint64_t id) const {
+    const uint64_t slot = id & TaskSlotMask;
+    if (id == 0 || slot >= taskSlots.size())
+        return nullptr;
+    RoutineTask* task = taskSlots[slot].get();
+    return task->id == id ? task : nullptr;
+}
+
 void Runtime::ResumeTask(uint64_t id, uint64_t seq) {
-    auto it = tasks.find(id);
-    if (it == tasks.end())
+    RoutineTask* t = FindTask(id);
+    if (!t)
         return;
-    RoutineTask* t = it->second.get();
     if (seq != 0 && t->waitSeq != seq)
         return;  // stale entry of a stopped or re-parked wait
     if (t->stop) {
@@ -708,32 +733,39 @@ void Runtime::ResumeTask(uint64_t id, uint64_t seq) {
 }
 
 void Runtime::EndTask(uint64_t id) {
-    auto it = tasks.find(id);
-    if (it == tasks.end())
+    RoutineTask* t = FindTask(id);
+    if (!t)
         return;
-    RoutineTask* t = it->second.get();
     if (t->running) {
         t->stop = true;  // it is on the stack; ends when it next suspends
         return;
     }
     Routine::Handle root = t->root;
-    tasks.erase(it);
+    // The slot is free before the frame goes: what the frame's locals do on their way out may
+    // start routines of its own.
+    t->id = 0;
+    t->host = nullptr;
+    t->root = {};
+    t->leaf = {};
+    t->predicate = nullptr;
+    freeTaskSlots.push_back(static_cast<uint32_t>(id & TaskSlotMask));
+    --liveTasks;
     root.destroy();
 }
 
 void Runtime::StopRoutine(Component& host, RoutineHandle handle) {
-    auto it = tasks.find(handle.id);
-    if (it != tasks.end() && it->second->host == &host)
+    RoutineTask* t = FindTask(handle.id);
+    if (t && t->host == &host)
         EndTask(handle.id);
 }
 
 void Runtime::StopAllRoutines(Component& host) {
-    if (tasks.empty())
+    if (liveTasks == 0)
         return;
     std::vector<uint64_t> ids;
-    for (auto& [id, t] : tasks) {
-        if (t->host == &host)
-            ids.push_back(id);
+    for (const auto& t : taskSlots) {
+        if (t->id != 0 && t->host == &host)
+            ids.push_back(t->id);
     }
     std::sort(ids.begin(), ids.end());
     for (uint64_t id : ids)

@@ -226,7 +226,7 @@ public:
     RoutineHandle StartRoutine(Component& host, Routine routine);
     void StopRoutine(Component& host, RoutineHandle handle);
     void StopAllRoutines(Component& host);
-    size_t RunningRoutineCount() const { return tasks.size(); }
+    size_t RunningRoutineCount() const { return liveTasks; }
     // Counts the changes to which components an object holds and which of them handle contact
     // stays, so that what was found of them holds until the count moves.
     uint64_t HookRevision() const { return hookRevision; }
@@ -297,6 +297,7 @@ private:
     void FreeObject(std::unique_ptr<Object> object);
     void DetachFromParent(Object& object, std::unique_ptr<Object>& out);
     void ResumeTask(uint64_t id, uint64_t seq);
+    RoutineTask* FindTask(uint64_t id) const;
     void KillTasksOf(Component& host);
     void EndTask(uint64_t id);
     void Register(Component& c);  // the engine-side registration hook
@@ -355,8 +356,13 @@ private:
     std::vector<Component*> pendingDestroyComponents;
     std::vector<Object*> pendingDestroyObjects;
 
-    std::unordered_map<uint64_t, std::unique_ptr<RoutineTask>> tasks;
-    uint64_t nextTaskId = 1;
+    // The started routines by slot: a routine's id is its slot in the low bits and a count of
+    // starts above them, so ids never repeat and sort in start order. A slot's task is kept
+    // for the next start once its routine ends: starting and ending allocate no bookkeeping.
+    std::vector<std::unique_ptr<RoutineTask>> taskSlots;
+    std::vector<uint32_t> freeTaskSlots;
+    size_t liveTasks = 0;
+    uint64_t nextTaskSerial = 1;
     uint64_t nextWaitSeq = 1;
     std::vector<WaitEntry> nextFrameWaits, endOfFrameWaits, physicsWaits, untilWaits;
     TimedQueue scaledWaits, realWaits;

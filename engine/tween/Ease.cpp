@@ -39,7 +39,7 @@ float InFrom(float (*out)(float), float t) {
 
 }  // namespace
 
-float Evaluate(Ease ease, float t, float overshoot) {
+float EvaluateCurve(Ease ease, float t, float overshoot) {
     if (t <= 0)
         t = 0;
     if (t >= 1)

@@ -43,6 +43,18 @@ inline constexpr float DefaultOvershoot = 1.70158f;
 
 // The curve at t (clamped to 0..1); overshoot shapes Back (how far it swings past) and
 // Elastic (its amplitude, at least 1).
-float Evaluate(Ease ease, float t, float overshoot = DefaultOvershoot);
+float EvaluateCurve(Ease ease, float t, float overshoot = DefaultOvershoot);
+
+// The same, with the default and the linear curve worked out inline: every tween step asks.
+inline float Evaluate(Ease ease, float t, float overshoot = DefaultOvershoot) {
+    if (ease == Ease::OutQuad || ease == Ease::Linear) {
+        if (t <= 0)
+            t = 0;
+        if (t >= 1)
+            t = 1;
+        return ease == Ease::Linear ? t : t * (2 - t);
+    }
+    return EvaluateCurve(ease, t, overshoot);
+}
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/fx/FxModule.h"
 #include "engine/tween/TweenCore.h"
 
@@ -96,8 +97,8 @@ public:
     }
 
 protected:
-    bool Startup() override { return true; }
-    void Apply(float, int) override {}
+    bool Startup(Entity*) override { return true; }
+    void Apply(Entity*, float, int) override {}
 
 private:
     // False when the sequence itself died on the way (a callback killed it or its target).
@@ -142,6 +143,12 @@ void TweenCore::SetTarget(Entity* entity) {
         targetObjectId = c->GetObject().InstanceId();
 }
 
+void TweenCore::SetTarget(Object* object) {
+    target = Ref<Entity>(object);
+    hasTarget = object != nullptr;
+    targetObjectId = 0;
+}
+
 Ticks TweenCore::TotalLength() const {
     if (loops < 0)
         return -1;
@@ -157,8 +164,10 @@ Ticks TweenCore::CompletionTime() const {
 bool TweenCore::Goto(Ticks elapsed) {
     if (Done())
         return true;
-    // Entities are freed only between frames, so one look per step is enough.
-    if (!Alive()) {
+    // Entities are freed only between frames, so one look per step is enough: the target it
+    // finds is the one the step reads and writes.
+    Entity* live = hasTarget ? target.Get() : nullptr;
+    if ((hasTarget && !live) || (hasLink && !link.Get())) {
         killed = true;
         return true;
     }
@@ -166,7 +175,7 @@ bool TweenCore::Goto(Ticks elapsed) {
         return false;
     if (!started) {
         started = true;
-        if (!Startup()) {
+        if (!Startup(live)) {
             killed = true;
             return true;
         }
@@ -180,6 +189,10 @@ bool TweenCore::Goto(Ticks elapsed) {
     if (done) {
         loop = std::max(count, 1) - 1;
         fraction = 1;
+    } else if (t < duration) {
+        // The first loop, where nearly every step falls: no division of whole numbers.
+        loop = 0;
+        fraction = static_cast<double>(t) / static_cast<double>(duration);
     } else {
         // Not done means the duration is above 0.
         loop = static_cast<int>(t / duration);
@@ -188,7 +201,7 @@ bool TweenCore::Goto(Ticks elapsed) {
     lastLoop = loop;
     if (loopType == LoopType::Yoyo && loop % 2 == 1)
         fraction = 1 - fraction;
-    Apply(Evaluate(ease, static_cast<float>(fraction), overshoot),
+    Apply(live, Evaluate(ease, static_cast<float>(fraction), overshoot),
           loopType == LoopType::Incremental ? loop : 0);
     Run(onUpdate, "update");
     if (done && !killed) {
@@ -226,15 +239,26 @@ uint64_t TweenModule::Add(std::unique_ptr<TweenCore> tween) {
     Runtime& runtime = Runtime::Get();
     tween->createdScaled = runtime.GetTime().ScaledNow();
     tween->createdUnscaled = runtime.GetTime().UnscaledNow();
-    byId[tween->id] = tween.get();
+    // Ids only grow, so appending keeps the list in id order.
+    byId.emplace_back(tween->id, tween.get());
     uint64_t id = tween->id;
     running.push_back(std::move(tween));
     return id;
 }
 
 TweenCore* TweenModule::Find(uint64_t id) const {
-    auto it = byId.find(id);
-    return it == byId.end() ? nullptr : it->second;
+    const size_t at = IndexOf(id);
+    return at < byId.size() ? byId[at].second : nullptr;
+}
+
+size_t TweenModule::IndexOf(uint64_t id) const {
+    // Most look-ups set up the tween just made.
+    if (!byId.empty() && byId.back().first == id)
+        return byId.size() - 1;
+    auto it = std::lower_bound(byId.begin(), byId.end(), id,
+                               [](const auto& entry, uint64_t key) { return entry.first < key; });
+    return it != byId.end() && it->first == id ? static_cast<size_t>(it - byId.begin())
+                                               : byId.size();
 }
 
 std::unique_ptr<TweenCore> TweenModule::Detach(uint64_t id) {
@@ -251,8 +275,13 @@ void TweenModule::Forget(const TweenCore& tween) {
     // Every finished tween passes here: the kept list saves an allocation each.
     forgotten.clear();
     tween.CollectIds(forgotten);
-    for (uint64_t id : forgotten)
-        byId.erase(id);
+    for (uint64_t id : forgotten) {
+        // Emptied here, closed up by the next compaction: one pass for all that ended.
+        if (const size_t at = IndexOf(id); at < byId.size()) {
+            byId[at].second = nullptr;
+            idGaps = true;
+        }
+    }
 }
 
 bool TweenModule::Targets(const TweenCore& t, uint64_t entityId) {
@@ -339,6 +368,10 @@ void TweenModule::Compact() {
     });
     for (const auto& t : gone)
         Forget(*t);
+    if (idGaps) {
+        idGaps = false;
+        std::erase_if(byId, [](const auto& entry) { return entry.second == nullptr; });
+    }
     gone.clear();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Random.h"
@@ -40,15 +40,19 @@ public:
 
 private:
     static bool Targets(const TweenCore& t, uint64_t entityId);
+    size_t IndexOf(uint64_t id) const;  // byId's size when no entry has the id
     void Compact();
 
     std::vector<std::unique_ptr<TweenCore>> running;
-    std::unordered_map<uint64_t, TweenCore*> byId;
+    // Every tween a handle can reach (running, or placed in a sequence) in id order; a forgotten
+    // one leaves an empty entry until the next compaction.
+    std::vector<std::pair<uint64_t, TweenCore*>> byId;
     std::vector<uint64_t> forgotten;                          // Forget's scratch
     std::vector<std::unique_ptr<TweenCore>> finishedScratch;  // Compact's scratch
     Random random;
     bool advancing = false;
     bool dirty = false;
+    bool idGaps = false;
 };
 
 }  // namespace Engine

@@ -51,28 +51,26 @@ public:
     using Getter = V (*)(E&);
     using Setter = void (*)(E&, const V&);
 
-    FieldTween(E& entity, V to, Getter get, Setter set)
-        : entity(&entity), end(to), get(get), set(set) {
+    FieldTween(E& entity, V to, Getter get, Setter set) : end(to), get(get), set(set) {
         SetTarget(&entity);
     }
 
 protected:
-    bool Startup() override {
-        E* e = entity.Get();
-        if (!e)
+    // The entity is the tween's target, as the step found it.
+    bool Startup(Entity* live) override {
+        if (!live)
             return false;
-        start = get(*e);
+        start = get(*static_cast<E*>(live));
         if (relative)
             end = Add(start, end);
         return true;
     }
-    void Apply(float eased, int loop) override {
-        if (E* e = entity.Get())
-            set(*e, LerpU(start, end, eased + static_cast<float>(loop)));
+    void Apply(Entity* live, float eased, int loop) override {
+        if (live)
+            set(*static_cast<E*>(live), LerpU(start, end, eased + static_cast<float>(loop)));
     }
 
 private:
-    Ref<E> entity;
     V start{};
     V end;
     Getter get;
@@ -92,14 +90,14 @@ public:
         : setWhole(std::move(setWhole)), start(from), end(to), fixedStart(true) {}
 
 protected:
-    bool Startup() override {
+    bool Startup(Entity*) override {
         if (!fixedStart)
             start = get ? get() : 0.0f;
         if (relative)
             end = Add(start, end);
         return true;
     }
-    void Apply(float eased, int loop) override {
+    void Apply(Entity*, float eased, int loop) override {
         const float v = LerpU(start, end, eased + static_cast<float>(loop));
         if (setWhole)
             setWhole(Mathf::RoundToInt(v));
@@ -133,7 +131,7 @@ public:
     }
 
 protected:
-    bool Startup() override {
+    bool Startup(Entity*) override {
         Material* m = Slot();
         switch (channel) {
             case Channel::Color:
@@ -151,7 +149,7 @@ protected:
                                             : Engine::Color{end.r, end.g, end.b, start.a + end.a};
         return true;
     }
-    void Apply(float eased, int loop) override {
+    void Apply(Entity*, float eased, int loop) override {
         Material* m = Slot();
         if (!m)
             return;
@@ -192,7 +190,7 @@ public:
     }
 
 protected:
-    bool Startup() override {
+    bool Startup(Entity*) override {
         Object* o = object.Get();
         if (!o)
             return false;
@@ -212,7 +210,7 @@ protected:
         }
         return true;
     }
-    void Apply(float eased, int loop) override {
+    void Apply(Entity*, float eased, int loop) override {
         Object* o = object.Get();
         if (!o)
             return;
@@ -259,14 +257,14 @@ public:
     }
 
 protected:
-    bool Startup() override {
+    bool Startup(Entity*) override {
         Object* o = object.Get();
         if (!o)
             return false;
         start = Read(*o);
         return true;
     }
-    void Apply(float eased, int) override {
+    void Apply(Entity*, float eased, int) override {
         Object* o = object.Get();
         if (!o || offsets.size() < 2)
             return;

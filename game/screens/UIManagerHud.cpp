@@ -369,8 +369,13 @@ void UIManager::IncomeOnClassicMap(int32_t map) {
         const OutsideGear* gear = ref.Get();
         if (!gear)
             continue;
-        const MainGear* driver = FirstMainGear(*gear);
         const double mains = static_cast<double>(gear->mainGears.size());
+        if (map != 12 && map != 5 && map != 4) {
+            // Most maps count the drivers only: their component is not looked up for each gear.
+            live += gear->income * mains;
+            continue;
+        }
+        const MainGear* driver = FirstMainGear(*gear);
         const double tip = driver ? driver->tip : 0;
         const bool driven = !gear->mainGears.empty();
         const bool unlockedDriver = driven && !(driver && driver->isLocked);
@@ -383,12 +388,9 @@ void UIManager::IncomeOnClassicMap(int32_t map) {
                 if (unlockedDriver)
                     live += gear->income;
                 break;
-            case 4:
+            default:  // map 4
                 if (unlockedDriver)
                     live += gear->income * mains * tip;
-                break;
-            default:
-                live += gear->income * mains;
         }
     }
     perTurn[current] = live;

@@ -41,6 +41,16 @@ Routine Parent(std::vector<std::string>* log) {
     log->push_back("parent resumes at " + std::to_string(Frame()));
 }
 
+// Notes its name when its frame goes.
+Routine NoteOnEnd(std::vector<std::string>* log, std::string name) {
+    struct Note {
+        std::vector<std::string>* log;
+        std::string name;
+        ~Note() { log->push_back(name); }
+    } note{log, std::move(name)};
+    co_await Engine::WaitNextFrame();
+}
+
 }  // namespace
 
 TEST(Routines, EachWaitKindResumesInTheRightFrame) {
@@ -132,6 +142,35 @@ TEST(Routines, StopByHandleAndStopAll) {
     rt.Frame();
     EXPECT_EQ(b, 2);
     EXPECT_EQ(c, 3);
+}
+
+TEST(Routines, AnEndedRoutinesHandleNeverReachesALaterOne) {
+    Runtime rt;
+    Host& host = rt.CreateObject("host").AddComponent<Host>();
+    int first = 0, later = 0, idle = 0;
+    const Engine::RoutineHandle ended = host.StartRoutine(Count(&first));
+    host.StopRoutine(ended);
+    // The later routine is kept where the ended one was; the old handle names nothing.
+    const Engine::RoutineHandle running = host.StartRoutine(Count(&later));
+    EXPECT_NE(running, ended);
+    host.StopRoutine(ended);
+    rt.Frame();
+    EXPECT_EQ(later, 2);
+    EXPECT_EQ(rt.RunningRoutineCount(), 1u);
+
+    // Stopped all at once, routines end in the order they started, wherever they were kept.
+    const Engine::RoutineHandle x = host.StartRoutine(Count(&idle));
+    host.StartRoutine(Count(&idle));
+    const Engine::RoutineHandle z = host.StartRoutine(Count(&idle));
+    host.StopRoutine(x);
+    host.StopRoutine(z);
+    host.StopAllRoutines();
+    std::vector<std::string> log;
+    for (const char* name : {"a", "b", "c"})
+        host.StartRoutine(NoteOnEnd(&log, name));
+    host.StopAllRoutines();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(rt.RunningRoutineCount(), 0u);
 }
 
 TEST(Routines, StopWithDeactivationAndDestructionOfTheHostButNotWithDisable) {

@@ -298,6 +298,36 @@ TEST(Tween, SequencePlacesTweensWaitsAndCallbacksOnOneTimeline) {
     EXPECT_EQ(log.size(), 3u);
 }
 
+TEST(Tween, HandlesFindTheirOwnTweenWhileOthersEndAroundThem) {
+    Runtime rt;
+    Object& o = rt.CreateObject("Row");
+    // Every third tween is short, so each pass forgets some between ones that run on.
+    std::vector<Tween> handles;
+    for (int i = 0; i < 30; ++i)
+        handles.push_back(Tweens::LocalMoveX(o, 1, i % 3 == 0 ? 0.05f : 1.0f));
+    Tween placed = Tweens::LocalMoveZ(o, 1, 0.5f);
+    Engine::Sequence s = Tweens::NewSequence();
+    s.AppendInterval(0.2f).Append(placed);
+    rt.RunFrames(6);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(handles[i].IsActive(), i % 3 != 0);
+    }
+    EXPECT_TRUE(placed.IsActive());  // in its sequence, still reached through its handle
+    handles[4].Kill();
+    EXPECT_FALSE(handles[4].IsActive());
+    EXPECT_TRUE(handles[5].IsActive());
+    const Tween later = Tweens::LocalMoveY(o, 1, 1);
+    rt.RunFrames(1);
+    EXPECT_TRUE(later.IsActive());
+    EXPECT_FALSE(handles[4].IsActive());
+    EXPECT_EQ(Tweens::RunningCount(), 19 + 1 + 1);  // the long ones left, the sequence, the new
+    rt.RunFrames(60);
+    EXPECT_FALSE(placed.IsActive());
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_EQ(Tweens::RunningCount(), 0);
+}
+
 TEST(Tween, WholeNumberTweenWritesRoundedSteps) {
     Runtime rt;
     Object& ring = rt.CreateObject("Ring");
