@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 namespace Engine {
 namespace {
@@ -52,6 +53,30 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
                 : std::string();
+}
+
+enum class Held { Same, Changed, Other };
+
+// A key already holding a value of the written type - nearly every write of a running game -
+// takes the value in place: one lookup, no value built to compare and move in, and a text
+// reuses the room of the one it replaces. Equal means what it means for the whole value (a
+// NaN is never equal, 0 and -0 are), so what is marked changed is exactly what Set marks.
+// Other: absent, or held as another type; Set writes it.
+template <typename T, typename Map, typename V>
+Held AssignHeld(Map& values, std::string_view key, const V& value) {
+    auto it = values.find(key);
+    if (it == values.end())
+        return Held::Other;
+    T* held = std::get_if<T>(&it->second);
+    if (!held)
+        return Held::Other;
+    if (*held == value)
+        return Held::Same;
+    if constexpr (std::is_same_v<T, std::string>)
+        held->assign(value);
+    else
+        *held = value;
+    return Held::Changed;
 }
 
 }  // namespace
@@ -368,13 +393,37 @@ void PreferenceStore::GetInts(IndexedKeys& keys, std::span<int32_t> out, int32_t
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    Set(key, value);
+    switch (AssignHeld<int32_t>(values, key, value)) {
+        case Held::Same:
+            return;
+        case Held::Changed:
+            MarkDirty(key);
+            return;
+        case Held::Other:
+            Set(key, value);
+    }
 }
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    Set(key, value);
+    switch (AssignHeld<float>(values, key, value)) {
+        case Held::Same:
+            return;
+        case Held::Changed:
+            MarkDirty(key);
+            return;
+        case Held::Other:
+            Set(key, value);
+    }
 }
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
+    switch (AssignHeld<std::string>(values, key, value)) {
+        case Held::Same:
+            return;
+        case Held::Changed:
+            MarkDirty(key);
+            return;
+        case Held::Other:
+            Set(key, std::string(value));
+    }
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {

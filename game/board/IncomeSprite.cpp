@@ -50,11 +50,15 @@ void IncomeSprite::AssignColor() {
 }
 
 void IncomeSprite::ChangeTextAndStartDisappear(double income) {
+    ChangeTextAndStartDisappear(UI::UIManager::MoneyFormat(income));
+}
+
+void IncomeSprite::ChangeTextAndStartDisappear(std::string_view incomeText) {
     AssignColor();
     if (Engine::UI::Text* text = moneyText.Get()) {
         // Written into the label's own string, whose room the sprite's last use left.
         text->text.assign(InEvent() ? DiamondIcon : "$");
-        text->text += UI::UIManager::MoneyFormat(income);
+        text->text += incomeText;
     }
     StartRoutine(Disappear());
 }

@@ -32,6 +32,8 @@ public:
     float waitTimeToDisappear = 0.45f;
 
     void ChangeTextAndStartDisappear(double income);
+    // As above, with the amount's text as UI::UIManager::MoneyFormat writes it.
+    void ChangeTextAndStartDisappear(std::string_view incomeText);
     // Back to the pool at once, left active.
     void ReleaseSuddenly();
 

@@ -1,6 +1,7 @@
 #include "game/board/OutsideGear.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -609,8 +610,15 @@ void OutsideGear::GiveMoney() {
         Engine::Object* text = pool->GetPoolObject(IncomeSprite::PoolTag,
                                                    GetTransform().Position() + incomeSpriteOffset,
                                                    Engine::Quaternion::Identity());
-        if (IncomeSprite* sprite = text ? text->GetComponent<IncomeSprite>() : nullptr)
-            sprite->ChangeTextAndStartDisappear(value);
+        if (IncomeSprite* sprite = text ? text->GetComponent<IncomeSprite>() : nullptr) {
+            const uint64_t bits = std::bit_cast<uint64_t>(value);
+            if (!hasIncomeText || bits != incomeTextBits) {
+                incomeText = UI::UIManager::MoneyFormat(value);
+                incomeTextBits = bits;
+                hasIncomeText = true;
+            }
+            sprite->ChangeTextAndStartDisappear(incomeText);
+        }
     }
 }
 

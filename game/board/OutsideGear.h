@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,12 @@ public:
 
     // ---- Income -------------------------------------------------------------------------
     double income = 0;  // of the last turn
+    // The pop-up's text of the last income paid, and the bits of the amount it was written for:
+    // a gear pays the same amount turn after turn until its level, lines or offers change, and
+    // the text depends on the amount alone.
+    std::string incomeText;
+    uint64_t incomeTextBits = 0;
+    bool hasIncomeText = false;
     std::vector<Engine::Ref<MultiplierParent>> multipliers;
     float multiplierValue = 0;  // the sum of the full lines' values
     bool isInMultiplier = false;

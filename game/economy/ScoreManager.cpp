@@ -1,6 +1,7 @@
 #include "game/economy/ScoreManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -117,7 +118,9 @@ int32_t ReadRow(Engine::PreferenceStore& prefs, std::string_view key, int32_t de
 }
 
 void WriteAmount(Engine::PreferenceStore& prefs, std::string_view key, double value) {
-    prefs.SetString(key, NumberText::FormatDouble(value));
+    // Formatted on the stack: every paying turn writes the money and the wealth.
+    std::array<char, 64> text;
+    prefs.SetString(key, NumberText::FormatDouble(value, text));
 }
 
 void WriteLong(Engine::PreferenceStore& prefs, std::string_view key, int64_t value) {

@@ -126,9 +126,13 @@ std::string_view NumberText::Trim(std::string_view text) {
 }
 
 std::string NumberText::FormatDouble(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    std::array<char, 64> buffer;
+    return std::string(FormatDouble(value, buffer));
+}
+
+std::string_view NumberText::FormatDouble(double value, std::array<char, 64>& buffer) {
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string_view(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
 }
 
 std::string NumberText::FormatInt64(int64_t value) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ namespace Rotamint {
 class NumberText final {
 public:
     static std::string FormatDouble(double value);
+    // The same text, written into `buffer` and viewed there: nothing is allocated.
+    static std::string_view FormatDouble(double value, std::array<char, 64>& buffer);
     static std::string FormatInt64(int64_t value);
     // The screens' number forms, both on the value's first 15 significant digits (so 1.45,
     // stored as 1.4499999..., shows as 1.5): fixed point with halves rounded away from zero (a

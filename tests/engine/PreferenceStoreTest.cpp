@@ -10,6 +10,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
@@ -115,6 +118,52 @@ TEST(PreferenceStore, CommittedValuesSurviveReopeningExactly) {
     prefs.Save();
     PreferenceStore again(path);
     EXPECT_EQ(again.Keys(), (std::vector<std::string>{"after"}));
+}
+
+// A write over a key already there either changes nothing and leaves nothing to commit, or
+// holds exactly the new value and is committed.
+TEST(PreferenceStore, RewritingAKeyCommitsOnlyARealChange) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    struct Case {
+        const char* what;
+        PreferenceStore::Value before, after;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the same int", int32_t{5}, int32_t{5}, false},
+        {"another int", int32_t{5}, int32_t{-5}, true},
+        {"the same text", std::string("12.5"), std::string("12.5"), false},
+        {"a shorter text over a long one", std::string(40, 'x'), std::string("7"), true},
+        {"a longer text over a short one", std::string("7"), std::string(40, 'y'), true},
+        {"the same float", 0.25f, 0.25f, false},
+        {"minus zero over zero is the same", 0.0f, -0.0f, false},
+        {"an int over a text of its digits", std::string("5"), int32_t{5}, true},
+    };
+    auto write = [](PreferenceStore& prefs, const PreferenceStore::Value& v) {
+        if (auto* i = std::get_if<int32_t>(&v))
+            prefs.SetInt("k", *i);
+        else if (auto* f = std::get_if<float>(&v))
+            prefs.SetFloat("k", *f);
+        else
+            prefs.SetString("k", std::get<std::string>(v));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            PreferenceStore prefs(path);
+            write(prefs, c.before);
+            prefs.Save();
+            write(prefs, c.after);
+            EXPECT_EQ(prefs.HasUncommitted(), c.changes);
+        }
+        PreferenceStore reopened(path);
+        const PreferenceStore::Value expected = c.changes ? c.after : c.before;
+        const std::optional<PreferenceStore::Value> held = reopened.Find("k");
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(PreferenceStore::Format(*held), PreferenceStore::Format(expected));
+        EXPECT_EQ(held->index(), expected.index());
+    }
 }
 
 TEST(PreferenceStore, AFileThatIsNotAStoreIsReportedAndLeftUntouched) {

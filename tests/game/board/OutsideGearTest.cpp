@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/Object.h"
@@ -10,6 +12,7 @@
 #include "engine/fx/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/board/GearRotateParent.h"
+#include "game/board/IncomeSprite.h"
 #include "game/board/LevelHelper.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MainGear.h"
@@ -19,6 +22,7 @@
 #include "game/board/RotateParent.h"
 #include "game/boot/ABManager.h"
 #include "game/economy/ScoreManager.h"
+#include "game/screens/UIManager.h"
 #include "tests/game/board/BoardLaunch.h"
 
 using Rotamint::GearRotateParent;
@@ -51,6 +55,19 @@ std::vector<Engine::Vector3> IncomeTextsShown(BoardLaunch& game) {
             shown.push_back(holder->Child(i).GetTransform().Position());
     }
     return shown;
+}
+
+// The texts of the income pop-ups up now.
+std::vector<std::string> IncomeTexts(BoardLaunch& game) {
+    std::vector<std::string> texts;
+    Engine::Object* holder = game.Rt().Find("incomeSprite");
+    for (size_t i = 0; holder && i < holder->ChildCount(); ++i) {
+        Engine::Object& sprite = holder->Child(i);
+        if (const auto* income =
+                sprite.ActiveSelf() ? sprite.GetComponent<Rotamint::IncomeSprite>() : nullptr)
+            texts.push_back(income->moneyText ? income->moneyText->text : std::string());
+    }
+    return texts;
 }
 
 Engine::Object& SlotObject(BoardLaunch& game, size_t j) {
@@ -185,6 +202,13 @@ TEST(OutsideGear, OneTurnPaysTheBaseIncomeTimesItsFactors) {
         EXPECT_DOUBLE_EQ(gear.income, base * c.factor);
         EXPECT_DOUBLE_EQ(score.money - money, c.liveEvent ? 0 : base * c.factor);
         EXPECT_DOUBLE_EQ(score.blueDiamond - diamonds, c.liveEvent ? base * c.factor : 0);
+        // The pop-up shows this turn's amount, not the text kept from the gear's last turn
+        // (every case pays another amount, so no pop-up still up from before shows it).
+        const std::string shown =
+            std::string(c.liveEvent ? Rotamint::IncomeSprite::DiamondIcon : "$") +
+            Rotamint::UI::UIManager::MoneyFormat(gear.income);
+        const std::vector<std::string> texts = IncomeTexts(game);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), shown), 1);
         game.Rt().RunSeconds(0.3);
     }
 }
