@@ -59,36 +59,29 @@ void TypeInfo::ReadFields(void* instance, const nlohmann::json& fieldsJson,
                           LoadContext& ctx) const {
     if (!fieldsJson.is_object())
         ctx.Fail("\"fields\" must be an object");
-    // The field's name is appended in place: a new text per field cost more than most reads.
-    const size_t outer = ctx.where.size();
+    FieldScope scope(ctx);
     for (auto it = fieldsJson.begin(); it != fieldsJson.end(); ++it) {
-        ctx.where.resize(outer);
-        ctx.where += '.';
-        ctx.where += it.key();
+        scope.Name(it.key());
         const FieldInfo* f = Field(it.key());
         if (!f)
             ctx.Fail("unknown field of " + name);
         f->read(instance, it.value(), ctx);
     }
-    ctx.where.resize(outer);
 }
 
 void TypeInfo::ReadFields(void* instance, const DataValue& fieldsValue, LoadContext& ctx) const {
     if (!fieldsValue.IsObject())
         ctx.Fail("\"fields\" must be an object");
-    const size_t outer = ctx.where.size();
+    FieldScope scope(ctx);
     for (uint32_t i = 0; i < fieldsValue.size; ++i) {
         const DataMember& member = fieldsValue.members[i];
-        ctx.where.resize(outer);
-        ctx.where += '.';
-        ctx.where += member.name;
+        scope.Name(member.name);
         const FieldInfo* f = Field(member.name);
         if (!f)
             ctx.Fail("unknown field of " + name);
         if (!f->readValue || !f->readValue(instance, member.value, ctx))
             f->read(instance, member.value.ToJson(), ctx);
     }
-    ctx.where.resize(outer);
 }
 
 nlohmann::json TypeInfo::WriteFields(const void* instance) const {
@@ -98,10 +91,26 @@ nlohmann::json TypeInfo::WriteFields(const void* instance) const {
     return o;
 }
 
+std::string LoadContext::Where() const {
+    std::string text;
+    if (object) {
+        text = object->Path();
+        text += '/';
+        text += component;
+    } else {
+        text = where;
+    }
+    for (std::string_view name : fields) {
+        text += '.';
+        text += name;
+    }
+    return text;
+}
+
 void LoadContext::Fail(std::string_view message) const {
     std::string text = file;
-    if (!where.empty())
-        text += ": " + where;
+    if (const std::string place = Where(); !place.empty())
+        text += ": " + place;
     text += ": ";
     text += message;
     throw DataError(text);

@@ -47,14 +47,37 @@ public:
 struct LoadContext {
     Runtime& runtime;
     std::string file;
-    std::string where;  // "object/Component.field" while a field is read
+    std::string where;  // the place read, when no component is named below
     std::function<Entity*(std::string_view id)> resolveLocal;
+    // The place is written out only for an error's text: a scene names thousands of fields, and
+    // building "object/path/Component.field" for each cost more than reading most of them.
+    const Object* object = nullptr;  // with `component`, the place in place of `where`
+    std::string_view component;
+    std::vector<std::string_view> fields;  // the fields being read, the outermost first
 
+    // "object/path/Component.field.inner" (or `where` and the fields).
+    std::string Where() const;
     [[noreturn]] void Fail(std::string_view message) const;
     Entity* ResolveRef(const nlohmann::json& j) const;  // {"ref": id} or {"template": path}
     Entity* ResolveRef(const DataValue& v) const;       // the same of a data document's value
     const Record* ResolveRecord(const nlohmann::json& j) const;  // {"record": name} or "name"
     const Record* ResolveRecordNamed(std::string_view name) const;
+};
+
+// Names the field read while it lives (and the outer one again after it, a throw included).
+class FieldScope {
+public:
+    explicit FieldScope(LoadContext& ctx) : ctx(ctx), depth(ctx.fields.size()) {
+        ctx.fields.emplace_back();
+    }
+    ~FieldScope() { ctx.fields.resize(depth); }
+    FieldScope(const FieldScope&) = delete;
+    FieldScope& operator=(const FieldScope&) = delete;
+    void Name(std::string_view name) { ctx.fields[depth] = name; }
+
+private:
+    LoadContext& ctx;
+    size_t depth;
 };
 
 struct CloneContext {
@@ -608,26 +631,25 @@ struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Compo
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
         if (!j.is_object())
             ctx.Fail("expected an object");
-        std::string outer = ctx.where;
+        FieldScope scope(ctx);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const FieldInfo* field = nullptr;
             for (const FieldInfo& f : Info()) {
                 if (f.name == it.key())
                     field = &f;
             }
-            ctx.where = outer + "." + it.key();
+            scope.Name(it.key());
             if (!field)
                 ctx.Fail("unknown field");
             field->read(&out, it.value(), ctx);
         }
-        ctx.where = outer;
     }
     // The same of a data document's object, each member read directly where its field's codec
     // can; what is no object is left to Read.
     static bool ReadValue(const DataValue& v, T& out, LoadContext& ctx) {
         if (!v.IsObject())
             return false;
-        const size_t outer = ctx.where.size();
+        FieldScope scope(ctx);
         for (uint32_t i = 0; i < v.size; ++i) {
             const DataMember& member = v.members[i];
             const FieldInfo* field = nullptr;
@@ -635,15 +657,12 @@ struct FieldCodec<T, std::enable_if_t<Describable<T> && !std::is_base_of_v<Compo
                 if (f.name == member.name)
                     field = &f;
             }
-            ctx.where.resize(outer);
-            ctx.where += '.';
-            ctx.where += member.name;
+            scope.Name(member.name);
             if (!field)
                 ctx.Fail("unknown field");
             if (!field->readValue || !field->readValue(&out, member.value, ctx))
                 field->read(&out, member.value.ToJson(), ctx);
         }
-        ctx.where.resize(outer);
         return true;
     }
     static void Copy(const T& s, T& d, const CloneContext& ctx) {

@@ -107,22 +107,11 @@ public:
                             auto it = ids.find(id);
                             return it == ids.end() ? nullptr : it->second;
                         }};
-        const Object* named = nullptr;  // whose path `ctx.where` begins with
-        size_t prefix = 0;
         for (auto& [component, info, fields] : pending) {
-            // The component's place, as the build named it ("object/path/Type"): the objects
-            // built from this file keep the names they were built with until it is read. An
-            // object's components stand together, and share the path made for the first.
-            const Object& owner = component->GetObject();
-            if (&owner != named) {
-                ctx.where.clear();
-                AppendPath(ctx.where, owner);
-                ctx.where += '/';
-                prefix = ctx.where.size();
-                named = &owner;
-            }
-            ctx.where.resize(prefix);
-            ctx.where += info->name;
+            // The component's place ("object/path/Type", written out only for an error): the
+            // objects built from this file keep the names they were built with until it is read.
+            ctx.object = &component->GetObject();
+            ctx.component = info->name;
             info->ReadFields(info->Instance(component), *fields, ctx);
         }
         return roots;
@@ -156,14 +145,6 @@ private:
         ref.parent = parent;
         (parent ? parent->children : scene.roots).push_back(std::move(object));
         return ref;
-    }
-
-    static void AppendPath(std::string& out, const Object& o) {
-        if (o.parent) {
-            AppendPath(out, *o.parent);
-            out += '/';
-        }
-        out += o.Name();
     }
 
     // A pose value read as its codec reads it, directly where the codec can; the context is
