@@ -1,5 +1,8 @@
 #include "engine/Transform.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/Object.h"
 
 namespace Engine {
@@ -31,8 +34,36 @@ struct Chain {
     }
 };
 
+constexpr uint32_t OneBits = 0x3f800000u;  // 1.0f
+
+uint32_t Bits(float v) {
+    return std::bit_cast<uint32_t>(v);
+}
+
+// Neither a negative zero nor endless (nor NaN): a turn by no angle gives it back as it is (the
+// turn adds zeros to it, and adding a zero changes only a negative zero). Told from the bits.
+bool KeptByNoTurn(float v) {
+    const uint32_t b = Bits(v);
+    return b != 0x80000000u && (b & 0x7f800000u) != 0x7f800000u;
+}
+
+// Zero when the level neither turns (signed zeros and w = 1) nor scales.
+uint32_t TurnOrScale(const Transform& t) {
+    const Quaternion& q = t.localRotation;
+    const Vector3& s = t.localScale;
+    return ((Bits(q.x) | Bits(q.y) | Bits(q.z)) & 0x7fffffffu) | (Bits(q.w) ^ OneBits) |
+           (Bits(s.x) ^ OneBits) | (Bits(s.y) ^ OneBits) | (Bits(s.z) ^ OneBits);
+}
+
 Vector3 Unmap(const Transform& t, Vector3 p) {
-    Vector3 unrotated = t.localRotation.Inverse() * (p - t.localPosition);
+    const Vector3 offset = p - t.localPosition;
+    // Most levels of a hierarchy neither turn nor scale: then the offset is the whole answer,
+    // bit for bit the turn by the identity and the divisions by one below.
+    if (TurnOrScale(t) == 0 && KeptByNoTurn(offset.x) && KeptByNoTurn(offset.y) &&
+        KeptByNoTurn(offset.z)) {
+        return offset;
+    }
+    Vector3 unrotated = t.localRotation.Inverse() * offset;
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {div(unrotated.x, t.localScale.x), div(unrotated.y, t.localScale.y),
             div(unrotated.z, t.localScale.z)};

@@ -167,7 +167,11 @@ bool SphereBox(const Shape& s, const Shape& box, Penetration& out) {
         out.point = s.center + out.normal * Component(gap, i);
         return true;
     }
-    Vector3 q = ClosestOnBox(box, s.center);
+    // Outside: the closest point of the box, from the local coordinates found above (as
+    // ClosestOnBox would find them again).
+    l = {std::clamp(l.x, -box.half.x, box.half.x), std::clamp(l.y, -box.half.y, box.half.y),
+         std::clamp(l.z, -box.half.z, box.half.z)};
+    Vector3 q = FromLocal(box, l);
     Vector3 d = s.center - q;
     float len2 = d.SqrMagnitude();
     if (len2 > s.radius * s.radius)

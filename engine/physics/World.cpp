@@ -73,6 +73,15 @@ inline bool Touch(const Shape& a, const Shape& b) {
     return Overlap(a, b);
 }
 
+// Bounds, those of a sphere (most body-borne colliders, built again whenever their body turns)
+// without a call: the same sums as Bounds.
+inline Aabb BoundsOf(const Shape& s) {
+    if (s.type != ShapeType::Sphere)
+        return Bounds(s);
+    const Vector3 r{s.radius, s.radius, s.radius};
+    return {s.center - r, s.center + r};
+}
+
 // Bounds that meet nothing and vanish in a union.
 Aabb EmptyBox() {
     return {{Infinity, Infinity, Infinity}, {-Infinity, -Infinity, -Infinity}};
@@ -203,7 +212,9 @@ void World::Add(Collider& collider) {
     collider.world = this;
     collider.slot = s;
     MarkChanged(s);
-    anyStale = anyAttachStale = staticsDirty = true;
+    // A static from the start changes the statics once its attachment is resolved.
+    FlagStale(s);
+    FlagAttach(s);
 }
 
 void World::Remove(Collider& collider) {
@@ -212,9 +223,11 @@ void World::Remove(Collider& collider) {
         return;
     if (uint32_t b = slots[s].body; b != None)
         std::erase(bodies[b].colliders, s);
+    // A body's collider leaving (a pooled coin's) leaves the statics as they are.
+    if (slots[s].inStatics)
+        staticsDirty = true;
     ClearSlot(s);
     freeSlots.push_back(s);
-    staticsDirty = true;
     collider.world = nullptr;
     collider.slot = Collider::NoSlot;
 }
@@ -235,14 +248,13 @@ void World::ShapeChanged(Collider& collider) {
     ColliderSlot& cs = slots[collider.slot];
     MarkChanged(collider.slot);
     if (cs.body == None)
-        cs.stale = anyStale = true;
+        FlagStale(collider.slot);
 }
 
 void World::Enabled(Collider& collider) {
-    ColliderSlot& cs = slots[collider.slot];
     MarkChanged(collider.slot);
-    cs.stale = cs.attachStale = true;
-    anyStale = anyAttachStale = true;
+    FlagStale(collider.slot);
+    FlagAttach(collider.slot);
 }
 
 void World::Add(RigidBody& body) {
@@ -265,9 +277,8 @@ void World::Add(RigidBody& body) {
     body.GetObject().GetComponentsInChildren(below, true);
     for (Collider* c : below) {
         if (c->world == this)
-            slots[c->slot].attachStale = true;
+            FlagAttach(c->slot);
     }
-    anyAttachStale = true;
 }
 
 void World::Remove(RigidBody& body) {
@@ -277,10 +288,11 @@ void World::Remove(RigidBody& body) {
     for (uint32_t s : bodies[b].colliders) {
         ColliderSlot& cs = slots[s];
         cs.body = None;
-        cs.attachStale = cs.stale = true;
+        FlagAttach(s);
+        FlagStale(s);
         MarkChanged(s);
     }
-    anyAttachStale = anyStale = staticsDirty = true;
+    // Its colliders are statics now, unless they go too: their attachment, resolved again, tells.
     if (bodies[b].awake)
         std::erase(awakeBodies, b);
     LeaveChain(bodies[b]);
@@ -316,11 +328,19 @@ const Shape* World::ShapeOf(const Collider& collider) const {
     return collider.world == this ? &slots[collider.slot].shape : nullptr;
 }
 
+// The flagged slots in slot order, each once, from a list of their own.
+void World::TakePending(std::vector<uint32_t>& pending) {
+    pendingWork.swap(pending);
+    pending.clear();
+    std::sort(pendingWork.begin(), pendingWork.end());
+    pendingWork.erase(std::unique(pendingWork.begin(), pendingWork.end()), pendingWork.end());
+}
+
 void World::ResolveAttachments() {
-    if (!anyAttachStale)
+    if (attachPending.empty())
         return;
-    anyAttachStale = false;
-    for (uint32_t s = 0; s < slots.size(); ++s) {
+    TakePending(attachPending);
+    for (uint32_t s : pendingWork) {
         ColliderSlot& cs = slots[s];
         if (!cs.collider || !cs.attachStale)
             continue;
@@ -329,6 +349,8 @@ void World::ResolveAttachments() {
         uint32_t b = rb && rb->world == this ? rb->slot : None;
         if (b != cs.body)
             Attach(s, b);
+        else if ((b == None) != cs.inStatics)
+            staticsDirty = true;  // a new static
     }
 }
 
@@ -342,10 +364,11 @@ void World::Attach(uint32_t s, uint32_t b) {
         bodies[b].colliders.push_back(s);
         bodies[b].shaped = false;
     } else {
-        cs.stale = anyStale = true;
+        FlagStale(s);
     }
     MarkChanged(s);
-    staticsDirty = true;
+    if ((b == None) != cs.inStatics)
+        staticsDirty = true;
 }
 
 // ---- Poses and shapes -----------------------------------------------------------------------
@@ -391,19 +414,25 @@ void World::LeaveChain(BodySlot& b) {
     b.chain = None;
 }
 
-void World::ReadBody(BodySlot& b) {
+bool World::ReadBody(BodySlot& b) {
     const Object& o = b.body->GetObject();
     b.live = o.ActiveInHierarchy() && !b.body->IsPendingDestroy();
     if (!b.live)
-        return;
+        return false;
     const Object* parent = o.Parent();
     if (!parent) {
         LeaveChain(b);
         b.parentPose = Pose{};
-        b.pose = LocalPoseOf(o);
-        return;
+        const Pose pose = LocalPoseOf(o);
+        const bool moved = !Same(pose, b.pose);
+        b.pose = pose;
+        b.composed = false;
+        return moved;
     }
-    ParentChain& e = ChainFor(b, *parent);
+    // The body's own entry, looked at without a call: it keeps its parent from step to step.
+    ParentChain& e = b.chain != None && parentChains[b.chain].parent == parent
+                         ? parentChains[b.chain]
+                         : ChainFor(b, *parent);
     // Bodies under one parent are read one after another, with nothing moving in between: the
     // first of them looks at the chain for all.
     if (e.checkedPass != readPass) {
@@ -429,11 +458,23 @@ void World::ReadBody(BodySlot& b) {
     const Pose local = LocalPoseOf(o);
     // Composed from the same bits, the pose would come out as the same bits.
     if (b.chainRevision == e.revision && SameBits(local, b.poseLocal))
-        return;
+        return false;
     b.parentPose = e.pose;
-    b.pose = b.parentPose.Compose(local);
+    Pose pose;
+    if (b.chainRevision == e.revision && b.composed &&
+        std::memcmp(&local.position, &b.poseLocal.position, sizeof(Vector3)) == 0 &&
+        std::memcmp(&local.scale, &b.poseLocal.scale, sizeof(Vector3)) == 0) {
+        // Turned where it stands (a gear): its position and scale compose as they did.
+        pose = {b.pose.position, b.parentPose.rotation * local.rotation, b.pose.scale};
+    } else {
+        pose = b.parentPose.Compose(local);
+    }
+    b.composed = true;
+    const bool moved = !Same(pose, b.pose);
+    b.pose = pose;
     b.chainRevision = e.revision;
     b.poseLocal = local;
+    return moved;
 }
 
 void World::BuildColliderShapes(BodySlot& b, bool force) {
@@ -454,7 +495,7 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             if (!up) {
                 // Moved out from under its body: look its body up again at the next refresh,
                 // and stand where it is until then.
-                cs.attachStale = anyAttachStale = true;
+                FlagAttach(s);
                 cs.collider->BuildShape(WorldPose(o), cs.shape);
                 cs.box = Bounds(cs.shape);
                 continue;
@@ -466,25 +507,31 @@ void World::BuildColliderShapes(BodySlot& b, bool force) {
             continue;
         cs.relative = relative;
         cs.collider->BuildShapeOn(b.pose, relative, cs.shape);
-        cs.box = Bounds(cs.shape);
+        cs.box = BoundsOf(cs.shape);
     }
     b.shaped = true;
 }
 
 void World::SyncStale() {
-    if (!anyStale)
+    if (stalePending.empty())
         return;
-    anyStale = false;
-    for (ColliderSlot& cs : slots) {
+    TakePending(stalePending);
+    for (uint32_t s : pendingWork) {
+        ColliderSlot& cs = slots[s];
         if (!cs.collider || !cs.stale)
             continue;
         cs.stale = false;
         if (cs.body != None)
             continue;
+        const ShapeType type = cs.shape.type;
+        const Aabb box = cs.box;
         cs.collider->BuildShape(WorldPose(cs.collider->GetObject()), cs.shape);
         cs.box = Bounds(cs.shape);
-        MarkChanged(static_cast<uint32_t>(&cs - slots.data()));
-        staticsDirty = true;
+        MarkChanged(s);
+        // The grid holds a static by its kind and bounds: one enabled again where it stood
+        // leaves it as it is.
+        if (!cs.inStatics || cs.shape.type != type || std::memcmp(&box, &cs.box, sizeof box) != 0)
+            staticsDirty = true;
     }
 }
 
@@ -495,10 +542,9 @@ void World::Refresh(bool forStep) {
         ++readPass;
         for (uint32_t bi : awakeBodies) {
             BodySlot& b = bodies[bi];
-            Pose before = b.pose;
-            ReadBody(b);
+            const bool moved = ReadBody(b);
             if (b.live)
-                BuildColliderShapes(b, !Same(before, b.pose));
+                BuildColliderShapes(b, moved);
         }
         FinishRefresh();
     }
@@ -506,7 +552,7 @@ void World::Refresh(bool forStep) {
 
 // A collider found out from under its body while shapes were built belongs elsewhere now.
 void World::FinishRefresh() {
-    if (anyAttachStale) {
+    if (!attachPending.empty()) {
         ResolveAttachments();
         SyncStale();
     }
@@ -528,8 +574,9 @@ void World::RebuildStatics() {
     std::vector<uint32_t> finite;
     std::vector<float> sizes;
     for (uint32_t s = 0; s < slots.size(); ++s) {
-        const ColliderSlot& cs = slots[s];
-        if (!cs.collider || cs.body != None)
+        ColliderSlot& cs = slots[s];
+        cs.inStatics = cs.collider && cs.body == None;
+        if (!cs.inStatics)
             continue;
         if (cs.shape.type == ShapeType::Plane) {
             unboundedStatics.push_back(s);
@@ -704,9 +751,8 @@ void World::ForPushStatics(BodySlot& b, const Aabb& query, Vector3 v, F&& visit)
         float f = (lo - origin) * g.inverseCell;
         return f <= 0 ? 0 : std::min(static_cast<int>(f), n - 1);
     };
-    const int qx = first(query.min.x, g.bounds.min.x, g.nx);
-    const int qy = first(query.min.y, g.bounds.min.y, g.ny);
-    const int qz = first(query.min.z, g.bounds.min.z, g.nz);
+    // The query's first cell, found once a static in cells is met.
+    int qx = -1, qy = 0, qz = 0;
     pushOrder.clear();
     const size_t blocks = b.pushLanes.size() / 24;
     for (size_t k = 0; k < blocks; ++k) {
@@ -719,6 +765,11 @@ void World::ForPushStatics(BodySlot& b, const Aabb& query, Vector3 v, F&& visit)
             const ColliderSlot& cs = slots[st];
             uint64_t key = cs.rank;
             if (cs.rank & Gridded) {
+                if (qx < 0) {
+                    qx = first(query.min.x, g.bounds.min.x, g.nx);
+                    qy = first(query.min.y, g.bounds.min.y, g.ny);
+                    qz = first(query.min.z, g.bounds.min.z, g.nz);
+                }
                 const int x = std::max(cs.cellX, qx), y = std::max(cs.cellY, qy),
                           z = std::max(cs.cellZ, qz);
                 const auto cell = static_cast<uint64_t>((z * g.ny + y) * g.nx + x);
@@ -760,8 +811,7 @@ void World::PhysicsStep(Runtime& stepping) {
     ++readPass;
     for (uint32_t bi : awakeBodies) {
         BodySlot& b = bodies[bi];
-        Pose before = b.pose;
-        ReadBody(b);
+        const bool moved = ReadBody(b);
         if (!b.live)
             continue;
         RigidBody& rb = *b.body;
@@ -779,7 +829,7 @@ void World::PhysicsStep(Runtime& stepping) {
                 rb.WakeUp();
             b.fromPose = b.pose;
         }
-        BuildColliderShapes(b, !Same(before, b.pose));
+        BuildColliderShapes(b, moved);
     }
     FinishRefresh();
 
@@ -844,14 +894,14 @@ void World::PhysicsStep(Runtime& stepping) {
     // Three lists, each in pair order once the new pairs are sorted: the pairs kept, those
     // looked at again (in the order they touched in) and the new ones.
     auto fresh = nextTouching.begin() + static_cast<ptrdiff_t>(recheckedTouching);
-    std::sort(fresh, nextTouching.end());
+    const auto next = nextTouching.begin() + static_cast<ptrdiff_t>(nextCount);
+    std::sort(fresh, next);
     // Into lists sized beforehand: their room is kept from step to step.
     mergedTouching.resize(keptTouching.size() + recheckedTouching);
     std::merge(keptTouching.begin(), keptTouching.end(), nextTouching.begin(), fresh,
                mergedTouching.begin());
-    touching.resize(mergedTouching.size() + (nextTouching.size() - recheckedTouching));
-    std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, nextTouching.end(),
-               touching.begin());
+    touching.resize(mergedTouching.size() + (nextCount - recheckedTouching));
+    std::merge(mergedTouching.begin(), mergedTouching.end(), fresh, next, touching.begin());
 
     size_t stillAwake = 0;
     for (uint32_t bi : awakeBodies) {
@@ -931,6 +981,7 @@ void World::Integrate(uint32_t bi, float dt, Vector3 gravity) {
             contact |= Resolve(b, position, v, rb.friction);
     }
     b.pose.position = position;
+    b.composed = false;
     b.shaped = false;  // moved by hand above: rebuild at the next look
 
     Object& o = rb.GetObject();
@@ -1002,32 +1053,39 @@ bool World::Resolve(BodySlot& b, Vector3& position, Vector3& v, float friction) 
             // whole, four at a time; each of its colliders would have been.
             // A push moves this collider: the rest of the block is looked at from where it went.
             // Blocks are passed by four at a time the same way, looked at again after a push.
-            unsigned groupBits = 0;
-            uint32_t groupPushes = pushes;
-            for (size_t block = 0; block < kinematicAlways.size(); ++block) {
-                if (block % 4 == 0 || pushes != groupPushes) {
-                    groupBits = MeetMask(kinematicGroupLanes.data() + (block / 4) * 24, self.box) |
-                                kinematicGroupAlways[block / 4];
-                    groupPushes = pushes;
-                }
-                if ((groupBits >> (block % 4) & 1u) == 0)
-                    continue;
-                const float* lanes = kinematicLanes.data() + block * 24;
-                unsigned bits = MeetMask(lanes, self.box) | kinematicAlways[block];
-                while (bits != 0) {
-                    const unsigned lane = static_cast<unsigned>(std::countr_zero(bits));
-                    const size_t k = block * 4 + lane;
-                    const uint32_t pushesBefore = pushes;
-                    if (k < kinematicBodies.size()) {
-                        for (uint32_t i = kinematicSolidStart[k]; i < kinematicSolidStart[k + 1];
-                             ++i) {
-                            solid(kinematicSolids[i]);
+            // Only the blocks a group's bits name are visited.
+            const size_t blocks = kinematicAlways.size();
+            for (size_t group = 0; group * 4 < blocks; ++group) {
+                const float* groupLanes = kinematicGroupLanes.data() + group * 24;
+                unsigned groupBits = MeetMask(groupLanes, self.box) | kinematicGroupAlways[group];
+                while (groupBits != 0) {
+                    const unsigned member = static_cast<unsigned>(std::countr_zero(groupBits));
+                    const size_t block = group * 4 + member;
+                    if (block >= blocks)
+                        break;  // the spare lanes come last
+                    const uint32_t blockPushes = pushes;
+                    const float* lanes = kinematicLanes.data() + block * 24;
+                    unsigned bits = MeetMask(lanes, self.box) | kinematicAlways[block];
+                    while (bits != 0) {
+                        const unsigned lane = static_cast<unsigned>(std::countr_zero(bits));
+                        const size_t k = block * 4 + lane;
+                        const uint32_t pushesBefore = pushes;
+                        if (k < kinematicBodies.size()) {
+                            for (uint32_t i = kinematicSolidStart[k];
+                                 i < kinematicSolidStart[k + 1]; ++i) {
+                                solid(kinematicSolids[i]);
+                            }
                         }
+                        bits &= bits - 1;
+                        if (pushes != pushesBefore)
+                            bits = (MeetMask(lanes, self.box) | kinematicAlways[block]) &
+                                   ~((2u << lane) - 1u);
                     }
-                    bits &= bits - 1;
-                    if (pushes != pushesBefore)
-                        bits = (MeetMask(lanes, self.box) | kinematicAlways[block]) &
-                               ~((2u << lane) - 1u);
+                    groupBits &= groupBits - 1;
+                    if (pushes != blockPushes) {
+                        groupBits = (MeetMask(groupLanes, self.box) | kinematicGroupAlways[group]) &
+                                    ~((2u << member) - 1u);
+                    }
                 }
             }
         }
@@ -1158,9 +1216,8 @@ World::Pair World::MakePair(uint32_t x, uint32_t y) const {
 void World::UpdatePairs() {
     keptTouching.resize(touching.size());
     size_t kept = 0;
-    nextTouching.clear();
+    nextCount = 0;
     bodyColliders.clear();
-    bodyBoxes.clear();
     // Pairs touching since the last step: unchanged ones stay, the others are looked at again,
     // first, and once: the broadphase below skips them. The order pairs are looked at in is
     // free, as the contacts are sorted before they go out.
@@ -1187,7 +1244,7 @@ void World::UpdatePairs() {
             Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
     keptTouching.resize(kept);
-    recheckedTouching = nextTouching.size();
+    recheckedTouching = nextCount;
     auto add = [&](uint32_t x, uint32_t y) {
         Pair p = MakePair(x, y);
         if (!rechecked.Empty() && rechecked.Contains(PairKey(p)))
@@ -1246,35 +1303,41 @@ void World::UpdatePairs() {
         }
     }
     // The bodies along x, taken in last step's order, which is nearly right: an insertion sort
-    // then costs little.
-    auto list = [&](uint32_t bi) {
-        BodySlot& b = bodies[bi];
-        if (!b.body || !b.live || b.colliders.empty() || b.listedStep == stepCount)
-            return;
-        b.listedStep = stepCount;
-        bodyBoxes.push_back({b.unbounded ? -Infinity : b.sweptBox.min.x,
-                             b.unbounded ? Infinity : b.sweptBox.max.x, bi, b.anyMoved, b.unbounded,
-                             b.sweptBox});
-    };
-    for (uint32_t bi : bodyOrder) {
-        if (bi < bodies.size())
-            list(bi);
+    // then costs little. Written in place, into room kept from step to step.
+    const size_t room = bodyOrder.size() + awakeBodies.size();
+    if (bodyBoxes.size() < room)
+        bodyBoxes.resize(room);
+    size_t listed = 0;
+    for (const std::vector<uint32_t>* from : {&bodyOrder, &awakeBodies}) {
+        for (uint32_t bi : *from) {
+            if (bi >= bodies.size())
+                continue;
+            BodySlot& b = bodies[bi];
+            if (b.listedStep == stepCount || !b.body || !b.live || b.colliders.empty())
+                continue;
+            b.listedStep = stepCount;
+            BodyBox& e = bodyBoxes[listed++];
+            e.lo = b.unbounded ? -Infinity : b.sweptBox.min.x;
+            e.hi = b.unbounded ? Infinity : b.sweptBox.max.x;
+            e.slot = bi;
+            e.moved = b.anyMoved;
+            e.unbounded = b.unbounded;
+            e.box = b.sweptBox;
+        }
     }
-    for (uint32_t bi : awakeBodies)
-        list(bi);
     auto before = [](const BodyBox& x, const BodyBox& y) {
         return x.lo != y.lo ? x.lo < y.lo : x.slot < y.slot;
     };
-    for (size_t i = 1; i < bodyBoxes.size(); ++i) {
+    for (size_t i = 1; i < listed; ++i) {
         BodyBox e = bodyBoxes[i];
         size_t j = i;
         for (; j > 0 && before(e, bodyBoxes[j - 1]); --j)
             bodyBoxes[j] = bodyBoxes[j - 1];
         bodyBoxes[j] = e;
     }
-    bodyOrder.clear();
-    for (const BodyBox& e : bodyBoxes)
-        bodyOrder.push_back(e.slot);
+    bodyOrder.resize(listed);
+    for (size_t i = 0; i < listed; ++i)
+        bodyOrder[i] = bodyBoxes[i].slot;
     // Statics that appeared, changed or were moved by code, against every body-borne collider
     // that stood still (a moving one met them above).
     for (uint32_t st : movingStatics) {
@@ -1293,7 +1356,6 @@ void World::UpdatePairs() {
     }
     // Body-borne colliders among themselves: bodies first, by sweep and prune along x, then
     // the colliders of bodies whose bounds meet.
-    const size_t listed = bodyBoxes.size();
     for (size_t i = 0; i < listed; ++i) {
         const BodyBox& ei = bodyBoxes[i];
         for (size_t j = i + 1; j < listed && bodyBoxes[j].lo <= ei.hi; ++j) {
@@ -1363,11 +1425,9 @@ bool World::PairSet::Contains(uint64_t key) const {
 
 // Found again only when a component was added or removed somewhere or stopped handling stays
 // (the run's hook revision); nothing a handler does can change it before the contacts go out.
-bool World::HearsStay(uint32_t s) {
+bool World::FindHearsStay(uint32_t s) {
     ColliderSlot& cs = slots[s];
     const uint64_t revision = runtime->HookRevision();
-    if (cs.hearsRevision == revision)
-        return cs.hears;
     auto hears = [](const Object& o) {
         for (const auto& c : o.Components()) {
             if (c->HearsContactStay())
@@ -1450,7 +1510,7 @@ void World::Evaluate(const Pair& p, bool was) {
     }
     if (!now)
         return;
-    nextTouching.push_back(p);
+    KeepTouching(p);
     if (was && (HearsStay(p.a) || HearsStay(p.b)))
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
 }
@@ -1475,7 +1535,7 @@ void World::EvaluateSampled(const Pair& p, bool was, int n) {
     sample(a.shape, b.shape);
     if (!state)
         return;
-    nextTouching.push_back(p);
+    KeepTouching(p);
     if (was && transitions == 0 && (HearsStay(p.a) || HearsStay(p.b))) {
         Emit(p, ContactPhase::Stay, &a.shape, &b.shape);
     }
@@ -1621,12 +1681,12 @@ int World::OverlapSphere(Vector3 center, float radius, std::span<Collider*> resu
 }
 
 void World::SyncTransforms() {
-    for (ColliderSlot& cs : slots) {
-        if (!cs.collider)
+    for (uint32_t s = 0; s < slots.size(); ++s) {
+        if (!slots[s].collider)
             continue;
-        cs.attachStale = anyAttachStale = true;  // it may have been moved under another body
-        if (cs.body == None)
-            cs.stale = anyStale = true;
+        FlagAttach(s);  // it may have been moved under another body
+        if (slots[s].body == None)
+            FlagStale(s);
     }
 }
 

@@ -101,6 +101,9 @@ private:
         bool sweep = false;  // this step: tested at intermediate poses
         bool sweepReady = false;
         bool hears = false;  // a component of its object or body object handles stays
+        // Among the statics of the last rebuild of the grid: a change of the statics is told
+        // from it, so colliders of bodies come and go without a rebuild.
+        bool inStatics = false;
     };
     struct BodySlot {
         RigidBody* body = nullptr;
@@ -113,6 +116,7 @@ private:
         uint32_t chain = None;
         uint32_t chainRevision = 0;
         Geometry::Pose poseLocal;
+        bool composed = false;    // `pose` is exactly that composition (not moved by a step since)
         Geometry::Pose fromPose;  // this step: where the sweep starts
         Geometry::Pose stepPose;
         Vector3 writtenLocal;  // dynamic: what the last step wrote
@@ -231,11 +235,21 @@ private:
     void MarkChanged(uint32_t slot);
     void Refresh(bool forStep);
     void SyncStale();
+    void FlagStale(uint32_t slot) {
+        slots[slot].stale = true;
+        stalePending.push_back(slot);
+    }
+    void FlagAttach(uint32_t slot) {
+        slots[slot].attachStale = true;
+        attachPending.push_back(slot);
+    }
+    void TakePending(std::vector<uint32_t>& pending);
     void FinishRefresh();
     void ResolveAttachments();
     void Attach(uint32_t slot, uint32_t body);
     void Wake(uint32_t body);
-    void ReadBody(BodySlot& body);
+    // Reads where the body stands now; true when that differs from where it stood.
+    bool ReadBody(BodySlot& body);
     ParentChain& ChainFor(BodySlot& body, const Object& parent);
     void LeaveChain(BodySlot& body);
     void BuildColliderShapes(BodySlot& body, bool force);
@@ -261,8 +275,20 @@ private:
               const Geometry::Shape* b);
     void Deliver(const Event& e);
     bool WasTouching(const Pair& p) const;
-    bool HearsStay(uint32_t slot);
+    // Asked of both sides of every touching pair at every step: the answer kept for the run's
+    // hook revision is read without a call.
+    bool HearsStay(uint32_t slot) {
+        const ColliderSlot& cs = slots[slot];
+        return cs.hearsRevision == runtime->HookRevision() ? cs.hears : FindHearsStay(slot);
+    }
+    bool FindHearsStay(uint32_t slot);
     Pair MakePair(uint32_t x, uint32_t y) const;
+    // A pair that touches at the end of this step, into room kept from step to step.
+    void KeepTouching(const Pair& p) {
+        if (nextCount == nextTouching.size())
+            nextTouching.resize(nextCount * 2 + 16);
+        nextTouching[nextCount++] = p;
+    }
     static uint64_t PairKey(const Pair& p) { return static_cast<uint64_t>(p.a) << 32 | p.b; }
 
     std::vector<ColliderSlot> slots;
@@ -280,8 +306,9 @@ private:
     uint64_t nextStamp = 1;
     uint32_t stepCount = 1;
     mutable uint32_t visitCount = 0;
-    bool anyStale = false;
-    bool anyAttachStale = false;
+    // The slots whose `stale` or `attachStale` was set since they were last looked at, in any
+    // order and maybe more than once: a refresh looks at these, not at every slot.
+    std::vector<uint32_t> stalePending, attachPending, pendingWork;
 
     StaticGrid grid;
     std::vector<uint32_t> unboundedStatics;
@@ -290,7 +317,8 @@ private:
 
     std::vector<Pair> touching;                                    // sorted
     std::vector<Pair> keptTouching, nextTouching, mergedTouching;  // kept and re-evaluated
-    size_t recheckedTouching = 0;  // this step: how many of `nextTouching` touched before
+    size_t nextCount = 0;          // this step: the first entries of `nextTouching` in use
+    size_t recheckedTouching = 0;  // this step: how many of those touched before
     std::vector<Event> events, delivering;
     std::vector<uint32_t> changedStatics, movingStatics;
     std::vector<Swept> bodyColliders;
@@ -307,8 +335,10 @@ private:
     std::vector<Geometry::Aabb> kinematicBlockBoxes;
     std::vector<float> kinematicGroupLanes;
     std::vector<uint8_t> kinematicGroupAlways;
-    std::vector<BodyBox> bodyBoxes;   // this step: each live body's colliders together, along x
-    std::vector<uint32_t> bodyOrder;  // the bodies of `bodyBoxes` in the order of last step
+    // This step: each live body's colliders together, along x, in its first entries (the room
+    // after them is kept for later steps).
+    std::vector<BodyBox> bodyBoxes;
+    std::vector<uint32_t> bodyOrder;  // the bodies listed in `bodyBoxes` by the last step, in order
     PairSet rechecked;
     std::vector<Geometry::Shape> sweepShapes;
     std::vector<Hit> hits;

@@ -368,8 +368,13 @@ void World2D::Impl::Sync(Vector2 gravity) {
     world.SetGravity(b2Vec2(gravity.x / units, gravity.y / units));
     for (auto& r : bodies)
         SyncBody(*r);
-    for (auto& r : colliders)
+    for (auto& r : colliders) {
+        // A shut collider that holds nothing in Box2D has nothing to drop: most of the
+        // mini-games' colliders, at every step of the board.
+        if (!r->own && !r->shape.body && r->fixtures.empty() && !r->collider->IsActiveAndEnabled())
+            continue;
         SyncCollider(*r);
+    }
     for (auto& r : bodies) {
         if (r->body && r->massDirty)
             ApplyMass(*r);

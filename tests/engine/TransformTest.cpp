@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -91,6 +95,39 @@ TEST(Transform, HierarchyComposesTranslationRotationAndScale) {
     c.SetRotation(Quaternion::Identity());
     ExpectNear(c.EulerAngles(), {0, 0, 0}, 1e-3f);
     ExpectNear(c.LocalEulerAngles(), {0, 270, 0}, 1e-3f);
+}
+
+// A level that neither turns nor scales maps a point by its offset alone: bit for bit what the
+// turn by the identity and the divisions by one give, negative zeros and endless values included.
+TEST(Transform, PlainLevelsMapPointsBitForBitAsTheFullMap) {
+    Runtime rt;
+    Object& root = rt.CreateObject("root");
+    Object& plain = rt.CreateObject("plain", &root);
+    root.GetTransform().localPosition = {0, -2, 0.5f};
+    Transform& t = plain.GetTransform();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3 points[] = {
+        {3, 4, 5},   {-0.0f, 1, 1}, {0, -2, 0.5f}, {-0.0f, -2, -0.0f},  {-7, -0.0f, 2},
+        {inf, 1, 1}, {1, -inf, 1},  {nan, 1, 1},   {1e30f, -1e-30f, 3},
+    };
+    auto bits = [](Vector3 v) {
+        return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                       std::bit_cast<uint32_t>(v.z)};
+    };
+    // Signed zeros of the rotation and a moved level change nothing either.
+    const Quaternion rotations[] = {Quaternion{0, 0, 0, 1}, Quaternion{-0.0f, 0, -0.0f, 1}};
+    for (const Quaternion& q : rotations) {
+        t.localRotation = q;
+        t.localPosition = {1, 0, -0.0f};
+        for (const Vector3& world : points) {
+            SCOPED_TRACE(testing::Message() << world.x << "," << world.y << "," << world.z);
+            const Vector3 inRoot =
+                Quaternion::Identity().Inverse() * (world - Vector3{0, -2, 0.5f});
+            const Vector3 expected = q.Inverse() * (inRoot - t.localPosition);
+            EXPECT_EQ(bits(t.InverseTransformPoint(world)), bits(expected));
+        }
+    }
 }
 
 TEST(Transform, RotateAndTranslateInSelfOrWorldSpace) {

@@ -438,9 +438,14 @@ TEST_F(ContactPairs, BodiesUnderOneParentFollowEveryMoveAboveAndOfTheirOwn) {
         Kinematic(*o);
         Sphere(*o, 0.25f);
     }
+    // Off the centre of one of them, so its turns move it.
+    Object& tooth = Place(rt, "tooth", {0.5f, 0, 0}, &right);
+    Sphere(tooth, 0.1f);
     World& world = World::Of(rt);
     auto expectWhereTheyAre = [&](const char* when) {
-        for (Object* o : movers) {
+        std::vector<Object*> pieces = movers;
+        pieces.push_back(&tooth);
+        for (Object* o : pieces) {
             const Vector3 at = world.ShapeOf(*o->GetComponent<SphereCollider>())->center;
             const Vector3 want = o->GetTransform().Position();
             EXPECT_NEAR(at.x, want.x, 1e-5f) << when << " " << o->Name();
@@ -458,6 +463,14 @@ TEST_F(ContactPairs, BodiesUnderOneParentFollowEveryMoveAboveAndOfTheirOwn) {
     arm.GetTransform().localRotation = Engine::Quaternion::AngleAxis(90, Vector3::Forward());
     rt.Frame();
     expectWhereTheyAre("parent turned");
+
+    right.GetTransform().localRotation = Engine::Quaternion::AngleAxis(30, Vector3::Forward());
+    rt.Frame();
+    expectWhereTheyAre("turned where it stands");
+    base.GetTransform().localPosition.x -= 1;
+    right.GetTransform().localRotation = Engine::Quaternion::AngleAxis(60, Vector3::Forward());
+    rt.Frame();
+    expectWhereTheyAre("turned again as the grandparent moved");
 
     right.GetTransform().localPosition.x += 0.5f;
     rt.Frame();
@@ -480,4 +493,38 @@ TEST_F(ContactPairs, BodiesUnderOneParentFollowEveryMoveAboveAndOfTheirOwn) {
     EXPECT_EQ(world.OverlapSphere(right.GetTransform().Position(), 0.1f, found), 1);
     EXPECT_EQ(found[0], right.GetComponent<SphereCollider>());
     expectWhereTheyAre("queried between steps");
+}
+
+// A collider belongs to the nearest body above it: one added above a static takes it, one it is
+// moved under takes it from the last, and once that body goes it is a static again. Each step
+// pairs it as such: never with its own body's colliders, and with statics only while on a body.
+TEST_F(ContactPairs, CollidersBelongToTheBodyAboveThemAsTheHierarchyChanges) {
+    Object& holder = Place(rt, "holder", {0, 0, 0});
+    Object& piece = Fixed(rt, "piece", {0, 0, 0}, 0.5f);
+    piece.SetParent(&holder, false);
+    Object& carrier = Mover(rt, "carrier", {10, 0, 0}, 0.5f);
+    Fixed(rt, "rock", {10.6f, 0, 0}, 0.5f);
+    Listen(piece, "piece");
+    World& world = World::Of(rt);
+    const SphereCollider& collider = *piece.GetComponent<SphereCollider>();
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), nullptr);
+
+    RigidBody& held = Kinematic(holder);
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), &held);
+
+    // Onto the carrier, over its own collider and the rock.
+    piece.SetParent(&carrier, false);
+    piece.GetTransform().localPosition = {0.3f, 0, 0};
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), carrier.GetComponent<RigidBody>());
+    rt.Frame();
+    EXPECT_EQ(ContactListener::Take(), (Journal{"piece:begin:rock"}));
+
+    rt.Destroy(*carrier.GetComponent<RigidBody>());
+    rt.Frame();
+    rt.Frame();
+    EXPECT_EQ(world.BodyOf(collider), nullptr);
+    EXPECT_EQ(ContactListener::Take(), (Journal{"piece:exit:rock"}));
 }

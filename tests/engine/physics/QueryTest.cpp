@@ -157,6 +157,67 @@ TEST(PhysicsRaycast, SeesBodiesWhereTheyAreNowAndStaticsWhereTheyWereRead) {
     EXPECT_EQ(hit.rigidBody, nullptr);
 }
 
+// The statics are looked up through a grid kept from query to query: colliders of bodies come
+// and go without it, and every change of a static is still seen where the static now stands.
+TEST(PhysicsOverlapSphere, FindsStaticsAfterEveryChangeWhileBodiesComeAndGo) {
+    Runtime rt;
+    Object& first = Place(rt, "first", {0, 0, 0});
+    Sphere(first, 0.5f);
+    Object& second = Place(rt, "second", {10, 0, 0});
+    Sphere(second, 0.5f);
+    auto at = [&](Vector3 p) {
+        std::array<Collider*, 4> found{};
+        std::vector<std::string> names;
+        int n = OverlapSphere(p, 0.25f, found);
+        for (int i = 0; i < n; ++i)
+            names.push_back(found[static_cast<size_t>(i)]->GetObject().Name());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(at({0, 0, 0}), Names{"first"});
+
+    // A coin comes and goes, and a static appears with it.
+    Object& coin = Place(rt, "coin", {5, 0, 0});
+    coin.AddComponent<RigidBody>();
+    Sphere(coin, 0.5f);
+    Object& third = Place(rt, "third", {20, 0, 0});
+    Sphere(third, 0.5f);
+    EXPECT_EQ(at({5, 0, 0}), Names{"coin"});
+    EXPECT_EQ(at({20, 0, 0}), Names{"third"});
+    Engine::Destroy(coin);
+    Engine::Destroy(second);
+    rt.RunFrames(1);
+    EXPECT_EQ(at({5, 0, 0}), Names{});
+    EXPECT_EQ(at({10, 0, 0}), Names{});
+    EXPECT_EQ(at({0, 0, 0}), Names{"first"});
+    // A body's collider where the static was, in the room it left, is met once.
+    Object& late = Place(rt, "late", {10, 0, 0});
+    late.AddComponent<RigidBody>().isKinematic = true;
+    Sphere(late, 0.5f);
+    EXPECT_EQ(at({10, 0, 0}), Names{"late"});
+
+    // A collider whose body goes stays where it stood, a static now.
+    Object& wheel = Place(rt, "wheel", {30, 0, 0});
+    wheel.AddComponent<RigidBody>().isKinematic = true;
+    Sphere(wheel, 0.5f);
+    EXPECT_EQ(at({30, 0, 0}), Names{"wheel"});
+    Engine::Destroy(*wheel.GetComponent<RigidBody>());
+    rt.RunFrames(1);
+    EXPECT_EQ(at({30, 0, 0}), Names{"wheel"});
+    EXPECT_EQ(wheel.GetComponent<SphereCollider>()->AttachedBody(), nullptr);
+
+    // Enabled again where it stood, or elsewhere.
+    SphereCollider& own = *first.GetComponent<SphereCollider>();
+    own.SetEnabled(false);
+    own.SetEnabled(true);
+    EXPECT_EQ(at({0, 0, 0}), Names{"first"});
+    first.GetTransform().localPosition = {-10, 0, 0};
+    own.SetEnabled(false);
+    own.SetEnabled(true);
+    EXPECT_EQ(at({0, 0, 0}), Names{});
+    EXPECT_EQ(at({-10, 0, 0}), Names{"first"});
+}
+
 // A slot looks for its neighbours with a fixed buffer: the hits come in registration order
 // and the buffer keeps the first ones.
 TEST(PhysicsOverlapSphere, FillsTheBufferInRegistrationOrderAndTruncates) {
