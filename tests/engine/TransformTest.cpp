@@ -170,6 +170,28 @@ TEST(Transform, PlainLevelsComposeRotationsBitForBitAsTheFullProduct) {
     }
 }
 
+// A memo run through turns about y, with x and z at zero, signed zeros, turned and endless, and
+// changing between runs, gives Euler's own bits at every step.
+TEST(Transform, EulerMemoGivesEulersBitsAsItsKeptTurnsChange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float others[] = {0, -0.0f, 30, -45, 0, 360, inf};
+    const float ys[] = {0, -0.0f, 90, 355, 358.2f, -90, -180, 720, 1e-30f, inf, nan};
+    auto bits = [](Quaternion q) {
+        auto one = [](float v) { return std::isnan(v) ? 0x7fc00000u : std::bit_cast<uint32_t>(v); };
+        return std::array<uint32_t, 4>{one(q.x), one(q.y), one(q.z), one(q.w)};
+    };
+    Engine::EulerMemo memo;
+    for (float x : others) {
+        for (float z : others) {
+            for (float y : ys) {
+                SCOPED_TRACE(testing::Message() << x << "," << y << "," << z);
+                EXPECT_EQ(bits(memo({x, y, z})), bits(Quaternion::Euler(x, y, z)));
+            }
+        }
+    }
+}
+
 TEST(Transform, RotateAndTranslateInSelfOrWorldSpace) {
     Runtime rt;
     Transform& t = rt.CreateObject("t").GetTransform();
