@@ -120,21 +120,13 @@ struct Quaternion {
 // bit, so each result is Euler's own.
 class EulerMemo {
 public:
-    Quaternion operator()(Vector3 degrees) {
-        if (!kept || std::bit_cast<uint32_t>(degrees.x) != std::bit_cast<uint32_t>(keptX)) {
-            keptX = degrees.x;
-            qx = Quaternion::AngleAxisUnit(degrees.x, Vector3::Right());
-        }
-        if (!kept || std::bit_cast<uint32_t>(degrees.z) != std::bit_cast<uint32_t>(keptZ)) {
-            keptZ = degrees.z;
-            qz = Quaternion::AngleAxisUnit(degrees.z, Vector3::Forward());
-        }
-        kept = true;
-        return Quaternion::AngleAxisUnit(degrees.y, Vector3::Up()) * qx * qz;
-    }
+    Quaternion operator()(Vector3 degrees);
 
 private:
     bool kept = false;
+    // Whether the kept turns about x and z turn at all; composing with one that does not is
+    // skipped where that gives the same bits.
+    bool xTurns = true, zTurns = true;
     float keptX = 0, keptZ = 0;
     Quaternion qx, qz;
 };

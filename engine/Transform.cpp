@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include <immintrin.h>
+
 #include "engine/Object.h"
 
 namespace Engine {
@@ -40,33 +42,67 @@ uint32_t Bits(float v) {
     return std::bit_cast<uint32_t>(v);
 }
 
-// Neither a negative zero nor endless (nor NaN): a turn by no angle gives it back as it is (the
-// turn adds zeros to it, and adding a zero changes only a negative zero). Told from the bits.
-bool KeptByNoTurn(float v) {
-    const uint32_t b = Bits(v);
-    return b != 0x80000000u && (b & 0x7f800000u) != 0x7f800000u;
+// Neither a negative zero nor endless (nor NaN), in each lane: a turn by no angle gives such a
+// value back as it is (the turn adds zeros to it, and adding a zero changes only a negative
+// zero). Told from the bits, four at once.
+bool KeptByNoTurn(__m128i v) {
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i endless = _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent);
+    return _mm_movemask_epi8(_mm_or_si128(endless, _mm_cmpeq_epi32(v, negativeZero))) == 0;
 }
 
-// Zero when the level neither turns (signed zeros and w = 1) nor scales.
-uint32_t TurnOrScale(const Transform& t) {
-    const Quaternion& q = t.localRotation;
+bool KeptByNoTurn(const Quaternion& q) {
+    return KeptByNoTurn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&q.x)));
+}
+
+bool KeptByNoTurn(Vector3 v) {
+    return KeptByNoTurn(_mm_castps_si128(_mm_setr_ps(v.x, v.y, v.z, 1.0f)));
+}
+
+// A rotation that does not turn: signed zeros and w = 1. Told from the bits of all four parts
+// at once, since transforms ask it of every level.
+bool NoTurn(const Quaternion& q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&q.x));
+    const __m128i sign = _mm_set_epi32(-1, 0x7fffffff, 0x7fffffff, 0x7fffffff);
+    const __m128i one = _mm_set_epi32(static_cast<int>(OneBits), 0, 0, 0);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, sign), one)) == 0xffff;
+}
+
+// A level that neither turns nor scales.
+bool Plain(const Transform& t) {
     const Vector3& s = t.localScale;
-    return ((Bits(q.x) | Bits(q.y) | Bits(q.z)) & 0x7fffffffu) | (Bits(q.w) ^ OneBits) |
-           (Bits(s.x) ^ OneBits) | (Bits(s.y) ^ OneBits) | (Bits(s.z) ^ OneBits);
+    return NoTurn(t.localRotation) &&
+           ((Bits(s.x) ^ OneBits) | (Bits(s.y) ^ OneBits) | (Bits(s.z) ^ OneBits)) == 0;
 }
 
-Vector3 Unmap(const Transform& t, Vector3 p) {
-    const Vector3 offset = p - t.localPosition;
-    // Most levels of a hierarchy neither turn nor scale: then the offset is the whole answer,
-    // bit for bit the turn by the identity and the divisions by one below.
-    if (TurnOrScale(t) == 0 && KeptByNoTurn(offset.x) && KeptByNoTurn(offset.y) &&
-        KeptByNoTurn(offset.z)) {
-        return offset;
-    }
+// a * b, bit for bit, without the arithmetic when one side does not turn: each part of the
+// other is then added zeros to and multiplied by one, which keeps it unless it is a negative
+// zero or not finite.
+Quaternion Compose(const Quaternion& a, const Quaternion& b) {
+    if (NoTurn(b) && KeptByNoTurn(a))
+        return a;
+    if (NoTurn(a) && KeptByNoTurn(b))
+        return b;
+    return a * b;
+}
+
+// The full map of a level that turns or scales, kept out of line so that the plain levels' path
+// below stays short.
+[[gnu::noinline]] Vector3 UnmapTurned(const Transform& t, Vector3 offset) {
     Vector3 unrotated = t.localRotation.Inverse() * offset;
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     return {div(unrotated.x, t.localScale.x), div(unrotated.y, t.localScale.y),
             div(unrotated.z, t.localScale.z)};
+}
+
+inline Vector3 Unmap(const Transform& t, Vector3 p) {
+    const Vector3 offset = p - t.localPosition;
+    // Most levels of a hierarchy neither turn nor scale: then the offset is the whole answer,
+    // bit for bit the turn by the identity and the divisions by one.
+    if (Plain(t) && KeptByNoTurn(offset))
+        return offset;
+    return UnmapTurned(t, offset);
 }
 
 }  // namespace
@@ -80,11 +116,13 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    // Many objects sit right under a root: no chain to walk.
+    const Transform* parent = Parent();
+    if (!parent)
+        return Unmap(*this, world);
     const Chain chain(*this);
-    if (!chain.whole) {
-        const Transform* parent = Parent();
-        return Unmap(*this, parent ? parent->InverseTransformPoint(world) : world);
-    }
+    if (!chain.whole)
+        return Unmap(*this, parent->InverseTransformPoint(world));
     Vector3 p = world;
     for (int i = chain.count - 1; i >= 0; --i)
         p = Unmap(*chain.at[i], p);
@@ -102,13 +140,36 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? parent->Rotation() * localRotation : localRotation;
+    // Root first, each level's turn composed after its parent's, as the recursive definition
+    // does; most levels do not turn, and composing with them is skipped.
+    const Chain chain(*this);
+    if (!chain.whole) {
+        const Transform* parent = Parent();
+        return parent ? Compose(parent->Rotation(), localRotation) : localRotation;
+    }
+    Quaternion r = chain.at[chain.count - 1]->localRotation;
+    int kept = -1;  // whether r is KeptByNoTurn, once asked, while r stays the same
+    for (int i = chain.count - 2; i >= 0; --i) {
+        const Quaternion& q = chain.at[i]->localRotation;
+        if (NoTurn(q)) {
+            if (kept < 0)
+                kept = KeptByNoTurn(r);
+            if (kept)
+                continue;
+        } else if (NoTurn(r) && KeptByNoTurn(q)) {
+            r = q;
+            kept = 1;
+            continue;
+        }
+        r = r * q;
+        kept = -1;
+    }
+    return r;
 }
 
 void Transform::SetRotation(Quaternion world) {
     const Transform* parent = Parent();
-    localRotation = parent ? (parent->Rotation().Inverse() * world).Normalized() : world;
+    localRotation = parent ? Compose(parent->Rotation().Inverse(), world).Normalized() : world;
 }
 
 Vector3 Transform::LossyScale() const {

@@ -130,6 +130,68 @@ TEST(Transform, PlainLevelsMapPointsBitForBitAsTheFullMap) {
     }
 }
 
+// World rotations skip the levels that do not turn, yet give bit for bit the full composition
+// root first, and so do the local rotations a world rotation is written as: every mix of
+// turning, plain, signed-zero, negative-zero and endless rotations over three levels.
+TEST(Transform, PlainLevelsComposeRotationsBitForBitAsTheFullProduct) {
+    Runtime rt;
+    Object& root = rt.CreateObject("root");
+    Object& mid = rt.CreateObject("mid", &root);
+    Object& leaf = rt.CreateObject("leaf", &mid);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Quaternion rotations[] = {
+        {0, 0, 0, 1},          {-0.0f, 0, -0.0f, 1},  {0, 0.6f, 0, 0.8f}, {-0.0f, 0.6f, 0, 0.8f},
+        {0.5f, -0.0f, 0, 1},   {0, 0, 0, -0.0f},      {inf, 0, 0, 1},     {0, nan, 0, 1},
+        {0.1f, 0.2f, 0.3f, 2}, {0, 0, 0, 1.0000001f},
+    };
+    // A NaN's sign and payload depend on which operand the compiler puts first, not on the
+    // arithmetic, so any NaN counts as the same.
+    auto bits = [](Quaternion q) {
+        auto one = [](float v) { return std::isnan(v) ? 0x7fc00000u : std::bit_cast<uint32_t>(v); };
+        return std::array<uint32_t, 4>{one(q.x), one(q.y), one(q.z), one(q.w)};
+    };
+    for (const Quaternion& a : rotations) {
+        for (const Quaternion& b : rotations) {
+            for (const Quaternion& c : rotations) {
+                SCOPED_TRACE(testing::Message()
+                             << a.x << "," << a.y << "," << a.z << "," << a.w << " / " << b.x << ","
+                             << b.y << "," << b.z << "," << b.w << " / " << c.x << "," << c.y << ","
+                             << c.z << "," << c.w);
+                root.GetTransform().localRotation = a;
+                mid.GetTransform().localRotation = b;
+                leaf.GetTransform().localRotation = c;
+                EXPECT_EQ(bits(leaf.GetTransform().Rotation()), bits(a * b * c));
+                leaf.GetTransform().SetRotation(c);
+                EXPECT_EQ(bits(leaf.GetTransform().localRotation),
+                          bits(((a * b).Inverse() * c).Normalized()));
+            }
+        }
+    }
+}
+
+// A memo run through turns about y, with x and z at zero, signed zeros, turned and endless, and
+// changing between runs, gives Euler's own bits at every step.
+TEST(Transform, EulerMemoGivesEulersBitsAsItsKeptTurnsChange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float others[] = {0, -0.0f, 30, -45, 0, 360, inf};
+    const float ys[] = {0, -0.0f, 90, 355, 358.2f, -90, -180, 720, 1e-30f, inf, nan};
+    auto bits = [](Quaternion q) {
+        auto one = [](float v) { return std::isnan(v) ? 0x7fc00000u : std::bit_cast<uint32_t>(v); };
+        return std::array<uint32_t, 4>{one(q.x), one(q.y), one(q.z), one(q.w)};
+    };
+    Engine::EulerMemo memo;
+    for (float x : others) {
+        for (float z : others) {
+            for (float y : ys) {
+                SCOPED_TRACE(testing::Message() << x << "," << y << "," << z);
+                EXPECT_EQ(bits(memo({x, y, z})), bits(Quaternion::Euler(x, y, z)));
+            }
+        }
+    }
+}
+
 TEST(Transform, RotateAndTranslateInSelfOrWorldSpace) {
     Runtime rt;
     Transform& t = rt.CreateObject("t").GetTransform();
