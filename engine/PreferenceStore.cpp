@@ -393,37 +393,25 @@ void PreferenceStore::GetInts(IndexedKeys& keys, std::span<int32_t> out, int32_t
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    switch (AssignHeld<int32_t>(values, key, value)) {
-        case Held::Same:
-            return;
-        case Held::Changed:
-            MarkDirty(key);
-            return;
-        case Held::Other:
-            Set(key, value);
-    }
+    const Held held = AssignHeld<int32_t>(values, key, value);
+    if (held == Held::Changed)
+        MarkDirty(key);
+    else if (held == Held::Other)
+        Set(key, value);
 }
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    switch (AssignHeld<float>(values, key, value)) {
-        case Held::Same:
-            return;
-        case Held::Changed:
-            MarkDirty(key);
-            return;
-        case Held::Other:
-            Set(key, value);
-    }
+    const Held held = AssignHeld<float>(values, key, value);
+    if (held == Held::Changed)
+        MarkDirty(key);
+    else if (held == Held::Other)
+        Set(key, value);
 }
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    switch (AssignHeld<std::string>(values, key, value)) {
-        case Held::Same:
-            return;
-        case Held::Changed:
-            MarkDirty(key);
-            return;
-        case Held::Other:
-            Set(key, std::string(value));
-    }
+    const Held held = AssignHeld<std::string>(values, key, value);
+    if (held == Held::Changed)
+        MarkDirty(key);
+    else if (held == Held::Other)
+        Set(key, std::string(value));
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
