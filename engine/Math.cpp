@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include <immintrin.h>
+#include "engine/TurnBits.h"
 
 namespace Engine {
 
@@ -17,43 +17,23 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-namespace {
-
-// A rotation that does not turn: signed zeros and w = 1.
-bool Turns(const Quaternion& q) {
-    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-    return ((bits(q.x) | bits(q.y) | bits(q.z)) & 0x7fffffffu) != 0 || bits(q.w) != 0x3f800000u;
-}
-
-// Composing a with a rotation that does not turn adds zeros to each of a's parts and multiplies
-// them by one: that keeps every part that is neither a negative zero nor endless (nor NaN).
-bool KeptByNoTurn(const Quaternion& a) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a.x));
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
-    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128i endless = _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent);
-    return _mm_movemask_epi8(_mm_or_si128(endless, _mm_cmpeq_epi32(v, negativeZero))) == 0;
-}
-
-}  // namespace
-
 Quaternion EulerMemo::operator()(Vector3 degrees) {
     if (!kept || std::bit_cast<uint32_t>(degrees.x) != std::bit_cast<uint32_t>(keptX)) {
         keptX = degrees.x;
         qx = Quaternion::AngleAxisUnit(degrees.x, Vector3::Right());
-        xTurns = Turns(qx);
+        xTurns = !TurnBits::NoTurn(qx);
     }
     if (!kept || std::bit_cast<uint32_t>(degrees.z) != std::bit_cast<uint32_t>(keptZ)) {
         keptZ = degrees.z;
         qz = Quaternion::AngleAxisUnit(degrees.z, Vector3::Forward());
-        zTurns = Turns(qz);
+        zTurns = !TurnBits::NoTurn(qz);
     }
     kept = true;
     // The turn about y alone is the usual case: x and z at zero add nothing to it.
     Quaternion q = Quaternion::AngleAxisUnit(degrees.y, Vector3::Up());
-    if (xTurns || !KeptByNoTurn(q))
+    if (xTurns || !TurnBits::KeptByNoTurn(q))
         q = q * qx;
-    if (zTurns || !KeptByNoTurn(q))
+    if (zTurns || !TurnBits::KeptByNoTurn(q))
         q = q * qz;
     return q;
 }

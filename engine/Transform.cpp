@@ -3,9 +3,8 @@
 #include <bit>
 #include <cstdint>
 
-#include <immintrin.h>
-
 #include "engine/Object.h"
+#include "engine/TurnBits.h"
 
 namespace Engine {
 
@@ -36,37 +35,16 @@ struct Chain {
     }
 };
 
-constexpr uint32_t OneBits = 0x3f800000u;  // 1.0f
+using TurnBits::KeptByNoTurn;
+using TurnBits::NoTurn;
+using TurnBits::OneBits;
 
 uint32_t Bits(float v) {
     return std::bit_cast<uint32_t>(v);
 }
 
-// Neither a negative zero nor endless (nor NaN), in each lane: a turn by no angle gives such a
-// value back as it is (the turn adds zeros to it, and adding a zero changes only a negative
-// zero). Told from the bits, four at once.
-bool KeptByNoTurn(__m128i v) {
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
-    const __m128i negativeZero = _mm_set1_epi32(static_cast<int>(0x80000000u));
-    const __m128i endless = _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent);
-    return _mm_movemask_epi8(_mm_or_si128(endless, _mm_cmpeq_epi32(v, negativeZero))) == 0;
-}
-
-bool KeptByNoTurn(const Quaternion& q) {
-    return KeptByNoTurn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&q.x)));
-}
-
 bool KeptByNoTurn(Vector3 v) {
     return KeptByNoTurn(_mm_castps_si128(_mm_setr_ps(v.x, v.y, v.z, 1.0f)));
-}
-
-// A rotation that does not turn: signed zeros and w = 1. Told from the bits of all four parts
-// at once, since transforms ask it of every level.
-bool NoTurn(const Quaternion& q) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&q.x));
-    const __m128i sign = _mm_set_epi32(-1, 0x7fffffff, 0x7fffffff, 0x7fffffff);
-    const __m128i one = _mm_set_epi32(static_cast<int>(OneBits), 0, 0, 0);
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, sign), one)) == 0xffff;
 }
 
 // A level that neither turns nor scales.
